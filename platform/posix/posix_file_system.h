@@ -1,0 +1,16 @@
+// POSIX: FileSystem over std::filesystem, with host file names mapped by NativePath.
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace corvane::platform {
+
+class PosixFileSystem : public FileSystem {
+ public:
+  int64_t Length(const std::string& file_name) override;
+  // Hidden files (a leading dot) do not count as ordinary, as Dir with vbNormal skips them.
+  bool OrdinaryFileExists(const std::string& file_name) override;
+  void Delete(const std::string& file_name) override;
+};
+
+}  // namespace corvane::platform
