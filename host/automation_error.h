@@ -8,12 +8,12 @@
 namespace corvane::host {
 
 // HRESULTs the model names; the COM layer and the substitute host share them.
-inline constexpr uint32_t kDispEParamNotFound = 0x80020004;  // DISP_E_PARAMNOTFOUND: "missing"
-inline constexpr uint32_t kDispEException = 0x80020009;      // DISP_E_EXCEPTION
-inline constexpr uint32_t kDispEUnknownName = 0x80020006;    // DISP_E_UNKNOWNNAME
+inline constexpr uint32_t kDispEParamNotFound = 0x80020004;   // DISP_E_PARAMNOTFOUND: "missing"
+inline constexpr uint32_t kDispEException = 0x80020009;       // DISP_E_EXCEPTION
+inline constexpr uint32_t kDispEUnknownName = 0x80020006;     // DISP_E_UNKNOWNNAME
 inline constexpr uint32_t kDispEMemberNotFound = 0x80020003;  // DISP_E_MEMBERNOTFOUND
-inline constexpr uint32_t kDispETypeMismatch = 0x80020005;   // DISP_E_TYPEMISMATCH
-inline constexpr uint32_t kDispEBadParamCount = 0x8002000E;  // DISP_E_BADPARAMCOUNT
+inline constexpr uint32_t kDispETypeMismatch = 0x80020005;    // DISP_E_TYPEMISMATCH
+inline constexpr uint32_t kDispEBadParamCount = 0x8002000E;   // DISP_E_BADPARAMCOUNT
 
 // Visual Basic's Err.Number for an HRESULT: facility CONTROL (0x800Axxxx) reports its low
 // 16 bits, anything else reports itself as a signed 32-bit number.

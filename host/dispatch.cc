@@ -6,12 +6,21 @@ namespace corvane::host {
 namespace {
 
 Dispatch& Require(const Object& object) {
-  if (object == nullptr) throw AutomationError(kErrObjectVariableNotSet,
-                                               "Object variable or With block variable not set");
+  if (object == nullptr)
+    throw AutomationError(kErrObjectVariableNotSet,
+                          "Object variable or With block variable not set");
   return *object;
 }
 
 }  // namespace
+
+uint32_t Dispatch::Advise(std::shared_ptr<EventSink>) {
+  throw AutomationError(438, "Object doesn't support this property or method");
+}
+
+void Dispatch::Unadvise(uint32_t) {
+  throw AutomationError(438, "Object doesn't support this property or method");
+}
 
 Variant Get(const Object& object, std::string_view member, std::initializer_list<Variant> args) {
   return Require(object).Invoke(member, InvokeKind::kGet, std::span(args.begin(), args.size()));
@@ -29,6 +38,8 @@ Variant Call(const Object& object, std::string_view member, std::initializer_lis
   return Require(object).Invoke(member, InvokeKind::kMethod, std::span(args.begin(), args.size()));
 }
 
-std::vector<Variant> Items(const Object& object) { return Require(object).Enumerate(); }
+std::vector<Variant> Items(const Object& object) {
+  return Require(object).Enumerate();
+}
 
 }  // namespace corvane::host

@@ -10,6 +10,10 @@
 #include "host/variant.h"
 
 namespace corvane::host {
+class EventSink;
+}
+
+namespace corvane::host {
 
 // How a member is invoked, with the values of IDispatch::Invoke's wFlags.
 enum class InvokeKind : uint16_t { kMethod = 1, kGet = 2, kPut = 4, kPutRef = 8 };
@@ -36,10 +40,16 @@ class Dispatch {
 
   // The object's automation type name, as Visual Basic's TypeName reports it ("Worksheet").
   virtual std::string TypeName() = 0;
+
+  // Subscribes sink to the object's default event interface (COM: IConnectionPoint::Advise)
+  // and returns the cookie; Unadvise ends it. Objects without events fail with 438.
+  virtual uint32_t Advise(std::shared_ptr<EventSink> sink);
+  virtual void Unadvise(uint32_t cookie);
 };
 
 // Conveniences over Invoke for the facades: args are given as a braced list.
-Variant Get(const Object& object, std::string_view member, std::initializer_list<Variant> args = {});
+Variant Get(const Object& object, std::string_view member,
+            std::initializer_list<Variant> args = {});
 void Put(const Object& object, std::string_view member, Variant value,
          std::initializer_list<Variant> args = {});
 Variant Call(const Object& object, std::string_view member,

@@ -1,11 +1,11 @@
 #include "host/variant.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 
 #include "host/automation_error.h"
@@ -13,10 +13,14 @@
 namespace corvane::host {
 namespace {
 
-[[noreturn]] void ThrowTypeMismatch() { throw AutomationError(kErrTypeMismatch, "Type mismatch"); }
+[[noreturn]] void ThrowTypeMismatch() {
+  throw AutomationError(kErrTypeMismatch, "Type mismatch");
+}
 
 // VB rounds to the nearest integer with ties to even when it converts to a whole number.
-double RoundHalfEven(double value) { return std::nearbyint(value); }
+double RoundHalfEven(double value) {
+  return std::nearbyint(value);
+}
 
 bool ParseNumber(const std::string& text, double& out) {
   std::size_t begin = text.find_first_not_of(' ');
@@ -43,11 +47,16 @@ bool Variant::IsNothing() const {
 
 bool Variant::ToBool() const {
   switch (Type()) {
-    case VarType::kEmpty: return false;
-    case VarType::kBoolean: return *As<bool>();
-    case VarType::kInteger: return *As<int16_t>() != 0;
-    case VarType::kLong: return *As<int32_t>() != 0;
-    case VarType::kDouble: return *As<double>() != 0.0;
+    case VarType::kEmpty:
+      return false;
+    case VarType::kBoolean:
+      return *As<bool>();
+    case VarType::kInteger:
+      return *As<int16_t>() != 0;
+    case VarType::kLong:
+      return *As<int32_t>() != 0;
+    case VarType::kDouble:
+      return *As<double>() != 0.0;
     case VarType::kText: {
       const std::string& text = *As<std::string>();
       if (text == "True" || text == "true" || text == "TRUE") return true;
@@ -56,7 +65,8 @@ bool Variant::ToBool() const {
       if (ParseNumber(text, number)) return number != 0.0;
       ThrowTypeMismatch();
     }
-    default: ThrowTypeMismatch();
+    default:
+      ThrowTypeMismatch();
   }
 }
 
@@ -79,31 +89,44 @@ int16_t Variant::ToInteger() const {
 
 double Variant::ToDouble() const {
   switch (Type()) {
-    case VarType::kEmpty: return 0.0;
-    case VarType::kBoolean: return *As<bool>() ? -1.0 : 0.0;
-    case VarType::kInteger: return *As<int16_t>();
-    case VarType::kLong: return *As<int32_t>();
-    case VarType::kDouble: return *As<double>();
+    case VarType::kEmpty:
+      return 0.0;
+    case VarType::kBoolean:
+      return *As<bool>() ? -1.0 : 0.0;
+    case VarType::kInteger:
+      return *As<int16_t>();
+    case VarType::kLong:
+      return *As<int32_t>();
+    case VarType::kDouble:
+      return *As<double>();
     case VarType::kText: {
       double number = 0;
       if (ParseNumber(*As<std::string>(), number)) return number;
       ThrowTypeMismatch();
     }
-    default: ThrowTypeMismatch();
+    default:
+      ThrowTypeMismatch();
   }
 }
 
 std::string Variant::ToText() const {
   switch (Type()) {
-    case VarType::kEmpty: return "";
-    case VarType::kBoolean: return *As<bool>() ? "True" : "False";
-    case VarType::kInteger: return std::to_string(*As<int16_t>());
-    case VarType::kLong: return std::to_string(*As<int32_t>());
-    case VarType::kDouble: return DoubleToText(*As<double>());
-    case VarType::kText: return *As<std::string>();
+    case VarType::kEmpty:
+      return "";
+    case VarType::kBoolean:
+      return *As<bool>() ? "True" : "False";
+    case VarType::kInteger:
+      return std::to_string(*As<int16_t>());
+    case VarType::kLong:
+      return std::to_string(*As<int32_t>());
+    case VarType::kDouble:
+      return DoubleToText(*As<double>());
+    case VarType::kText:
+      return *As<std::string>();
     case VarType::kError:
       return "Error " + std::to_string(ErrNumberFromHresult(As<Error>()->scode));
-    default: ThrowTypeMismatch();
+    default:
+      ThrowTypeMismatch();
   }
 }
 

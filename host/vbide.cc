@@ -2,9 +2,15 @@
 
 namespace corvane::host {
 
-std::string VBComponent::Name() const { return Get(object_, "Name").ToText(); }
-void VBComponent::SetName(const std::string& value) const { Put(object_, "Name", value); }
-int16_t VBComponent::Type() const { return Get(object_, "Type").ToInteger(); }
+std::string VBComponent::Name() const {
+  return Get(object_, "Name").ToText();
+}
+void VBComponent::SetName(const std::string& value) const {
+  Put(object_, "Name", value);
+}
+int16_t VBComponent::Type() const {
+  return Get(object_, "Type").ToInteger();
+}
 void VBComponent::Export(const std::string& file_name) const {
   Call(object_, "Export", {file_name});
 }
@@ -19,12 +25,18 @@ VBComponent VBComponents::Import(const std::string& file_name) const {
   return VBComponent(Call(object_, "Import", {file_name}).ToObject());
 }
 
-int32_t VBProject::Protection() const { return Get(object_, "Protection").ToLong(); }
+int32_t VBProject::Protection() const {
+  return Get(object_, "Protection").ToLong();
+}
 VBComponents VBProject::GetVBComponents() const {
   return VBComponents(Get(object_, "VBComponents").ToObject());
 }
 
-void CodeWindow::SetVisible(bool value) const { Put(object_, "Visible", value); }
-CodeWindow VBE::MainWindow() const { return CodeWindow(Get(object_, "MainWindow").ToObject()); }
+void CodeWindow::SetVisible(bool value) const {
+  Put(object_, "Visible", value);
+}
+CodeWindow VBE::MainWindow() const {
+  return CodeWindow(Get(object_, "MainWindow").ToObject());
+}
 
 }  // namespace corvane::host

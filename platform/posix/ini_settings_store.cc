@@ -1,12 +1,13 @@
 #include "platform/posix/ini_settings_store.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 #include "host/automation_error.h"
 
@@ -24,11 +25,16 @@ std::string GroupName(const std::string& application, const std::string& section
 std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '=' ) out += "\\e";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '=')
+      out += "\\e";
+    else
+      out += c;
   }
   return out;
 }
@@ -36,14 +42,26 @@ std::string Escape(const std::string& text) {
 std::optional<std::string> Unescape(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') { out += text[i]; continue; }
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
     if (++i == text.size()) return std::nullopt;
     switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 'e': out += '='; break;
-      default: return std::nullopt;
+      case '\\':
+        out += '\\';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'e':
+        out += '=';
+        break;
+      default:
+        return std::nullopt;
     }
   }
   return out;

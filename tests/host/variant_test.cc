@@ -35,7 +35,7 @@ TEST(Variant, RefusesWhatVisualBasicRefuses) {
     EXPECT_EQ(error.Number(), 13);
     EXPECT_EQ(error.Description(), "Type mismatch");
   }
-  EXPECT_THROW((void)Variant(1e12).ToLong(), AutomationError);         // overflow
+  EXPECT_THROW((void)Variant(1e12).ToLong(), AutomationError);  // overflow
   EXPECT_THROW((void)Variant(int32_t{40000}).ToInteger(), AutomationError);
   EXPECT_THROW((void)Variant(Object{}).ToText(), AutomationError);
   EXPECT_THROW((void)Variant(int32_t{1}).ToObject(), AutomationError);  // object required

@@ -62,7 +62,10 @@ TEST(IniSettingsStore, DefaultFileFollowsXdgConfigHome) {
   EXPECT_EQ(IniSettingsStore::DefaultFile(), "/srv/config/corvane/settings.ini");
   ::setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
   EXPECT_EQ(IniSettingsStore::DefaultFile().parent_path().parent_path().filename(), ".config");
-  if (saved) ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+  if (saved)
+    ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#include "host/events.h"
+
+#include "host/automation_error.h"
+#include "host/dispatch.h"
+
+namespace corvane::host {
+
+EventSubscription& EventSubscription::operator=(EventSubscription&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    source_ = std::move(other.source_);
+    cookie_ = other.cookie_;
+    other.source_.reset();
+  }
+  return *this;
+}
+
+void EventSubscription::Reset() noexcept {
+  if (source_ == nullptr) return;
+  Object source = std::move(source_);
+  source_.reset();
+  try {
+    source->Unadvise(cookie_);
+  } catch (...) {
+  }
+}
+
+EventSubscription Subscribe(const Object& source, std::shared_ptr<EventSink> sink) {
+  if (source == nullptr)
+    throw AutomationError(kErrObjectVariableNotSet,
+                          "Object variable or With block variable not set");
+  uint32_t cookie = source->Advise(std::move(sink));
+  return EventSubscription(source, cookie);
+}
+
+}  // namespace corvane::host
