@@ -1,0 +1,252 @@
+#include "cli/options.h"
+
+#include <charconv>
+#include <limits>
+
+#include "host/excel_constants.h"
+
+namespace corvane::cli {
+namespace {
+
+constexpr std::string_view kMainHelp =
+    "Usage: corvane COMMAND [OPTIONS]\n"
+    "Makes a bloated workbook file smaller, running the Corvane add-in against the substitute\n"
+    "Excel as Excel would drive it.\n"
+    "\n"
+    "Commands:\n"
+    "  reduce [OPTIONS] [WORKBOOK]   a reduction run of a workbook file (corvane reduce --help)\n"
+    "  sample PATH                   writes a bloated sample workbook\n"
+    "  --help                        this text\n"
+    "\n"
+    "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
+    "the run, 2 bad usage or a workbook that cannot be opened.\n";
+
+constexpr std::string_view kReduceHelp =
+    "Usage: corvane reduce [OPTIONS] [WORKBOOK]\n"
+    "Connects the add-in, clicks its button, ticks the chosen options, presses OK and\n"
+    "disconnects. Progress goes to standard error as it happens; every message of the run,\n"
+    "the final report included, goes to standard output.\n"
+    "\n"
+    "  WORKBOOK                      a workbook file; opened and made active. Without it, no\n"
+    "                                workbook is open.\n"
+    "  --remove-excess-formatting    ticks \"Remove Excess formatting after last row in a data.\"\n"
+    "  --clean-code-modules          ticks \"Clean Code Modules\"\n"
+    "  --yes | --no                  answers the Yes/No question. With neither, the question is\n"
+    "                                asked on the terminal; with no terminal on standard input\n"
+    "                                the run stops with an error before anything changes.\n"
+    "  --hidden                      the workbook's window is hidden\n"
+    "  --unsaved                     the workbook is opened as a new workbook that was never\n"
+    "                                saved (no path)\n"
+    "  --calculation manual|automatic\n"
+    "  --reference-style a1|r1c1     Excel's settings before the run\n"
+    "  --decimal-separator C         the user's decimal separator (default: from the locale)\n"
+    "  --transcript FILE             writes a JSON transcript of the run\n"
+    "  --inject-failure N[:NUMBER[:DESCRIPTION]]\n"
+    "                                for testing: the Nth host call after OK is pressed fails\n"
+    "                                with NUMBER (default 1004) and DESCRIPTION\n"
+    "  --help                        this text\n"
+    "\n"
+    "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
+    "the run, 2 bad usage or a workbook that cannot be opened.\n";
+
+constexpr std::string_view kSampleHelp =
+    "Usage: corvane sample PATH\n"
+    "Writes a bloated sample workbook to PATH: formatting far below its data, names that\n"
+    "refer to nothing, and compiled code in its modules.\n";
+
+template <typename Int>
+std::optional<Int> ParseInteger(std::string_view text) {
+  Int value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+FailureInjection ParseInjection(std::string_view text) {
+  FailureInjection injection;
+  const std::size_t first = text.find(':');
+  const std::optional<int64_t> call = ParseInteger<int64_t>(text.substr(0, first));
+  if (!call || *call < 1)
+    throw UsageError("--inject-failure: N must be a whole number of 1 or more, not '" +
+                     std::string(text.substr(0, first)) + "'");
+  injection.call = *call;
+  if (first == std::string_view::npos) return injection;
+
+  std::string_view rest = text.substr(first + 1);
+  const std::size_t second = rest.find(':');
+  const std::optional<int32_t> number = ParseInteger<int32_t>(rest.substr(0, second));
+  // Number 0 is how the run tells "no failure": a failure carrying it would pass as success.
+  if (!number || *number == 0)
+    throw UsageError("--inject-failure: NUMBER must be a non-zero 32-bit whole number, not '" +
+                     std::string(rest.substr(0, second)) + "'");
+  injection.number = *number;
+  if (second != std::string_view::npos) injection.description = rest.substr(second + 1);
+  return injection;
+}
+
+// Walks the arguments of one command, handing out option values in "--name value" and
+// "--name=value" form.
+class ArgumentReader {
+ public:
+  explicit ArgumentReader(std::span<const std::string_view> args) : args_(args) {}
+
+  bool Done() const { return next_ == args_.size(); }
+
+  // The next argument as it is, an operand after "--".
+  std::string_view NextOperand() {
+    inline_value_.reset();
+    return args_[next_++];
+  }
+
+  // The next argument; for "--name=value" only the name, keeping the value for Value().
+  std::string_view Next() {
+    std::string_view arg = NextOperand();
+    if (arg.starts_with("--")) {
+      const std::size_t equals = arg.find('=');
+      if (equals != std::string_view::npos) {
+        inline_value_ = arg.substr(equals + 1);
+        arg = arg.substr(0, equals);
+      }
+    }
+    return arg;
+  }
+
+  std::string_view Value(std::string_view option) {
+    if (inline_value_) {
+      std::string_view value = *inline_value_;
+      inline_value_.reset();
+      return value;
+    }
+    if (Done()) throw UsageError(std::string(option) + " needs a value");
+    return args_[next_++];
+  }
+
+  // An option without a value must not have been given one.
+  void NoValue(std::string_view option) const {
+    if (inline_value_) throw UsageError(std::string(option) + " takes no value");
+  }
+
+ private:
+  std::span<const std::string_view> args_;
+  std::size_t next_ = 0;
+  std::optional<std::string_view> inline_value_;
+};
+
+template <typename T>
+void SetOnce(std::optional<T>& slot, T value, std::string_view option) {
+  if (slot && *slot != value) throw UsageError(std::string(option) + " is given twice");
+  slot = std::move(value);
+}
+
+Command ParseReduce(std::span<const std::string_view> args) {
+  ReduceOptions options;
+  ArgumentReader reader(args);
+  bool options_ended = false;
+  auto add_workbook = [&](std::string_view arg) {
+    if (options.workbook) throw UsageError("only one WORKBOOK can be reduced at a time");
+    if (arg.empty()) throw UsageError("WORKBOOK must not be empty");
+    options.workbook = std::string(arg);
+  };
+  while (!reader.Done()) {
+    if (options_ended) {
+      add_workbook(reader.NextOperand());
+      continue;
+    }
+    std::string_view arg = reader.Next();
+    if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help") {
+      reader.NoValue(arg);
+      return HelpRequest{HelpTopic::kReduce};
+    } else if (arg == "--remove-excess-formatting") {
+      reader.NoValue(arg);
+      options.remove_excess_formatting = true;
+    } else if (arg == "--clean-code-modules") {
+      reader.NoValue(arg);
+      options.clean_code_modules = true;
+    } else if (arg == "--yes" || arg == "--no") {
+      reader.NoValue(arg);
+      const bool yes = arg == "--yes";
+      if (options.answer && *options.answer != yes)
+        throw UsageError("--yes and --no exclude each other");
+      options.answer = yes;
+    } else if (arg == "--hidden") {
+      reader.NoValue(arg);
+      options.hidden = true;
+    } else if (arg == "--unsaved") {
+      reader.NoValue(arg);
+      options.unsaved = true;
+    } else if (arg == "--calculation") {
+      std::string_view value = reader.Value(arg);
+      if (value == "manual")
+        SetOnce(options.calculation, host::xlCalculationManual, arg);
+      else if (value == "automatic")
+        SetOnce(options.calculation, host::xlCalculationAutomatic, arg);
+      else
+        throw UsageError("--calculation must be manual or automatic, not '" + std::string(value) +
+                         "'");
+    } else if (arg == "--reference-style") {
+      std::string_view value = reader.Value(arg);
+      if (value == "a1")
+        SetOnce(options.reference_style, host::xlA1, arg);
+      else if (value == "r1c1")
+        SetOnce(options.reference_style, host::xlR1C1, arg);
+      else
+        throw UsageError("--reference-style must be a1 or r1c1, not '" + std::string(value) + "'");
+    } else if (arg == "--decimal-separator") {
+      std::string_view value = reader.Value(arg);
+      if (value.size() != 1)
+        throw UsageError("--decimal-separator must be one character, not '" + std::string(value) +
+                         "'");
+      SetOnce(options.decimal_separator, value[0], arg);
+    } else if (arg == "--transcript") {
+      std::string_view value = reader.Value(arg);
+      if (value.empty()) throw UsageError("--transcript needs a file name");
+      SetOnce(options.transcript, std::string(value), arg);
+    } else if (arg == "--inject-failure") {
+      if (options.inject_failure) throw UsageError("--inject-failure is given twice");
+      options.inject_failure = ParseInjection(reader.Value(arg));
+    } else if (arg.starts_with("-") && arg != "-") {
+      throw UsageError("unknown option '" + std::string(arg) + "' (see corvane reduce --help)");
+    } else {
+      add_workbook(arg);
+    }
+  }
+  if (!options.workbook && (options.hidden || options.unsaved))
+    throw UsageError(std::string(options.hidden ? "--hidden" : "--unsaved") + " needs a WORKBOOK");
+  return options;
+}
+
+}  // namespace
+
+Command ParseCommandLine(std::span<const std::string_view> args) {
+  if (args.empty()) throw UsageError("a command is needed (see corvane --help)");
+  const std::string_view command = args[0];
+  const std::span<const std::string_view> rest = args.subspan(1);
+  if (command == "--help" || command == "-h" || command == "help") {
+    if (!rest.empty()) throw UsageError("--help takes no arguments");
+    return HelpRequest{HelpTopic::kMain};
+  }
+  if (command == "reduce") return ParseReduce(rest);
+  if (command == "sample") {
+    if (rest.size() == 1 && rest[0] == "--help") return HelpRequest{HelpTopic::kSample};
+    if (rest.size() != 1 || rest[0].empty())
+      throw UsageError("sample needs exactly one PATH (see corvane --help)");
+    return SampleOptions{std::string(rest[0])};
+  }
+  throw UsageError("unknown command '" + std::string(command) + "' (see corvane --help)");
+}
+
+std::string_view HelpText(HelpTopic topic) {
+  switch (topic) {
+    case HelpTopic::kReduce:
+      return kReduceHelp;
+    case HelpTopic::kSample:
+      return kSampleHelp;
+    case HelpTopic::kMain:
+      break;
+  }
+  return kMainHelp;
+}
+
+}  // namespace corvane::cli

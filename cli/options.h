@@ -1,0 +1,58 @@
+// The corvane command line: what a person asked for, parsed and checked before anything runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace corvane::cli {
+
+// Bad usage: the reason, for a message and exit status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// --inject-failure N[:NUMBER[:DESCRIPTION]]: the Nth host call after OK is pressed fails.
+struct FailureInjection {
+  int64_t call = 0;
+  int32_t number = 1004;
+  std::string description = "Application-defined or object-defined error";
+};
+
+struct ReduceOptions {
+  std::optional<std::string> workbook;
+  bool remove_excess_formatting = false;  // ticks Check1
+  bool clean_code_modules = false;        // ticks Check2
+  std::optional<bool> answer;             // --yes (true) or --no (false)
+  bool hidden = false;
+  bool unsaved = false;
+  std::optional<int32_t> calculation;      // xlCalculationManual or xlCalculationAutomatic
+  std::optional<int32_t> reference_style;  // xlA1 or xlR1C1
+  std::optional<char> decimal_separator;
+  std::optional<std::string> transcript;
+  std::optional<FailureInjection> inject_failure;
+};
+
+struct SampleOptions {
+  std::string path;
+};
+
+enum class HelpTopic { kMain, kReduce, kSample };
+struct HelpRequest {
+  HelpTopic topic = HelpTopic::kMain;
+};
+
+using Command = std::variant<HelpRequest, ReduceOptions, SampleOptions>;
+
+// Parses the arguments after the program name. Throws UsageError with the reason.
+Command ParseCommandLine(std::span<const std::string_view> args);
+
+// The texts of --help.
+std::string_view HelpText(HelpTopic topic);
+
+}  // namespace corvane::cli

@@ -1,0 +1,47 @@
+#include "cli/status_bar_tap.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace corvane::cli {
+namespace {
+
+// Automation member names are matched without regard to case.
+bool IsStatusBar(std::string_view member) {
+  constexpr std::string_view kName = "StatusBar";
+  return std::equal(
+      member.begin(), member.end(), kName.begin(), kName.end(),
+      [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+}  // namespace
+
+StatusBarTap::StatusBarTap(host::Object application, Listener listener)
+    : application_(std::move(application)), listener_(std::move(listener)) {}
+
+host::Variant StatusBarTap::Invoke(std::string_view member, host::InvokeKind kind,
+                                   std::span<const host::Variant> args,
+                                   std::span<const host::NamedArgument> named) {
+  host::Variant result = application_->Invoke(member, kind, args, named);
+  if (kind == host::InvokeKind::kPut && !args.empty() && IsStatusBar(member))
+    listener_(args.back());
+  return result;
+}
+
+std::vector<host::Variant> StatusBarTap::Enumerate() {
+  return application_->Enumerate();
+}
+
+std::string StatusBarTap::TypeName() {
+  return application_->TypeName();
+}
+
+uint32_t StatusBarTap::Advise(std::shared_ptr<host::EventSink> sink) {
+  return application_->Advise(std::move(sink));
+}
+
+void StatusBarTap::Unadvise(uint32_t cookie) {
+  application_->Unadvise(cookie);
+}
+
+}  // namespace corvane::cli

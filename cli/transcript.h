@@ -1,0 +1,45 @@
+// What a reduction run from the command line did, and its JSON form (--transcript).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/terminal_message_box.h"
+#include "host/variant.h"
+
+namespace corvane::cli {
+
+// How a run ended, with the command's exit status for each.
+enum class Outcome { kCompleted, kRefused, kDeclined, kFailed };
+int ExitStatus(Outcome outcome);
+const char* OutcomeName(Outcome outcome);
+
+struct Transcript {
+  // Excel's settings after the run.
+  struct Settings {
+    int32_t calculation = 0;
+    bool screen_updating = false;
+    bool display_alerts = false;
+    bool enable_events = false;
+    int32_t reference_style = 0;
+  };
+
+  Outcome outcome = Outcome::kFailed;
+  std::vector<TerminalMessageBox::Shown> messages;
+  // Every value written to the status bar, in order: texts, and False for the hand-back.
+  std::vector<host::Variant> status_bar;
+  // The size line the run showed in the dialog, if it got that far.
+  std::optional<std::string> size_line;
+  bool dialog_loaded = false;
+  bool cancel_enabled = true;
+  Settings settings;
+  // Host calls from the moment OK was pressed to the end of the run.
+  int64_t host_calls = 0;
+};
+
+// One JSON object, in the key order of the documentation, ending in a line feed.
+std::string ToJson(const Transcript& transcript);
+
+}  // namespace corvane::cli
