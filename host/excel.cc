@@ -38,6 +38,9 @@ Areas Range::GetAreas() const {
 Range Range::Item(int32_t row, int32_t column) const {
   return As<Range>(Get(object_, "Item", {row, column}));
 }
+Range Range::Item(int32_t index) const {
+  return As<Range>(Get(object_, "Item", {index}));
+}
 Range Range::SpecialCells(int32_t type, Variant value) const {
   return As<Range>(Call(object_, "SpecialCells", {type, value}));
 }

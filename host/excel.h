@@ -44,6 +44,8 @@ class Range : public Facade {
   Areas GetAreas() const;
   // Cells.Item(row, column).
   Range Item(int32_t row, int32_t column) const;
+  // Rows.Item(index): the index-th row (or column, of a Columns range).
+  Range Item(int32_t index) const;
   // SpecialCells(Type[, Value]); a value of Missing leaves it out.
   Range SpecialCells(int32_t type, Variant value = Variant::Missing()) const;
   // Find(What, After, LookIn, LookAt, SearchOrder, SearchDirection, MatchCase); Nothing when

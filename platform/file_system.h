@@ -17,6 +17,14 @@ class FileSystem {
   virtual bool OrdinaryFileExists(const std::string& file_name) = 0;
   // Kill: deletes the file; fails when it does not exist.
   virtual void Delete(const std::string& file_name) = 0;
+
+  // Whether anything (a file of any attributes, or a folder) has exactly that name. The default
+  // knows ordinary files only; implementations that can see more should say so.
+  virtual bool EntryExists(const std::string& name) { return OrdinaryFileExists(name); }
+  // MkDir: makes a folder; fails when the name is taken or the parent is missing.
+  virtual void CreateFolder(const std::string& folder_name);
+  // RmDir: removes an empty folder; fails when it is missing or not empty.
+  virtual void RemoveFolder(const std::string& folder_name);
 };
 
 }  // namespace corvane::platform

@@ -41,4 +41,27 @@ void PosixFileSystem::Delete(const std::string& file_name) {
     throw AutomationError(host::kErrPermissionDenied, "Permission denied");
 }
 
+bool PosixFileSystem::EntryExists(const std::string& name) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(fs::path(NativePath(name)), error));
+}
+
+void PosixFileSystem::CreateFolder(const std::string& folder_name) {
+  fs::path path(NativePath(folder_name));
+  std::error_code error;
+  if (!fs::is_directory(path.parent_path(), error))
+    throw AutomationError(host::kErrPathNotFound, "Path not found");
+  if (!fs::create_directory(path, error) || error)
+    throw AutomationError(75, "Path/File access error");
+}
+
+void PosixFileSystem::RemoveFolder(const std::string& folder_name) {
+  fs::path path(NativePath(folder_name));
+  std::error_code error;
+  if (!fs::is_directory(fs::symlink_status(path, error)))
+    throw AutomationError(host::kErrPathNotFound, "Path not found");
+  if (!fs::is_empty(path, error) || error || !fs::remove(path, error) || error)
+    throw AutomationError(75, "Path/File access error");
+}
+
 }  // namespace corvane::platform

@@ -11,6 +11,10 @@ class PosixFileSystem : public FileSystem {
   // Hidden files (a leading dot) do not count as ordinary, as Dir with vbNormal skips them.
   bool OrdinaryFileExists(const std::string& file_name) override;
   void Delete(const std::string& file_name) override;
+  // Files of every kind, hidden ones included, and folders.
+  bool EntryExists(const std::string& name) override;
+  void CreateFolder(const std::string& folder_name) override;
+  void RemoveFolder(const std::string& folder_name) override;
 };
 
 }  // namespace corvane::platform

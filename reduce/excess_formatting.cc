@@ -1,0 +1,100 @@
+#include "reduce/excess_formatting.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "host/automation_error.h"
+#include "reduce/failure.h"
+
+namespace corvane::reduce {
+namespace {
+
+constexpr int32_t kMinimumRowsExamined = 6;
+// Numbers, text, logical values and errors.
+constexpr int32_t kEveryValueKind =
+    host::xlNumbers | host::xlTextValues | host::xlLogical | host::xlErrors;
+
+// One past the lowest row of the range's areas.
+int32_t EndRow(const host::Range& range) {
+  const host::Areas areas = range.GetAreas();
+  const int32_t count = areas.Count();
+  int32_t end = 0;
+  for (int32_t i = 1; i <= count; ++i) {
+    const host::Range area = areas.Item(i);
+    end = std::max(end, area.Row() + area.Rows().Count());
+  }
+  return end;
+}
+
+// One past the lowest row of the cells SpecialCells finds; 0 when it finds none, which Excel
+// reports as its error 1004 ("No cells were found."). Any other failure of the lookup says
+// nothing about the cells and is passed on, so that the worksheet is left alone.
+int32_t EndRowOfSpecialCells(const host::Range& cells, int32_t type) {
+  host::Range found;
+  try {
+    found = cells.SpecialCells(type, kEveryValueKind);
+  } catch (const host::AutomationError& error) {
+    if (error.Number() == host::kErrApplicationDefined) return 0;
+    throw;
+  }
+  return EndRow(found);
+}
+
+// dataEndRow and lastCellRow of a worksheet worth examining; nothing when its used range has
+// five rows or fewer.
+struct Extent {
+  int32_t dataEndRow;
+  int32_t lastCellRow;
+};
+
+std::optional<Extent> Measure(const host::Application& xlapp, const host::Worksheet& sheet) {
+  if (sheet.UsedRange().Rows().Count() < kMinimumRowsExamined) return std::nullopt;
+  const host::Range cells = sheet.Cells();
+  const int32_t constEndRow = EndRowOfSpecialCells(cells, host::xlCellTypeConstants);
+  int32_t formulaEndRow = 0;
+  // Find sees "=" in text constants too; the formula lookup then finds no formula.
+  const host::Range first_formula = cells.Find("=", cells.Item(1, 1), host::xlFormulas,
+                                               host::xlPart, host::xlByRows, host::xlNext, false);
+  if (first_formula) formulaEndRow = EndRowOfSpecialCells(cells, host::xlCellTypeFormulas);
+  const int32_t lastCellRow = cells.SpecialCells(host::xlCellTypeLastCell).Row();
+  const int32_t dataEndRow = xlapp.Max(formulaEndRow, constEndRow);
+  return Extent{dataEndRow, lastCellRow};
+}
+
+void ClearRowsBelowData(const host::Worksheet& sheet, int32_t dataEndRow) {
+  host::Range below;
+  try {
+    const host::Range rows = sheet.Rows();
+    below = sheet.GetRange(rows.Item(dataEndRow), rows.Item(rows.Count()));
+  } catch (...) {
+    return;
+  }
+  Skipping([&] { below.Clear(); });
+  Skipping([&] { below.Delete(); });
+}
+
+void RemoveFromWorksheet(const host::Application& xlapp, const host::Worksheet& sheet) noexcept {
+  std::optional<Extent> extent;
+  try {
+    extent = Measure(xlapp, sheet);
+  } catch (...) {
+    return;  // not measured, so nothing is known to lie below the data
+  }
+  if (!extent) return;
+  Skipping([&] {
+    xlapp.SetStatusBar("Resetting last Row... " + std::to_string(extent->lastCellRow) +
+                       ".... in  " + sheet.Name());
+  });
+  // There is no row 0 to start from when the worksheet holds no data at all.
+  if (extent->lastCellRow > extent->dataEndRow && extent->dataEndRow > 0)
+    ClearRowsBelowData(sheet, extent->dataEndRow);
+}
+
+}  // namespace
+
+void RemoveExcessFormatting(const RunContext& context, const Run& run) {
+  for (const host::Worksheet& sheet : run.wbRebuilt.GetWorksheets().All())
+    RemoveFromWorksheet(context.xlapp, sheet);
+}
+
+}  // namespace corvane::reduce

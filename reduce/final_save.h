@@ -1,0 +1,15 @@
+// Final save and size report: the rebuilt workbook goes back over the workbook's own file.
+#pragma once
+
+#include "reduce/run.h"
+
+namespace corvane::reduce {
+
+// Saves the active (rebuilt) workbook as wbFull, removes the run's temporary copy and Excel's
+// backup of it, turns screen updating back on and reports the size before and after.
+void SaveAndReport(RunContext& context, Run& run);
+
+// The report's second line for these sizes in whole kilobytes.
+std::string SizeReport(int32_t sizeBeforeKb, int32_t sizeAfterKb);
+
+}  // namespace corvane::reduce

@@ -1,0 +1,105 @@
+#include "reduce/rebuild.h"
+
+#include "host/automation_error.h"
+#include "reduce/kilobytes.h"
+
+namespace corvane::reduce {
+namespace {
+
+std::string WithoutExtension(const std::string& file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  return dot == std::string::npos ? file_name : file_name.substr(0, dot);
+}
+
+void ResetUsedRanges(const RunContext& context, const Run& run) {
+  for (const host::Worksheet& sheet : run.wb.GetWorksheets().All()) {
+    context.xlapp.SetStatusBar("Worksheet usedrange reseting..." + sheet.Name());
+    sheet.UsedRange().Show();
+  }
+}
+
+// The code module of a worksheet or chart sheet takes the sheet's temporary name; module
+// sheets, Excel 4 macro sheets and dialog sheets have none to rename.
+void RenameCodeModule(const RunContext& context, const host::Sheet& sheet,
+                      const std::string& new_name) {
+  const std::string kind = sheet.TypeName();
+  const bool has_module =
+      kind == "Chart" || (kind == "Worksheet" && sheet.Type() != host::xlExcel4MacroSheet);
+  if (!has_module) return;
+  context.xlapp.ActiveWorkbook()
+      .GetVBProject()
+      .GetVBComponents()
+      .Item(sheet.CodeName())
+      .SetName(new_name);
+}
+
+void DeleteAllSheetsBut(const RunContext& context, const Run& run, const host::Sheet& placeholder) {
+  int32_t counter = 1;
+  // Taken before the first deletion, so each sheet is visited once.
+  for (const host::Sheet& sheet : run.wb.GetSheets().All()) {
+    sheet.SetVisible(true);
+    if (sheet.Name() == placeholder.Name()) continue;
+    const std::string new_name = "wbnbyss" + std::to_string(counter);
+    sheet.SetName(new_name);
+    RenameCodeModule(context, sheet, new_name);
+    ++counter;
+    sheet.Delete();
+  }
+}
+
+void DeleteAllNames(const RunContext& context, const Run& run) {
+  for (const host::Name& name : run.wb.GetNames().All()) {
+    context.xlapp.SetStatusBar("Deleting all the names in the workbook..." + name.GetName());
+    name.Delete();
+  }
+}
+
+}  // namespace
+
+void RebuildWorkbook(RunContext& context, Run& run) {
+  const host::Application& xlapp = context.xlapp;
+
+  run.sizeBeforeKb = WholeKilobytes(Files(context).Length(run.wbFull));
+  ResetUsedRanges(context, run);
+  xlapp.SetCalculation(host::xlCalculationAutomatic);
+  xlapp.SetStatusBar("Please wait...Saving Workbook.");
+  run.wb.SaveAs(run.wbFull, "", "");
+  // The user's data is in wbFull now, without passwords.
+  run.armed = true;
+  run.rebuiltName = run.wbName;
+
+  xlapp.GetVBE().MainWindow().SetVisible(false);
+  context.dialog.DisableCancel();
+
+  const host::Worksheet placeholder = xlapp.GetWorksheets().Add();
+  const std::string placeholderName = placeholder.Name();
+  xlapp.SetStatusBar("Deleting all the Sheets in the Workbook.");
+  DeleteAllSheetsBut(context, run, placeholder);
+
+  xlapp.SetReferenceStyle(host::xlR1C1);
+  DeleteAllNames(context, run);
+  xlapp.SetReferenceStyle(host::xlA1);
+
+  // A workbook of the temporary copy's own name would be saved over the first save's file,
+  // the only copy of the user's data left: refuse before writing anything.
+  if (SameTextIgnoringCase(WithoutExtension(run.wbName), run.tmpName))
+    throw host::AutomationError(58, "File already exists");
+  run.wb.SaveAs(InFolder(xlapp.GetWorkbooks().Item(run.wbName).Path(), run.tmpName));
+  // The host chose the extension: remember the names it gave the copy.
+  run.tmpFull = run.wb.FullName();
+  run.rebuiltName = run.wb.Name();
+  run.wbRebuilt = xlapp.ActiveWorkbook();
+
+  xlapp.SetStatusBar("Re-Opening source Workbook.");
+  xlapp.GetWorkbooks().Open(run.wbFull);
+  run.sourceOpened = true;
+  const host::Workbook source = xlapp.GetWorkbooks().Item(run.wbName);
+  if (source.ProtectStructure()) xlapp.GetDialogs().Item(host::xlDialogProtectDocument).Show();
+  for (const host::Sheet& sheet : source.GetSheets().All()) sheet.SetVisible(true);
+  xlapp.SetStatusBar("Moving all the sheets from source workbook.....");
+  source.GetSheets().MoveBefore(run.wbRebuilt.GetSheets().Item(1));
+  xlapp.SetStatusBar("Moved all the sheets from source workbook.");
+  xlapp.GetSheets().Item(placeholderName).Delete();
+}
+
+}  // namespace corvane::reduce

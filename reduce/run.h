@@ -1,0 +1,59 @@
+// The values one reduction run carries from step to step, and what it works with.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/excel.h"
+#include "platform/platform.h"
+#include "reduce/run_dialog.h"
+
+namespace corvane::reduce {
+
+// What a run works through: the application object, the platform and the dialog.
+struct RunContext {
+  host::Application xlapp;
+  platform::Services services;
+  RunDialog& dialog;
+};
+
+// The run values. Names follow the run's own; the clean-up facts at the end are what the exit
+// block needs to undo exactly what this run did and nothing else.
+struct Run {
+  std::string tmpName = "xlDummy";
+  std::string bakName = "Backup of xlDummy.xlk";
+  std::string wbName;
+  std::string wbFull;
+  std::string wbPath;
+  host::Workbook wb;
+  int32_t sizeBeforeKb = 0;
+  host::Workbook wbRebuilt;
+
+  // True once the first save has written wbFull: from then on a failure discards the
+  // half-built workbook, since the user's data is safe in that file.
+  bool armed = false;
+  // The name the workbook being rebuilt has at this moment (wbName, then the temporary copy's
+  // name, then wbName again after the final save); empty before the first save.
+  std::string rebuiltName;
+  // True while the re-opened source workbook may still be open under wbName.
+  bool sourceOpened = false;
+  // The FullName the host gave the temporary copy when this run's temporary save wrote it;
+  // empty when there is no such file of this run's to remove.
+  std::string tmpFull;
+
+  // The workbook names the run has made or re-opened that may still be open.
+  std::vector<std::string> OpenedWorkbookNames() const;
+};
+
+// A folder, a backslash and a name: how the run names every file it touches.
+std::string InFolder(const std::string& folder, const std::string& name);
+
+// Whether two names are the same to Windows' file system and Excel (ASCII case ignored).
+bool SameTextIgnoringCase(const std::string& a, const std::string& b);
+
+// The platform services of a run; a missing one fails as an unset object variable does (91).
+platform::FileSystem& Files(const RunContext& context);
+platform::MessageBox& Messages(const RunContext& context);
+
+}  // namespace corvane::reduce

@@ -1,0 +1,89 @@
+#include "reduce/state_guard.h"
+
+namespace corvane::reduce {
+namespace {
+
+void WriteFixedSettings(const host::Application& xlapp) {
+  xlapp.SetCalculation(host::xlCalculationAutomatic);
+  xlapp.SetDisplayAlerts(true);
+  xlapp.SetEnableEvents(true);
+  xlapp.SetReferenceStyle(host::xlA1);
+  xlapp.SetScreenUpdating(true);
+  xlapp.ReleaseStatusBar();
+}
+
+// The same writes, each on its own, for a pass that already has a failure to report.
+void WriteFixedSettingsSkipping(const host::Application& xlapp) noexcept {
+  Skipping([&] { xlapp.SetCalculation(host::xlCalculationAutomatic); });
+  Skipping([&] { xlapp.SetDisplayAlerts(true); });
+  Skipping([&] { xlapp.SetEnableEvents(true); });
+  Skipping([&] { xlapp.SetReferenceStyle(host::xlA1); });
+  Skipping([&] { xlapp.SetScreenUpdating(true); });
+  Skipping([&] { xlapp.ReleaseStatusBar(); });
+}
+
+void ActivateActiveWorkbook(const host::Application& xlapp) {
+  const host::Workbook active = xlapp.ActiveWorkbook();
+  if (active) active.Activate();
+}
+
+void ReportFailure(const RunContext& context, const Failure& failure) {
+  Messages(context).Show(
+      "Error Number : " + std::to_string(failure.number) + "\r\n" + failure.description,
+      platform::Buttons::kOk);
+}
+
+void DeleteIfListed(const RunContext& context, const std::string& file_name) {
+  platform::FileSystem& files = Files(context);
+  if (files.OrdinaryFileExists(file_name)) files.Delete(file_name);
+}
+
+// After a failure once wbFull holds the first save: nothing of the run's workbooks is worth
+// keeping. Only workbooks and files this run made or re-opened are touched.
+void DiscardRunWork(const RunContext& context, Run& run) noexcept {
+  const host::Application& xlapp = context.xlapp;
+  Skipping([&] {
+    const host::Workbook active = xlapp.ActiveWorkbook();
+    if (active) active.CloseWithoutSaving();
+  });
+  for (const std::string& name : run.OpenedWorkbookNames())
+    Skipping([&] { xlapp.GetWorkbooks().Item(name).CloseWithoutSaving(); });
+  Skipping([&] { DeleteIfListed(context, InFolder(run.wbPath, run.bakName)); });
+  Skipping([&] {
+    if (!run.tmpFull.empty() && !SameTextIgnoringCase(run.tmpFull, run.wbFull))
+      DeleteIfListed(context, run.tmpFull);
+    run.tmpFull.clear();
+  });
+}
+
+}  // namespace
+
+void SwitchOff(const host::Application& xlapp) {
+  xlapp.SetScreenUpdating(false);
+  xlapp.SetEnableEvents(false);
+  xlapp.SetCalculation(host::xlCalculationManual);
+  xlapp.SetDisplayAlerts(false);
+}
+
+void ExitBlock(RunContext& context, Run& run, std::optional<Failure> pending) noexcept {
+  const host::Application& xlapp = context.xlapp;
+  if (!pending) {
+    try {
+      WriteFixedSettings(xlapp);
+      ActivateActiveWorkbook(xlapp);
+    } catch (...) {
+      pending = CaughtFailure();
+    }
+  }
+  if (pending) {
+    WriteFixedSettingsSkipping(xlapp);
+    Skipping([&] { ActivateActiveWorkbook(xlapp); });
+    Skipping([&] { ReportFailure(context, *pending); });
+    if (run.armed) DiscardRunWork(context, run);
+  }
+  context.dialog.Unload();
+  context.dialog.ReleaseApplication();
+  context.dialog.HideOwner();
+}
+
+}  // namespace corvane::reduce

@@ -1,0 +1,22 @@
+// The two ends of Excel's state during a run: switching it off and the exit block.
+#pragma once
+
+#include <optional>
+
+#include "reduce/failure.h"
+#include "reduce/run.h"
+
+namespace corvane::reduce {
+
+// ScreenUpdating, EnableEvents, Calculation (manual) and DisplayAlerts off, in that order.
+void SwitchOff(const host::Application& xlapp);
+
+// The one sequence that ends a run that got past its checks: Excel's settings written to fixed
+// values, the active workbook activated, a pending failure reported (and, once the first save
+// has made the user's data safe, the run's half-built workbooks closed without saving and its
+// temporary files removed), then the dialog unloaded, xlapp released and myConnect.Hide called.
+// A failure of its own, when none was pending, sends it round again with that failure pending;
+// a failure while one is pending is ignored and the next step runs. Never throws.
+void ExitBlock(RunContext& context, Run& run, std::optional<Failure> pending) noexcept;
+
+}  // namespace corvane::reduce
