@@ -21,7 +21,9 @@ enum class VarType { kEmpty, kNull, kBoolean, kInteger, kLong, kDouble, kText, k
 // CStr (locale 1033) and throw AutomationError 13 "Type mismatch" where VB would.
 class Variant {
  public:
-  struct Null {};
+  struct Null {
+    bool operator==(const Null&) const = default;
+  };
   struct Error {
     uint32_t scode;
     bool operator==(const Error&) const = default;

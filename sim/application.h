@@ -1,0 +1,98 @@
+// Excel's Application object: settings, the open workbooks and their windows, and the ways in.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/command_bars.h"
+#include "sim/sim_object.h"
+#include "sim/workbook_model.h"
+
+namespace corvane::sim {
+
+class WorkbookObject;
+class VBEObject;
+class DialogsObject;
+
+class ApplicationObject : public SimObjectOf<ApplicationObject> {
+ public:
+  ApplicationObject(std::shared_ptr<Instruments> instruments, CommandBarsSnapshot bars);
+  static const MemberTable<ApplicationObject>& Members();
+
+  // The workbook in front whose window is visible; nullptr when there is none.
+  std::shared_ptr<WorkbookObject> ActiveWorkbook() const;
+  std::shared_ptr<WorkbookObject> RequireActiveWorkbook(const char* member) const;
+  void Activate(const std::shared_ptr<WorkbookObject>& workbook);
+  // Open workbooks in the order they were opened (the Workbooks collection).
+  const std::vector<std::shared_ptr<WorkbookObject>>& Workbooks() const { return workbooks_; }
+  // Open workbooks front to back (the Windows collection).
+  std::vector<std::shared_ptr<WorkbookObject>> ZOrder() const;
+  std::shared_ptr<WorkbookObject> FindWorkbook(std::string_view name) const;
+
+  std::shared_ptr<WorkbookObject> OpenFile(const std::string& host_file_name);
+  std::shared_ptr<WorkbookObject> AddWorkbook(WorkbookModel model);
+  // Called by a workbook as it closes.
+  void Forget(const WorkbookObject* workbook);
+
+  bool DisplayAlerts() const { return display_alerts_; }
+  const std::vector<host::Variant>& StatusBarHistory() const { return status_history_; }
+  void ClearStatusBarHistory() { status_history_.clear(); }
+  void SetVersion(std::string version) { version_ = std::move(version); }
+  void SetHwnd(int32_t hwnd) { hwnd_ = hwnd; }
+  const std::vector<int32_t>& ShownDialogs() const { return shown_dialogs_; }
+  void RecordDialog(int32_t index) { shown_dialogs_.push_back(index); }
+  void SetDialogResult(host::Variant result) { dialog_result_ = std::move(result); }
+  const host::Variant& DialogResult() const { return dialog_result_; }
+  const std::shared_ptr<VBEObject>& Vbe() const { return vbe_; }
+  const std::shared_ptr<CommandBarsObject>& Bars() const { return command_bars_; }
+  int32_t RangeShowCount() const { return range_shows_; }
+  void CountRangeShow() { ++range_shows_; }
+
+ protected:
+  std::string ClassName() const override { return "Application"; }
+
+ private:
+  friend class Excel;
+  host::Variant StatusBarValue() const;
+  void PutStatusBar(const host::Variant& value);
+  void PutCalculation(int32_t value);
+  host::Variant Max(const Args& args) const;
+
+  std::vector<std::shared_ptr<WorkbookObject>> workbooks_;
+  std::list<std::weak_ptr<WorkbookObject>> z_order_;  // front = most recently activated
+  int32_t calculation_ = -4105;                       // xlCalculationAutomatic
+  bool screen_updating_ = true;
+  bool display_alerts_ = true;
+  bool enable_events_ = true;
+  int32_t reference_style_ = 1;  // xlA1
+  std::string status_text_;
+  bool status_released_ = true;
+  std::vector<host::Variant> status_history_;
+  std::string version_ = "12.0";
+  int32_t hwnd_ = 0x00020CA6;
+  int32_t new_book_counter_ = 0;
+  std::vector<int32_t> shown_dialogs_;
+  host::Variant dialog_result_ = true;
+  int32_t range_shows_ = 0;
+  std::shared_ptr<VBEObject> vbe_;
+  std::shared_ptr<DialogsObject> dialogs_;
+  std::shared_ptr<CommandBarsObject> command_bars_;
+};
+
+// Application.Workbooks: the open workbooks in the order they were opened.
+class WorkbooksObject : public SimObjectOf<WorkbooksObject> {
+ public:
+  WorkbooksObject(std::shared_ptr<Instruments> instruments, std::shared_ptr<ApplicationObject> app);
+  static const MemberTable<WorkbooksObject>& Members();
+
+ protected:
+  std::string ClassName() const override { return "Workbooks"; }
+  std::vector<host::Variant> Items() override;
+
+ private:
+  std::shared_ptr<ApplicationObject> app_;
+};
+
+}  // namespace corvane::sim

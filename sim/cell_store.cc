@@ -1,0 +1,296 @@
+#include "sim/cell_store.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <utility>
+
+#include "host/variant.h"
+
+namespace corvane::sim {
+
+CellValue CellValue::Number(double value) {
+  CellValue cell;
+  cell.kind = Kind::kNumber;
+  cell.number = value;
+  return cell;
+}
+
+CellValue CellValue::Text(std::string value, bool quoted) {
+  CellValue cell;
+  cell.kind = Kind::kText;
+  cell.quoted = quoted;
+  cell.text = std::move(value);
+  return cell;
+}
+
+CellValue CellValue::Logical(bool value) {
+  CellValue cell;
+  cell.kind = Kind::kLogical;
+  cell.number = value ? 1 : 0;
+  return cell;
+}
+
+CellValue CellValue::Error(std::string code) {
+  CellValue cell;
+  cell.kind = Kind::kError;
+  cell.text = std::move(code);
+  return cell;
+}
+
+CellValue CellValue::Formula(std::string formula) {
+  CellValue cell;
+  cell.kind = Kind::kFormula;
+  cell.text = std::move(formula);
+  return cell;
+}
+
+std::string CellValue::FormulaText() const {
+  switch (kind) {
+    case Kind::kNumber:
+      return host::DoubleToText(number);
+    case Kind::kLogical:
+      return number != 0 ? "TRUE" : "FALSE";
+    default:
+      return text;
+  }
+}
+
+bool IsErrorValue(const std::string& code) {
+  static const std::array<const char*, 7> kCodes = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!",
+                                                    "#NAME?", "#NUM!",   "#N/A"};
+  return std::any_of(kCodes.begin(), kCodes.end(), [&](const char* c) { return code == c; });
+}
+
+void CellStore::Bump(std::map<int32_t, int32_t>& counts, int32_t column, int delta) {
+  auto it = counts.try_emplace(column, 0).first;
+  it->second += delta;
+  if (it->second <= 0) counts.erase(it);
+}
+
+void CellStore::Set(int32_t row, int32_t column, CellValue value) {
+  auto [it, inserted] = cells_.try_emplace(KeyOf(row, column), std::move(value));
+  if (inserted)
+    Bump(cell_columns_, column, 1);
+  else
+    it->second = std::move(value);
+}
+
+const CellValue* CellStore::Get(int32_t row, int32_t column) const {
+  auto it = cells_.find(KeyOf(row, column));
+  return it == cells_.end() ? nullptr : &it->second;
+}
+
+void CellStore::EraseCell(std::map<Key, CellValue>::iterator it) {
+  Bump(cell_columns_, ColumnOf(it->first), -1);
+  cells_.erase(it);
+}
+
+void CellStore::CountRow(const std::vector<Span>& spans, int delta) {
+  if (spans.empty()) return;
+  Bump(format_lefts_, spans.front().left, delta);
+  Bump(format_rights_, spans.back().right, delta);
+}
+
+void CellStore::SetRowSpans(int32_t row, std::vector<Span> spans) {
+  auto it = formats_.find(row);
+  if (it != formats_.end()) {
+    CountRow(it->second, -1);
+    if (spans.empty()) {
+      formats_.erase(it);
+      return;
+    }
+    it->second = std::move(spans);
+    CountRow(it->second, 1);
+  } else if (!spans.empty()) {
+    CountRow(spans, 1);
+    formats_.emplace_hint(formats_.end(), row, std::move(spans));
+  }
+}
+
+namespace {
+
+// Adds span to sorted, disjoint spans, merging where they touch or overlap.
+std::vector<Span> Merge(const std::vector<Span>& spans, Span added) {
+  std::vector<Span> merged;
+  merged.reserve(spans.size() + 1);
+  bool placed = false;
+  for (const Span& span : spans) {
+    if (span.right + 1 < added.left) {
+      merged.push_back(span);
+    } else if (added.right + 1 < span.left) {
+      if (!placed) merged.push_back(added), placed = true;
+      merged.push_back(span);
+    } else {
+      added.left = std::min(added.left, span.left);
+      added.right = std::max(added.right, span.right);
+    }
+  }
+  if (!placed) merged.push_back(added);
+  return merged;
+}
+
+std::vector<Span> Subtract(const std::vector<Span>& spans, Span removed) {
+  std::vector<Span> rest;
+  for (const Span& span : spans) {
+    if (span.right < removed.left || span.left > removed.right) {
+      rest.push_back(span);
+      continue;
+    }
+    if (span.left < removed.left) rest.push_back({span.left, removed.left - 1});
+    if (span.right > removed.right) rest.push_back({removed.right + 1, span.right});
+  }
+  return rest;
+}
+
+}  // namespace
+
+void CellStore::AddFormat(const Rect& rect) {
+  for (int32_t row = rect.top; row <= rect.bottom; ++row) {
+    auto it = formats_.find(row);
+    if (it == formats_.end())
+      SetRowSpans(row, {{rect.left, rect.right}});
+    else
+      SetRowSpans(row, Merge(it->second, {rect.left, rect.right}));
+  }
+}
+
+bool CellStore::IsFormatted(int32_t row, int32_t column) const {
+  auto it = formats_.find(row);
+  if (it == formats_.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(),
+                     [&](const Span& s) { return column >= s.left && column <= s.right; });
+}
+
+std::optional<Rect> CellStore::UsedRect() const {
+  if (Empty()) return std::nullopt;
+  Rect used{kMaxRows, kMaxColumns, 1, 1};
+  if (!cells_.empty()) {
+    used.top = RowOf(cells_.begin()->first);
+    used.bottom = RowOf(cells_.rbegin()->first);
+    used.left = cell_columns_.begin()->first;
+    used.right = cell_columns_.rbegin()->first;
+  }
+  if (!formats_.empty()) {
+    used.top = std::min(used.top, formats_.begin()->first);
+    used.bottom = std::max(used.bottom, formats_.rbegin()->first);
+    used.left = std::min(used.left, format_lefts_.begin()->first);
+    used.right = std::max(used.right, format_rights_.rbegin()->first);
+  }
+  return used;
+}
+
+void CellStore::ClearRect(const Rect& rect) {
+  auto it = cells_.lower_bound(KeyOf(rect.top, rect.left));
+  while (it != cells_.end() && RowOf(it->first) <= rect.bottom) {
+    int32_t row = RowOf(it->first);
+    int32_t column = ColumnOf(it->first);
+    if (column < rect.left) {
+      it = cells_.lower_bound(KeyOf(row, rect.left));
+    } else if (column > rect.right) {
+      it = cells_.lower_bound(KeyOf(row + 1, rect.left));
+    } else {
+      auto next = std::next(it);
+      EraseCell(it);
+      it = next;
+    }
+  }
+  auto row_it = formats_.lower_bound(rect.top);
+  while (row_it != formats_.end() && row_it->first <= rect.bottom) {
+    int32_t row = row_it->first;
+    ++row_it;
+    SetRowSpans(row, Subtract(formats_.at(row), {rect.left, rect.right}));
+  }
+}
+
+void CellStore::DeleteRows(int32_t first, int32_t last) {
+  ClearRect({first, 1, last, kMaxColumns});
+  const int32_t count = last - first + 1;
+  // Everything below moves up by count rows; the relative order is kept, so each node goes
+  // back in at the end of the map.
+  std::vector<std::map<Key, CellValue>::node_type> moved;
+  for (auto it = cells_.lower_bound(KeyOf(last + 1, 0)); it != cells_.end();)
+    moved.push_back(cells_.extract(it++));
+  for (auto& node : moved) {
+    node.key() = KeyOf(RowOf(node.key()) - count, ColumnOf(node.key()));
+    cells_.insert(cells_.end(), std::move(node));
+  }
+  std::vector<FormatRows::node_type> moved_rows;
+  for (auto it = formats_.lower_bound(last + 1); it != formats_.end();)
+    moved_rows.push_back(formats_.extract(it++));
+  for (auto& node : moved_rows) {
+    node.key() -= count;
+    formats_.insert(formats_.end(), std::move(node));
+  }
+}
+
+void CellStore::Clear() {
+  cells_.clear();
+  cell_columns_.clear();
+  formats_.clear();
+  format_lefts_.clear();
+  format_rights_.clear();
+}
+
+std::vector<Rect> CellStore::MatchingAreas(
+    const Rect& within, const std::function<bool(const CellValue&)>& match) const {
+  std::vector<Rect> areas;
+  std::map<std::pair<int32_t, int32_t>, Rect> open;  // (left, right) -> area still growing
+  auto add_run = [&](int32_t row, int32_t left, int32_t right) {
+    auto [it, inserted] = open.try_emplace({left, right}, Rect{row, left, row, right});
+    if (inserted) return;
+    if (it->second.bottom == row - 1) {
+      it->second.bottom = row;
+    } else {
+      areas.push_back(it->second);
+      it->second = Rect{row, left, row, right};
+    }
+  };
+  int32_t run_row = 0, run_left = 0, run_right = -1;
+  for (auto it = cells_.lower_bound(KeyOf(within.top, within.left));
+       it != cells_.end() && RowOf(it->first) <= within.bottom; ++it) {
+    int32_t row = RowOf(it->first);
+    int32_t column = ColumnOf(it->first);
+    if (column < within.left || column > within.right || !match(it->second)) continue;
+    if (row == run_row && column == run_right + 1) {
+      run_right = column;
+      continue;
+    }
+    if (run_right >= run_left && run_row != 0) add_run(run_row, run_left, run_right);
+    run_row = row;
+    run_left = run_right = column;
+  }
+  if (run_row != 0) add_run(run_row, run_left, run_right);
+  for (auto& [key, rect] : open) areas.push_back(rect);
+  return areas;
+}
+
+std::optional<std::pair<int32_t, int32_t>> CellStore::FindNext(
+    const Rect& within, int32_t after_row, int32_t after_column, bool by_columns,
+    const std::function<bool(const CellValue&)>& match) const {
+  auto inside = [&](Key key) { return within.Contains(RowOf(key), ColumnOf(key)); };
+  if (!by_columns) {
+    const Key after = KeyOf(after_row, after_column);
+    for (auto it = cells_.upper_bound(after); it != cells_.end(); ++it)
+      if (inside(it->first) && match(it->second)) return {{RowOf(it->first), ColumnOf(it->first)}};
+    for (auto it = cells_.begin(); it != cells_.end() && it->first <= after; ++it)
+      if (inside(it->first) && match(it->second)) return {{RowOf(it->first), ColumnOf(it->first)}};
+    return std::nullopt;
+  }
+  // Column order: the best candidate after (column, row), else the first overall.
+  std::optional<std::pair<int32_t, int32_t>> best_after, best_first;
+  auto column_order = [](int32_t column, int32_t row) { return std::pair(column, row); };
+  for (const auto& [key, value] : cells_) {
+    if (!inside(key) || !match(value)) continue;
+    auto order = column_order(ColumnOf(key), RowOf(key));
+    if (order > column_order(after_column, after_row)) {
+      if (!best_after || order < column_order(best_after->second, best_after->first))
+        best_after = {{RowOf(key), ColumnOf(key)}};
+    }
+    if (!best_first || order < column_order(best_first->second, best_first->first))
+      best_first = {{RowOf(key), ColumnOf(key)}};
+  }
+  return best_after ? best_after : best_first;
+}
+
+}  // namespace corvane::sim

@@ -1,0 +1,220 @@
+#include "sim/names.h"
+
+#include <iterator>
+
+#include "sim/cell_address.h"
+#include "sim/sheet.h"
+#include "sim/workbook.h"
+
+namespace corvane::sim {
+namespace {
+
+host::Variant ObjectValue(host::Object object) {
+  return host::Variant(std::move(object));
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '.' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Where the sheet reference that ends just before formula[bang] ('!') begins, and its name;
+// npos when the text there is no plain sheet reference.
+std::size_t ReferenceStart(const std::string& formula, std::size_t bang, std::string& name) {
+  if (bang == 0) return std::string::npos;
+  if (formula[bang - 1] == '\'') {
+    std::size_t i = bang - 1;  // the closing quote
+    std::string reversed;
+    while (i-- > 0) {
+      if (formula[i] != '\'') {
+        reversed += formula[i];
+        continue;
+      }
+      if (i > 0 && formula[i - 1] == '\'') {  // an escaped quote inside the name
+        reversed += '\'';
+        --i;
+        continue;
+      }
+      name.assign(reversed.rbegin(), reversed.rend());
+      if (name.find('[') != std::string::npos) return std::string::npos;  // another workbook
+      return i;
+    }
+    return std::string::npos;
+  }
+  std::size_t start = bang;
+  while (start > 0 && IsNameChar(formula[start - 1])) --start;
+  if (start == bang) return std::string::npos;
+  if (start > 0 && (formula[start - 1] == '#' || formula[start - 1] == ']'))
+    return std::string::npos;  // #REF! or [Book.xls]Sheet!
+  name = formula.substr(start, bang - start);
+  return start;
+}
+
+}  // namespace
+
+std::string QuotedSheetName(const std::string& name) {
+  bool plain = !name.empty() && !(name[0] >= '0' && name[0] <= '9') &&
+               !ParseRangeAddress(name, kMaxRows, kMaxColumns);
+  for (char c : name) plain = plain && IsNameChar(c);
+  if (plain) return name;
+  std::string quoted = "'";
+  for (char c : name) {
+    if (c == '\'') quoted += '\'';
+    quoted += c;
+  }
+  return quoted + "'";
+}
+
+RefersTo RefersTo::Parse(
+    const std::string& formula,
+    const std::function<std::shared_ptr<SheetObject>(const std::string&)>& find) {
+  RefersTo parsed;
+  parsed.texts_.emplace_back();
+  std::size_t copied = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < formula.size(); ++i) {
+    char c = formula[i];
+    if (c == '"') in_string = !in_string;
+    if (in_string || c != '!') continue;
+    std::string name;
+    std::size_t start = ReferenceStart(formula, i, name);
+    if (start == std::string::npos || start < copied) continue;
+    auto sheet = find(name);
+    if (sheet == nullptr) continue;
+    parsed.texts_.back() += formula.substr(copied, start - copied);
+    parsed.sheets_.push_back(std::move(sheet));
+    parsed.texts_.emplace_back();
+    copied = i + 1;
+  }
+  parsed.texts_.back() += formula.substr(copied);
+  return parsed;
+}
+
+std::string RefersTo::Text(const WorkbookObject* home) const {
+  std::string text = texts_[0];
+  for (std::size_t i = 0; i < sheets_.size(); ++i) {
+    const auto& sheet = sheets_[i];
+    auto workbook = sheet->workbook();
+    if (sheet->deleted() || workbook == nullptr) {
+      text += "#REF";
+    } else if (workbook.get() != home) {
+      std::string qualified = "[" + workbook->name() + "]" + sheet->name();
+      std::string quoted = QuotedSheetName(sheet->name());
+      text += quoted[0] == '\'' ? "'[" + workbook->name() + "]" + quoted.substr(1) : qualified;
+    } else {
+      text += QuotedSheetName(sheet->name());
+    }
+    text += '!';
+    text += texts_[i + 1];
+  }
+  return text;
+}
+
+bool RefersTo::RefersToLiveSheet() const {
+  for (const auto& sheet : sheets_)
+    if (!sheet->deleted()) return true;
+  return false;
+}
+
+NameObject::NameObject(std::shared_ptr<Instruments> instruments,
+                       std::weak_ptr<WorkbookObject> workbook, std::string name, RefersTo refers_to)
+    : SimObjectOf(std::move(instruments)),
+      workbook_(std::move(workbook)),
+      name_(std::move(name)),
+      refers_to_(std::move(refers_to)) {}
+
+bool NameObject::Alive() const {
+  auto workbook = workbook_.lock();
+  return !deleted_ && workbook && !workbook->closed();
+}
+
+std::string NameObject::Formula() const {
+  return refers_to_.Text(workbook_.lock().get());
+}
+
+const MemberTable<NameObject>& NameObject::Members() {
+  using Self = NameObject;
+  static const MemberTable<Self> table = [] {
+    MemberTable<Self> t;
+    t.Property(
+        "Name", [](Self& self, const Args&) -> host::Variant { return self.name_; },
+        [](Self& self, const Args&, const host::Variant& value) {
+          std::string new_name = Args(std::span(&value, 1)).Text(0);
+          auto workbook = self.workbook_.lock();
+          auto& names = workbook->names().map();
+          auto existing = names.find(new_name);
+          if (new_name.empty() || (existing != names.end() && existing->second.get() != &self))
+            ThrowExcelError("The name that you entered is not valid.");
+          auto keep = names.at(self.name_);
+          names.erase(self.name_);
+          self.name_ = new_name;
+          names.emplace(new_name, keep);
+        });
+    t.Property("RefersTo", [](Self& self, const Args&) -> host::Variant { return self.Formula(); });
+    t.Property("Value", [](Self& self, const Args&) -> host::Variant { return self.Formula(); });
+    t.Property("Visible", [](Self&, const Args&) -> host::Variant { return true; });
+    t.Method("Delete", [](Self& self, const Args&) -> host::Variant {
+      if (auto workbook = self.workbook_.lock()) workbook->DeleteName(self);
+      return {};
+    });
+    return t;
+  }();
+  return table;
+}
+
+NamesObject::NamesObject(std::shared_ptr<Instruments> instruments,
+                         std::shared_ptr<WorkbookObject> workbook)
+    : SimObjectOf(std::move(instruments)), workbook_(std::move(workbook)) {}
+
+bool NamesObject::Alive() const {
+  return !workbook_->closed();
+}
+
+std::vector<host::Variant> NamesObject::Items() {
+  std::vector<host::Variant> items;
+  items.reserve(workbook_->names().map().size());
+  for (const auto& [key, name] : workbook_->names().map()) items.push_back(ObjectValue(name));
+  return items;
+}
+
+const MemberTable<NamesObject>& NamesObject::Members() {
+  using Self = NamesObject;
+  static const MemberTable<Self> table = [] {
+    MemberTable<Self> t;
+    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
+      return static_cast<int32_t>(self.workbook_->names().map().size());
+    });
+    // Item(Index, IndexLocal, RefersTo): by position (alphabetical order) or by name.
+    t.Property(
+        "Item",
+        [](Self& self, const Args& args) -> host::Variant {
+          auto& names = self.workbook_->names().map();
+          const host::Variant& key = args.Has(0) ? args.At(0) : args.At(1);
+          if (key.Type() == host::VarType::kText) {
+            auto it = names.find(key.ToText());
+            if (it == names.end()) ThrowExcelError("Application-defined or object-defined error");
+            return ObjectValue(it->second);
+          }
+          int32_t index = key.ToLong();
+          if (index < 1 || index > static_cast<int32_t>(names.size()))
+            ThrowExcelError("Application-defined or object-defined error");
+          return ObjectValue(std::next(names.begin(), index - 1)->second);
+        },
+        nullptr, 0, 3);
+    // Add(Name, RefersTo, ...)
+    t.Method(
+        "Add",
+        [](Self& self, const Args& args) -> host::Variant {
+          std::string name = args.Text(0);
+          std::string refers_to = args.Text(1);
+          if (name.empty() || refers_to.empty() || refers_to[0] != '=')
+            ThrowExcelError("The name that you entered is not valid.");
+          return ObjectValue(self.workbook_->AddName(name, refers_to));
+        },
+        2, 11);
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace corvane::sim

@@ -1,0 +1,310 @@
+#include "sim/range.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "sim/application.h"
+#include "sim/cell_address.h"
+#include "sim/sheet.h"
+#include "sim/workbook.h"
+
+namespace corvane::sim {
+namespace {
+
+host::Variant ObjectValue(host::Object object) {
+  return host::Variant(std::move(object));
+}
+
+std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
+  Rect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
+         std::min(a.right, b.right)};
+  if (r.top > r.bottom || r.left > r.right) return std::nullopt;
+  return r;
+}
+
+// The value masks of SpecialCells: numbers, text, logical values, errors.
+constexpr int32_t kNumbers = 1, kTextValues = 2, kLogical = 4, kErrors = 16;
+
+bool MatchesMask(const CellValue& cell, int32_t mask) {
+  switch (cell.kind) {
+    case CellValue::Kind::kNumber:
+      return (mask & kNumbers) != 0;
+    case CellValue::Kind::kText:
+      return (mask & kTextValues) != 0;
+    case CellValue::Kind::kLogical:
+      return (mask & kLogical) != 0;
+    case CellValue::Kind::kError:
+      return (mask & kErrors) != 0;
+    case CellValue::Kind::kFormula:
+      return false;
+  }
+  return false;
+}
+
+bool Contains(std::string_view text, std::string_view what, bool whole, bool match_case) {
+  auto equal = [&](char a, char b) { return match_case ? a == b : AsciiLower(a) == AsciiLower(b); };
+  if (whole) {
+    return text.size() == what.size() && std::equal(text.begin(), text.end(), what.begin(), equal);
+  }
+  return std::search(text.begin(), text.end(), what.begin(), what.end(), equal) != text.end();
+}
+
+}  // namespace
+
+RangeObject::RangeObject(std::shared_ptr<Instruments> instruments,
+                         std::shared_ptr<SheetObject> sheet, std::vector<Rect> areas, View view)
+    : SimObjectOf(std::move(instruments)),
+      sheet_(std::move(sheet)),
+      areas_(std::move(areas)),
+      view_(view) {}
+
+bool RangeObject::Alive() const {
+  return !sheet_->deleted() && sheet_->workbook() && !sheet_->workbook()->closed();
+}
+
+CellStore& RangeObject::Cells() const {
+  return sheet_->model().cells;
+}
+
+host::Variant RangeObject::Make(std::vector<Rect> areas, View view) const {
+  return ObjectValue(std::make_shared<RangeObject>(instruments(), sheet_, std::move(areas), view));
+}
+
+std::vector<host::Variant> RangeObject::Items() {
+  // For Each over a range visits its cells (or rows); large ranges are not walked cell by
+  // cell in the sim, so only the areas' rows or the cells of small ranges are listed.
+  std::vector<host::Variant> items;
+  for (const Rect& area : areas_) {
+    if (view_ == View::kRows) {
+      for (int32_t row = area.top; row <= area.bottom; ++row)
+        items.push_back(Make({Rect{row, area.left, row, area.right}}, View::kRows));
+    } else {
+      if (int64_t{area.Rows()} * area.Columns() > 1000000)
+        ThrowExcelError("The sim does not walk ranges of more than 1,000,000 cells.");
+      for (int32_t row = area.top; row <= area.bottom; ++row)
+        for (int32_t column = area.left; column <= area.right; ++column)
+          items.push_back(Make({Rect{row, column, row, column}}));
+    }
+  }
+  return items;
+}
+
+host::Variant RangeObject::Count() const {
+  int64_t count = 0;
+  for (const Rect& area : areas_)
+    count += view_ == View::kRows ? area.Rows() : int64_t{area.Rows()} * area.Columns();
+  if (count > std::numeric_limits<int32_t>::max()) throw host::AutomationError(6, "Overflow");
+  return static_cast<int32_t>(count);
+}
+
+host::Variant RangeObject::Item(const Args& args) const {
+  const Rect& area = First();
+  if (view_ == View::kRows) {
+    int32_t row = area.top + args.Long(0) - 1;
+    if (args.Has(1) || row < 1 || row > sheet_->MaxRows())
+      ThrowExcelError("Application-defined or object-defined error");
+    return Make({Rect{row, area.left, row, area.right}}, View::kRows);
+  }
+  int32_t row, column;
+  if (args.Has(1)) {
+    row = area.top + args.Long(0) - 1;
+    column = area.left + args.Long(1) - 1;
+  } else {
+    int32_t index = args.Long(0) - 1;
+    if (index < 0) ThrowExcelError("Application-defined or object-defined error");
+    row = area.top + index / area.Columns();
+    column = area.left + index % area.Columns();
+  }
+  if (row < 1 || row > sheet_->MaxRows() || column < 1 || column > sheet_->MaxColumns())
+    ThrowExcelError("Application-defined or object-defined error");
+  return Make({Rect{row, column, row, column}});
+}
+
+host::Variant RangeObject::SpecialCells(const Args& args) const {
+  const int32_t type = args.Long(0);
+  const int32_t mask = args.Has(1) ? args.Long(1) : kNumbers | kTextValues | kLogical | kErrors;
+  const CellStore& cells = Cells();
+  std::optional<Rect> used = cells.UsedRect();
+  if (type == 11) {  // xlCellTypeLastCell: the last used row and the last used column
+    Rect last = used ? Rect{used->bottom, used->right, used->bottom, used->right} : Rect{};
+    return Make({last});
+  }
+  std::function<bool(const CellValue&)> match;
+  if (type == 2) {  // xlCellTypeConstants
+    match = [mask](const CellValue& cell) { return MatchesMask(cell, mask); };
+  } else if (type == -4123) {  // xlCellTypeFormulas: formulas are not calculated here, so a
+                               // formula counts for every value type
+    match = [mask](const CellValue& cell) {
+      return cell.kind == CellValue::Kind::kFormula &&
+             (mask & (kNumbers | kTextValues | kLogical | kErrors)) != 0;
+    };
+  } else {
+    ThrowExcelError("Unable to get the SpecialCells property of the Range class");
+  }
+  std::vector<Rect> found;
+  if (used) {
+    const bool single_cell = areas_.size() == 1 && First().Rows() == 1 && First().Columns() == 1;
+    for (const Rect& area : areas_) {
+      auto within = single_cell ? used : Intersect(area, *used);
+      if (!within) continue;
+      std::vector<Rect> part = cells.MatchingAreas(*within, match);
+      found.insert(found.end(), part.begin(), part.end());
+    }
+  }
+  if (found.empty()) ThrowExcelError("No cells were found.");
+  return Make(std::move(found));
+}
+
+// Find(What, After, LookIn, LookAt, SearchOrder, SearchDirection, MatchCase, MatchByte,
+// SearchFormat)
+host::Variant RangeObject::Find(const Args& args) const {
+  const std::string what = args.Text(0);
+  const Rect& area = First();
+  int32_t after_row = area.top, after_column = area.left;
+  if (args.Has(1)) {
+    auto after = args.ObjectOf<RangeObject>(1);
+    after_row = after->First().top;
+    after_column = after->First().left;
+  }
+  const int32_t look_in = args.Has(2) ? args.Long(2) : -4123;
+  const bool whole = args.Has(3) && args.Long(3) == 1;
+  const bool by_columns = args.Has(4) && args.Long(4) == 2;
+  if (args.Has(5) && args.Long(5) != 1)
+    ThrowExcelError("The sim's Find searches forwards (xlNext) only.");
+  const bool match_case = args.Has(6) && args.Bool(6);
+  if (args.Has(7)) args.Bool(7);
+  if (look_in != -4123 && look_in != -4163) return ObjectValue(nullptr);  // no comments here
+  auto match = [&](const CellValue& cell) {
+    if (look_in == -4163 && cell.kind == CellValue::Kind::kFormula) return false;
+    return Contains(cell.FormulaText(), what, whole, match_case);
+  };
+  auto found = Cells().FindNext(area, after_row, after_column, by_columns, match);
+  if (!found) return ObjectValue(nullptr);
+  return Make({Rect{found->first, found->second, found->first, found->second}});
+}
+
+host::Variant RangeObject::Clear() const {
+  for (const Rect& area : areas_) Cells().ClearRect(area);
+  return true;
+}
+
+host::Variant RangeObject::Delete(const Args& args) const {
+  if (args.Has(0)) args.Long(0);
+  std::vector<Rect> areas = areas_;
+  for (const Rect& area : areas)
+    if (area.left != 1 || area.right < sheet_->MaxColumns())
+      ThrowExcelError("The sim deletes whole rows only: Delete method of Range class failed");
+  std::sort(areas.begin(), areas.end(), [](const Rect& a, const Rect& b) { return a.top > b.top; });
+  for (const Rect& area : areas) Cells().DeleteRows(area.top, area.bottom);
+  return true;
+}
+
+const MemberTable<RangeObject>& RangeObject::Members() {
+  using Self = RangeObject;
+  static const MemberTable<Self> table = [] {
+    MemberTable<Self> t;
+    t.Property("Row", [](Self& self, const Args&) -> host::Variant { return self.First().top; });
+    t.Property("Column",
+               [](Self& self, const Args&) -> host::Variant { return self.First().left; });
+    t.Property("Rows", [](Self& self, const Args&) -> host::Variant {
+      return self.Make(self.areas_, View::kRows);
+    });
+    t.Property("Cells", [](Self& self, const Args&) -> host::Variant {
+      return self.Make(self.areas_, View::kCells);
+    });
+    t.Property("Count", [](Self& self, const Args&) { return self.Count(); });
+    t.Property("Areas", [](Self& self, const Args&) -> host::Variant {
+      return ObjectValue(
+          std::make_shared<AreasObject>(self.instruments(), self.sheet_, self.areas_));
+    });
+    t.Property(
+        "Item", [](Self& self, const Args& args) { return self.Item(args); }, nullptr, 1, 2);
+    t.Method(
+        "SpecialCells", [](Self& self, const Args& args) { return self.SpecialCells(args); }, 1, 2);
+    t.Method(
+        "Find", [](Self& self, const Args& args) { return self.Find(args); }, 1, 9);
+    t.Method("Clear", [](Self& self, const Args&) { return self.Clear(); });
+    t.Method(
+        "Delete", [](Self& self, const Args& args) { return self.Delete(args); }, 0, 1);
+    t.Method("Show", [](Self& self, const Args&) -> host::Variant {
+      if (auto workbook = self.sheet_->workbook())
+        if (auto app = workbook->app()) app->CountRangeShow();
+      return true;
+    });
+    t.Property(
+        "Address",
+        [](Self& self, const Args&) -> host::Variant {
+          const Rect& r = self.First();
+          auto absolute = [](int32_t row, int32_t column) {
+            std::string text(1, '$');
+            text.append(ColumnName(column)).append(1, '$').append(std::to_string(row));
+            return text;
+          };
+          std::string address = absolute(r.top, r.left);
+          if (r.Rows() > 1 || r.Columns() > 1)
+            address.append(1, ':').append(absolute(r.bottom, r.right));
+          return address;
+        },
+        nullptr, 0, 5);
+    t.Property(
+        "Formula",
+        [](Self& self, const Args&) -> host::Variant {
+          const CellValue* cell = self.Cells().Get(self.First().top, self.First().left);
+          return cell ? cell->FormulaText() : std::string();
+        },
+        [](Self& self, const Args&, const host::Variant& value) {
+          std::string text = Args(std::span(&value, 1)).Text(0);
+          CellValue cell = !text.empty() && text[0] == '=' ? CellValue::Formula(text)
+                           : !text.empty() && text[0] == '\''
+                               ? CellValue::Text(text.substr(1), true)
+                               : CellValue::Text(text);
+          self.Cells().Set(self.First().top, self.First().left, std::move(cell));
+        });
+    t.Property("Worksheet",
+               [](Self& self, const Args&) -> host::Variant { return ObjectValue(self.sheet_); });
+    return t;
+  }();
+  return table;
+}
+
+AreasObject::AreasObject(std::shared_ptr<Instruments> instruments,
+                         std::shared_ptr<SheetObject> sheet, std::vector<Rect> areas)
+    : SimObjectOf(std::move(instruments)), sheet_(std::move(sheet)), areas_(std::move(areas)) {}
+
+bool AreasObject::Alive() const {
+  return !sheet_->deleted();
+}
+
+host::Variant AreasObject::Area(std::size_t index) const {
+  return ObjectValue(
+      std::make_shared<RangeObject>(instruments(), sheet_, std::vector<Rect>{areas_[index]}));
+}
+
+std::vector<host::Variant> AreasObject::Items() {
+  std::vector<host::Variant> items;
+  for (std::size_t i = 0; i < areas_.size(); ++i) items.push_back(Area(i));
+  return items;
+}
+
+const MemberTable<AreasObject>& AreasObject::Members() {
+  using Self = AreasObject;
+  static const MemberTable<Self> table = [] {
+    MemberTable<Self> t;
+    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
+      return static_cast<int32_t>(self.areas_.size());
+    });
+    t.Property(
+        "Item",
+        [](Self& self, const Args& args) -> host::Variant {
+          int32_t index = args.Long(0);
+          if (index < 1 || index > static_cast<int32_t>(self.areas_.size()))
+            ThrowExcelError("Unable to get the Item property of the Areas class");
+          return self.Area(static_cast<std::size_t>(index - 1));
+        },
+        nullptr, 1, 1);
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace corvane::sim

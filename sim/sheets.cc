@@ -1,0 +1,143 @@
+#include "sim/sheets.h"
+
+#include "sim/application.h"
+#include "sim/sheet.h"
+#include "sim/workbook.h"
+
+namespace corvane::sim {
+namespace {
+
+host::Variant ObjectValue(host::Object object) {
+  return host::Variant(std::move(object));
+}
+
+[[noreturn]] void ThrowSubscriptOutOfRange() {
+  throw host::AutomationError(9, "Subscript out of range");
+}
+
+}  // namespace
+
+SheetsObject::SheetsObject(std::shared_ptr<Instruments> instruments,
+                           std::shared_ptr<WorkbookObject> workbook, Filter filter)
+    : SimObjectOf(std::move(instruments)), workbook_(std::move(workbook)), filter_(filter) {}
+
+bool SheetsObject::Alive() const {
+  return !workbook_->closed();
+}
+
+std::vector<std::shared_ptr<SheetObject>> SheetsObject::Selected() const {
+  if (filter_ == Filter::kAll) return workbook_->sheets();
+  std::vector<std::shared_ptr<SheetObject>> selected;
+  for (const auto& sheet : workbook_->sheets())
+    if (sheet->kind() == SheetKind::kWorksheet) selected.push_back(sheet);
+  return selected;
+}
+
+std::vector<host::Variant> SheetsObject::Items() {
+  std::vector<host::Variant> items;
+  for (const auto& sheet : Selected()) items.push_back(ObjectValue(sheet));
+  return items;
+}
+
+host::Variant SheetsObject::Item(const Args& args) const {
+  if (args.At(0).Type() == host::VarType::kText) {
+    auto sheet = workbook_->FindSheet(args.Text(0));
+    if (sheet == nullptr ||
+        (filter_ == Filter::kWorksheets && sheet->kind() != SheetKind::kWorksheet))
+      ThrowSubscriptOutOfRange();
+    return ObjectValue(sheet);
+  }
+  const int32_t index = args.Long(0);
+  if (filter_ == Filter::kAll) {
+    const auto& sheets = workbook_->sheets();
+    if (index < 1 || index > static_cast<int32_t>(sheets.size())) ThrowSubscriptOutOfRange();
+    return ObjectValue(sheets[static_cast<std::size_t>(index - 1)]);
+  }
+  auto selected = Selected();
+  if (index < 1 || index > static_cast<int32_t>(selected.size())) ThrowSubscriptOutOfRange();
+  return ObjectValue(selected[static_cast<std::size_t>(index - 1)]);
+}
+
+// Add(Before, After, Count, Type): without Before and After the sheet goes before the active
+// sheet of the active workbook.
+host::Variant SheetsObject::Add(const Args& args) const {
+  std::shared_ptr<WorkbookObject> target;
+  std::size_t position = 0;
+  if (args.Has(0) || args.Has(1)) {
+    const bool after = !args.Has(0);
+    auto anchor = args.ObjectOf<SheetObject>(after ? 1 : 0);
+    target = anchor->workbook();
+    if (target == nullptr) ThrowDisconnected();
+    position = target->IndexOf(*anchor) + (after ? 1 : 0);
+  } else {
+    auto app = workbook_->app();
+    target = app ? app->ActiveWorkbook() : nullptr;
+    if (target == nullptr) target = workbook_;
+    auto active = target->ActiveSheet();
+    position = active ? target->IndexOf(*active) : 0;
+  }
+  const int32_t count = args.Has(2) ? args.Long(2) : 1;
+  if (count < 1) ThrowExcelError("Add method of Sheets class failed");
+  SheetKind kind = SheetKind::kWorksheet;
+  if (args.Has(3)) {
+    switch (args.Long(3)) {
+      case -4167:
+        kind = SheetKind::kWorksheet;
+        break;
+      case -4109:
+        kind = SheetKind::kChart;
+        break;
+      case 3:
+      case 4:
+        kind = SheetKind::kMacroSheet;
+        break;
+      case -4116:
+        kind = SheetKind::kDialogSheet;
+        break;
+      default:
+        ThrowExcelError("Add method of Sheets class failed");
+    }
+  }
+  std::shared_ptr<SheetObject> added;
+  for (int32_t i = 0; i < count; ++i) added = target->AddSheet(kind, position);
+  return ObjectValue(added);
+}
+
+// Move(Before, After)
+host::Variant SheetsObject::Move(const Args& args) const {
+  if (!args.Has(0) && !args.Has(1))
+    ThrowExcelError(
+        "The sim moves sheets before or after a sheet only: Move method of Sheets "
+        "class failed");
+  const bool after = !args.Has(0);
+  auto anchor = args.ObjectOf<SheetObject>(after ? 1 : 0);
+  auto target = anchor->workbook();
+  if (target == nullptr || anchor->deleted()) ThrowDisconnected();
+  std::size_t position = target->IndexOf(*anchor) + (after ? 1 : 0);
+  workbook_->MoveSheets(Selected(), target, position);
+  return {};
+}
+
+const MemberTable<SheetsObject>& SheetsObject::Members() {
+  using Self = SheetsObject;
+  static const MemberTable<Self> table = [] {
+    MemberTable<Self> t;
+    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
+      return static_cast<int32_t>(self.filter_ == Filter::kAll ? self.workbook_->sheets().size()
+                                                               : self.Selected().size());
+    });
+    t.Property(
+        "Item", [](Self& self, const Args& args) { return self.Item(args); }, nullptr, 1, 1);
+    t.Method(
+        "Add", [](Self& self, const Args& args) { return self.Add(args); }, 0, 4);
+    t.Method(
+        "Move", [](Self& self, const Args& args) { return self.Move(args); }, 0, 2);
+    t.Property("Parent", [](Self& self, const Args&) -> host::Variant {
+      return ObjectValue(self.workbook_);
+    });
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace corvane::sim

@@ -1,0 +1,266 @@
+#include "sim/vba_project.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/native_path.h"
+#include "sim/sheet_rules.h"
+#include "sim/vba_files.h"
+#include "sim/workbook.h"
+#include "sim/workbook_file.h"
+
+namespace corvane::sim {
+namespace {
+
+host::Variant ObjectValue(host::Object object) {
+  return host::Variant(std::move(object));
+}
+
+constexpr const char* kNamePrefixes[] = {"Sheet", "Module", "Class", "UserForm"};
+
+const char* PrefixForType(int32_t type) {
+  switch (type) {
+    case kStandardModule:
+      return "Module";
+    case kClassModule:
+      return "Class";
+    case kUserForm:
+      return "UserForm";
+    default:
+      return "Sheet";
+  }
+}
+
+[[noreturn]] void ThrowFileNotFound() {
+  throw host::AutomationError(host::kErrFileNotFound, "File not found");
+}
+
+[[noreturn]] void ThrowPathFileAccess() {
+  throw host::AutomationError(75, "Path/File access error");
+}
+
+std::string ReadText(const std::string& host_file_name) {
+  std::filesystem::path path(platform::NativePath(host_file_name));
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) ThrowFileNotFound();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) ThrowPathFileAccess();
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+VBComponentObject::VBComponentObject(std::shared_ptr<Instruments> instruments,
+                                     std::weak_ptr<VBProjectObject> project, ModuleModel module)
+    : SimObjectOf(std::move(instruments)),
+      project_(std::move(project)),
+      module_(std::move(module)) {}
+
+void VBComponentObject::Export(const std::string& host_file_name) const {
+  try {
+    WriteFileAtomically(host_file_name, ExportText(module_));
+    if (module_.type == kUserForm && host_file_name.size() >= 3) {
+      std::string companion = host_file_name.substr(0, host_file_name.size() - 3) + "frx";
+      WriteFileAtomically(companion, FormBinaryText(module_));
+    }
+  } catch (const host::AutomationError&) {
+    ThrowPathFileAccess();
+  }
+}
+
+const MemberTable<VBComponentObject>& VBComponentObject::Members() {
+  using Self = VBComponentObject;
+  static const MemberTable<Self> table = [] {
+    MemberTable<Self> t;
+    t.Property(
+        "Name", [](Self& self, const Args&) -> host::Variant { return self.module_.name; },
+        [](Self& self, const Args&, const host::Variant& value) {
+          std::string name = Args(std::span(&value, 1)).Text(0);
+          auto project = self.project_.lock();
+          if (project == nullptr) ThrowDisconnected();
+          project->RequireUnlocked();
+          project->Rename(self, name);
+        });
+    t.Property("Type", [](Self& self, const Args&) -> host::Variant { return self.module_.type; });
+    t.Method(
+        "Export",
+        [](Self& self, const Args& args) -> host::Variant {
+          std::string file_name = args.Text(0);
+          if (auto project = self.project_.lock()) project->RequireUnlocked();
+          self.Export(file_name);
+          return {};
+        },
+        1, 1);
+    return t;
+  }();
+  return table;
+}
+
+VBProjectObject::VBProjectObject(std::shared_ptr<Instruments> instruments,
+                                 std::weak_ptr<WorkbookObject> workbook)
+    : SimObjectOf(std::move(instruments)), workbook_(std::move(workbook)) {}
+
+bool VBProjectObject::Alive() const {
+  auto workbook = workbook_.lock();
+  return workbook && !workbook->closed();
+}
+
+void VBProjectObject::RequireUnlocked() const {
+  if (protection_ == 1)
+    throw host::AutomationError(50289, "Can't perform operation since the project is protected.");
+}
+
+std::shared_ptr<VBComponentObject> VBProjectObject::Find(std::string_view name) const {
+  auto it = index_.find(name);
+  return it == index_.end() ? nullptr : *it->second;
+}
+
+void VBProjectObject::CountName(const std::string& name, int delta) {
+  for (const char* prefix : kNamePrefixes) {
+    int number = NumberAfterPrefix(name, prefix);
+    if (number == 0) continue;
+    auto& counts = numbers_[prefix];
+    if ((counts[number] += delta) <= 0) counts.erase(number);
+  }
+}
+
+std::string VBProjectObject::NextFreeName(const std::string& prefix) const {
+  auto it = numbers_.find(prefix);
+  int next = (it == numbers_.end() || it->second.empty()) ? 1 : it->second.rbegin()->first + 1;
+  return prefix + std::to_string(next);
+}
+
+std::shared_ptr<VBComponentObject> VBProjectObject::Add(ModuleModel module) {
+  if (module.name.empty() || (module.type == kDocumentModule && Find(module.name))) {
+    module.name = NextFreeName(PrefixForType(module.type));
+  }
+  while (Find(module.name)) module.name += "1";  // VBA's answer to an import of a taken name
+  auto component = std::make_shared<VBComponentObject>(instruments(), Self<VBProjectObject>(),
+                                                       std::move(module));
+  components_.push_back(component);
+  index_.emplace(component->name(), std::prev(components_.end()));
+  CountName(component->name(), 1);
+  return component;
+}
+
+void VBProjectObject::Remove(const std::shared_ptr<VBComponentObject>& component) {
+  auto it = index_.find(component->name());
+  if (it == index_.end() || *it->second != component) return;
+  CountName(component->name(), -1);
+  components_.erase(it->second);
+  index_.erase(it);
+  component->Detach();
+}
+
+void VBProjectObject::Rename(VBComponentObject& component, const std::string& new_name) {
+  if (!IsValidComponentName(new_name))
+    throw host::AutomationError(5, "Invalid procedure call or argument");
+  auto existing = Find(new_name);
+  if (existing != nullptr && existing.get() != &component)
+    throw host::AutomationError(32813,
+                                "Name conflicts with existing module, project, or object library");
+  auto it = index_.find(component.name());
+  auto position = it->second;
+  index_.erase(it);
+  CountName(component.name(), -1);
+  component.module().name = new_name;
+  index_.emplace(new_name, position);
+  CountName(new_name, 1);
+}
+
+std::vector<ModuleModel> VBProjectObject::Modules() const {
+  std::vector<ModuleModel> modules;
+  for (const auto& component : components_)
+    if (component->type() != kDocumentModule) modules.push_back(component->module());
+  return modules;
+}
+
+const MemberTable<VBProjectObject>& VBProjectObject::Members() {
+  using Self = VBProjectObject;
+  static const MemberTable<Self> table = [] {
+    MemberTable<Self> t;
+    t.Property("Protection",
+               [](Self& self, const Args&) -> host::Variant { return self.protection_; });
+    t.Collection("VBComponents", [](Self& self, const Args&) -> host::Variant {
+      return ObjectValue(
+          std::make_shared<VBComponentsObject>(self.instruments(), self.Self<Self>()));
+    });
+    t.Property("Name",
+               [](Self&, const Args&) -> host::Variant { return std::string("VBAProject"); });
+    return t;
+  }();
+  return table;
+}
+
+VBComponentsObject::VBComponentsObject(std::shared_ptr<Instruments> instruments,
+                                       std::shared_ptr<VBProjectObject> project)
+    : SimObjectOf(std::move(instruments)), project_(std::move(project)) {}
+
+bool VBComponentsObject::Alive() const {
+  auto workbook = project_->workbook();
+  return workbook && !workbook->closed();
+}
+
+std::vector<host::Variant> VBComponentsObject::Items() {
+  std::vector<host::Variant> items;
+  for (const auto& component : project_->components()) items.push_back(ObjectValue(component));
+  return items;
+}
+
+const MemberTable<VBComponentsObject>& VBComponentsObject::Members() {
+  using Self = VBComponentsObject;
+  static const MemberTable<Self> table = [] {
+    MemberTable<Self> t;
+    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
+      return static_cast<int32_t>(self.project_->components().size());
+    });
+    t.Property(
+        "Item",
+        [](Self& self, const Args& args) -> host::Variant {
+          if (args.At(0).Type() == host::VarType::kText) {
+            auto component = self.project_->Find(args.Text(0));
+            if (component == nullptr) throw host::AutomationError(9, "Subscript out of range");
+            return ObjectValue(component);
+          }
+          int32_t index = args.Long(0);
+          const auto& components = self.project_->components();
+          if (index < 1 || index > static_cast<int32_t>(components.size()))
+            throw host::AutomationError(9, "Subscript out of range");
+          return ObjectValue(*std::next(components.begin(), index - 1));
+        },
+        nullptr, 1, 1);
+    t.Method(
+        "Remove",
+        [](Self& self, const Args& args) -> host::Variant {
+          auto component = args.ObjectOf<VBComponentObject>(0);
+          self.project_->RequireUnlocked();
+          if (component->type() == kDocumentModule ||
+              self.project_->Find(component->name()) != component)
+            throw host::AutomationError(5, "Invalid procedure call or argument");
+          self.project_->Remove(component);
+          return {};
+        },
+        1, 1);
+    t.Method(
+        "Import",
+        [](Self& self, const Args& args) -> host::Variant {
+          std::string file_name = args.Text(0);
+          self.project_->RequireUnlocked();
+          ImportedModule imported = ParseExportText(ReadText(file_name));
+          if (imported.module.type == kUserForm) {
+            if (file_name.size() < 3) ThrowFileNotFound();
+            ReadText(file_name.substr(0, file_name.size() - 3) + "frx");
+          }
+          ModuleModel module = std::move(imported.module);
+          module.name = imported.name.value_or("");
+          if (!module.name.empty() && !IsValidComponentName(module.name)) module.name.clear();
+          return ObjectValue(self.project_->Add(std::move(module)));
+        },
+        1, 1);
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace corvane::sim

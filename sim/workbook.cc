@@ -1,0 +1,508 @@
+#include "sim/workbook.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_set>
+
+#include "sim/application.h"
+#include "sim/sheet.h"
+#include "sim/sheet_rules.h"
+#include "sim/sheets.h"
+#include "sim/vba_project.h"
+#include "sim/windows.h"
+
+namespace corvane::sim {
+namespace {
+
+host::Variant ObjectValue(host::Object object) {
+  return host::Variant(std::move(object));
+}
+
+constexpr std::pair<SheetKind, const char*> kNamePrefixes[] = {{SheetKind::kWorksheet, "Sheet"},
+                                                               {SheetKind::kChart, "Chart"},
+                                                               {SheetKind::kModule, "Module"},
+                                                               {SheetKind::kMacroSheet, "Macro"},
+                                                               {SheetKind::kDialogSheet, "Dialog"}};
+
+const char* PrefixOf(SheetKind kind) {
+  for (const auto& [k, prefix] : kNamePrefixes)
+    if (k == kind) return prefix;
+  return "Sheet";
+}
+
+bool Fits(const SheetObject& sheet, SheetLimits limits) {
+  if (!sheet.HasCells()) return true;
+  auto used = sheet.model().cells.UsedRect();
+  return !used || (used->bottom <= limits.rows && used->right <= limits.columns);
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> SplitHostFileName(const std::string& host_file_name) {
+  std::size_t separator = host_file_name.find_last_of("\\/");
+  if (separator == std::string::npos) return {"", host_file_name};
+  return {host_file_name.substr(0, separator), host_file_name.substr(separator + 1)};
+}
+
+WorkbookObject::WorkbookObject(std::shared_ptr<Instruments> instruments,
+                               std::weak_ptr<ApplicationObject> app, std::string name,
+                               std::string full_name)
+    : SimObjectOf(std::move(instruments)),
+      app_(std::move(app)),
+      name_(std::move(name)),
+      full_name_(std::move(full_name)) {
+  if (!full_name_.empty()) {
+    path_ = SplitHostFileName(full_name_).first;
+    limits_ = LimitsForFileName(full_name_);
+  }
+}
+
+void WorkbookObject::Load(WorkbookModel model) {
+  std::vector<SheetModel> sheets = std::move(model.sheets);
+  std::vector<NameModel> names = std::move(model.names);
+  std::vector<ModuleModel> modules = std::move(model.modules);
+  header_ = std::move(model);
+  auto self = Self<WorkbookObject>();
+  window_ = std::make_shared<WindowObject>(instruments(), self);
+  project_ = std::make_shared<VBProjectObject>(instruments(), self);
+  project_->set_protection(header_.protection);
+  project_->Add(ModuleModel{header_.workbook_code_name, kDocumentModule, header_.workbook_code, 0});
+
+  // Sheets without a code name get the next "SheetN" after every code name the file gives.
+  int next_code_number = 0;
+  for (const SheetModel& sheet : sheets)
+    next_code_number = std::max(next_code_number, NumberAfterPrefix(sheet.code_name, "Sheet"));
+  for (SheetModel& sheet_model : sheets) {
+    std::string code = std::move(sheet_model.code);
+    auto sheet = std::make_shared<SheetObject>(instruments(), self, std::move(sheet_model));
+    if (sheet->HasDocumentModule()) {
+      std::string code_name = sheet->model().code_name;
+      if (code_name.empty()) code_name = "Sheet" + std::to_string(++next_code_number);
+      sheet->SetDocumentModule(
+          project_->Add(ModuleModel{code_name, kDocumentModule, std::move(code), 0}));
+    } else {
+      sheet->model().code = std::move(code);
+    }
+    InsertSheet(sheet, sheets_.size());
+  }
+  for (ModuleModel& module : modules) project_->Add(std::move(module));
+  for (const NameModel& name : names) AddName(name.name, name.refers_to);
+  for (const auto& sheet : sheets_)
+    if (sheet->model().visible == Visibility::kVisible) {
+      active_sheet_ = sheet;
+      break;
+    }
+}
+
+WorkbookModel WorkbookObject::Snapshot() const {
+  WorkbookModel model = header_;
+  model.protection = project_->protection();
+  const auto& components = project_->components();
+  if (!components.empty() && components.front()->type() == kDocumentModule &&
+      components.front()->module().name == header_.workbook_code_name) {
+    model.workbook_code = components.front()->module().code;
+  }
+  model.modules = project_->Modules();
+  for (const auto& [key, name] : names_.map())
+    model.names.push_back({name->name(), name->Formula()});
+  for (const auto& sheet : sheets_) {
+    SheetModel copy = sheet->model();
+    if (const auto& module = sheet->document_module()) {
+      copy.code_name = module->name();
+      copy.code = module->module().code;
+    }
+    model.sheets.push_back(std::move(copy));
+  }
+  return model;
+}
+
+void WorkbookObject::WriteFile(const std::string& host_file_name, bool backup) const {
+  WorkbookModel header = header_;
+  header.protection = project_->protection();
+  header.modules = project_->Modules();
+  for (const auto& component : project_->components())
+    if (component->type() == kDocumentModule && component->name() == header.workbook_code_name)
+      header.workbook_code = component->module().code;
+  for (const auto& [key, name] : names_.map())
+    header.names.push_back({name->name(), name->Formula()});
+  std::vector<const SheetModel*> sheets;
+  for (const auto& sheet : sheets_) {
+    if (const auto& module = sheet->document_module()) {
+      sheet->model().code_name = module->name();
+      sheet->model().code = module->module().code;
+    }
+    sheets.push_back(&sheet->model());
+  }
+  std::string backup_name;
+  if (backup) {
+    auto [folder, name] = SplitHostFileName(host_file_name);
+    std::string stem = name.substr(0, name.find_last_of('.'));
+    std::string separator = folder.empty() ? "" : host_file_name.substr(folder.size(), 1);
+    backup_name = folder + separator + "Backup of " + stem + ".xlk";
+  }
+  WriteFileAtomically(host_file_name, WorkbookJson(header, sheets), backup_name);
+}
+
+std::shared_ptr<SheetObject> WorkbookObject::FindSheet(std::string_view name) const {
+  auto it = sheet_index_.find(name);
+  return it == sheet_index_.end()
+             ? nullptr
+             : std::static_pointer_cast<SheetObject>(it->second->shared_from_this());
+}
+
+std::size_t WorkbookObject::IndexOf(const SheetObject& sheet) const {
+  auto it = std::find_if(sheets_.begin(), sheets_.end(),
+                         [&](const auto& s) { return s.get() == &sheet; });
+  return static_cast<std::size_t>(it - sheets_.begin());
+}
+
+std::shared_ptr<SheetObject> WorkbookObject::ActiveSheet() const {
+  auto sheet = active_sheet_.lock();
+  return sheet && !sheet->deleted() && sheet->workbook().get() == this ? sheet : nullptr;
+}
+
+void WorkbookObject::ActivateSheet(const std::shared_ptr<SheetObject>& sheet) {
+  active_sheet_ = sheet;
+}
+
+void WorkbookObject::CountSheetNumber(const std::string& name, int delta) {
+  for (const auto& [kind, prefix] : kNamePrefixes) {
+    int number = NumberAfterPrefix(name, prefix);
+    if (number == 0) continue;
+    auto& counts = sheet_numbers_[prefix];
+    if ((counts[number] += delta) <= 0) counts.erase(number);
+  }
+}
+
+std::string WorkbookObject::NextSheetName(SheetKind kind) const {
+  const char* prefix = PrefixOf(kind);
+  auto it = sheet_numbers_.find(prefix);
+  int next =
+      (it == sheet_numbers_.end() || it->second.empty()) ? 1 : it->second.rbegin()->first + 1;
+  return prefix + std::to_string(next);
+}
+
+std::string WorkbookObject::FreeSheetName(const std::string& wanted) const {
+  if (FindSheet(wanted) == nullptr) return wanted;
+  for (int copy = 2;; ++copy) {
+    std::string suffix = " (" + std::to_string(copy) + ")";
+    std::string candidate = wanted.substr(0, 31 - suffix.size()) + suffix;
+    if (FindSheet(candidate) == nullptr) return candidate;
+  }
+}
+
+void WorkbookObject::InsertSheet(std::shared_ptr<SheetObject> sheet, std::size_t position) {
+  position = std::min(position, sheets_.size());
+  sheet_index_.emplace(sheet->name(), sheet.get());
+  CountSheetNumber(sheet->name(), 1);
+  if (sheet->model().visible == Visibility::kVisible) ++visible_sheets_;
+  sheets_.insert(sheets_.begin() + static_cast<std::ptrdiff_t>(position), std::move(sheet));
+}
+
+void WorkbookObject::RemoveSheet(const SheetObject& sheet) {
+  ReplaceActiveSheet(sheet);
+  sheet_index_.erase(sheet.name());
+  CountSheetNumber(sheet.name(), -1);
+  if (sheet.model().visible == Visibility::kVisible) --visible_sheets_;
+  sheets_.erase(sheets_.begin() + static_cast<std::ptrdiff_t>(IndexOf(sheet)));
+}
+
+void WorkbookObject::ReplaceActiveSheet(const SheetObject& leaving) {
+  if (active_sheet_.lock().get() != &leaving) return;
+  std::size_t index = IndexOf(leaving);
+  for (std::size_t i = index + 1; i < sheets_.size(); ++i)
+    if (sheets_[i]->model().visible == Visibility::kVisible) return ActivateSheet(sheets_[i]);
+  for (std::size_t i = index; i-- > 0;)
+    if (sheets_[i]->model().visible == Visibility::kVisible) return ActivateSheet(sheets_[i]);
+  active_sheet_.reset();
+}
+
+std::shared_ptr<SheetObject> WorkbookObject::AddSheet(SheetKind kind, std::size_t position) {
+  if (header_.protect_structure) ThrowExcelError("Add method of Sheets class failed");
+  SheetModel model;
+  model.name = NextSheetName(kind);
+  model.kind = kind;
+  auto sheet =
+      std::make_shared<SheetObject>(instruments(), Self<WorkbookObject>(), std::move(model));
+  if (sheet->HasDocumentModule())
+    sheet->SetDocumentModule(project_->Add(ModuleModel{"", kDocumentModule, "", 0}));
+  InsertSheet(sheet, position);
+  ActivateSheet(sheet);
+  return sheet;
+}
+
+void WorkbookObject::RenameSheet(SheetObject& sheet, const std::string& new_name) {
+  if (!IsValidSheetName(new_name))
+    ThrowExcelError(
+        "You typed an invalid name for a sheet or chart. Make sure that: The name that you type "
+        "does not exceed 31 characters. The name does not contain any of the following "
+        "characters: \\ / ? * [ or ] You did not leave the name blank.");
+  auto existing = FindSheet(new_name);
+  if (existing != nullptr && existing.get() != &sheet)
+    ThrowExcelError(
+        "Cannot rename a sheet to the same name as another sheet, a referenced object library "
+        "or a workbook referenced by Visual Basic.");
+  if (header_.protect_structure)
+    ThrowExcelError("Unable to set the Name property of the " + sheet.TypeName() + " class");
+  sheet_index_.erase(sheet.name());
+  CountSheetNumber(sheet.name(), -1);
+  sheet.model().name = new_name;
+  sheet_index_.emplace(new_name, &sheet);
+  CountSheetNumber(new_name, 1);
+}
+
+void WorkbookObject::SetVisibility(SheetObject& sheet, Visibility visible) {
+  Visibility& current = sheet.model().visible;
+  if (current == visible) return;
+  const bool hiding = current == Visibility::kVisible;
+  if (header_.protect_structure || (hiding && visible_sheets_ <= 1))
+    ThrowExcelError("Unable to set the Visible property of the " + sheet.TypeName() + " class");
+  if (hiding) {
+    ReplaceActiveSheet(sheet);
+    --visible_sheets_;
+  } else if (visible == Visibility::kVisible) {
+    ++visible_sheets_;
+  }
+  current = visible;
+}
+
+void WorkbookObject::DeleteSheet(SheetObject& sheet) {
+  const bool last_visible = sheet.model().visible == Visibility::kVisible && visible_sheets_ <= 1;
+  if (header_.protect_structure || last_visible)
+    ThrowExcelError("Delete method of " + sheet.TypeName() + " class failed");
+  if (const auto& module = sheet.document_module()) project_->Remove(module);
+  auto keep_alive = std::static_pointer_cast<SheetObject>(sheet.shared_from_this());
+  RemoveSheet(sheet);
+  sheet.MarkDeleted();
+}
+
+void WorkbookObject::MoveSheets(const std::vector<std::shared_ptr<SheetObject>>& sheets,
+                                const std::shared_ptr<WorkbookObject>& target,
+                                std::size_t position) {
+  if (sheets.empty()) return;
+  if (target.get() == this) {
+    // Within the workbook: the sheets go, in order, before the sheet now at position.
+    const SheetObject* before = position < sheets_.size() ? sheets_[position].get() : nullptr;
+    std::unordered_set<const SheetObject*> moving;
+    for (const auto& sheet : sheets) moving.insert(sheet.get());
+    while (before != nullptr && moving.count(before)) {
+      std::size_t next = IndexOf(*before) + 1;
+      before = next < sheets_.size() ? sheets_[next].get() : nullptr;
+    }
+    std::erase_if(sheets_, [&](const auto& s) { return moving.count(s.get()) > 0; });
+    std::size_t at = before ? IndexOf(*before) : sheets_.size();
+    sheets_.insert(sheets_.begin() + static_cast<std::ptrdiff_t>(at), sheets.begin(), sheets.end());
+    ActivateSheet(sheets.front());
+    return;
+  }
+  if (target->closed()) ThrowDisconnected();
+  const bool all = sheets.size() == sheets_.size();
+  int32_t moving_visible = 0;
+  for (const auto& sheet : sheets)
+    if (sheet->model().visible == Visibility::kVisible) ++moving_visible;
+  const bool leaves_no_visible = !all && visible_sheets_ - moving_visible < 1;
+  const bool fits = std::all_of(sheets.begin(), sheets.end(),
+                                [&](const auto& sheet) { return Fits(*sheet, target->limits_); });
+  if (header_.protect_structure || target->protect_structure() || leaves_no_visible || !fits)
+    ThrowExcelError("Move method of Sheets class failed");
+
+  auto self = Self<WorkbookObject>();  // this workbook may close below
+  std::unordered_set<const SheetObject*> moved;
+  for (const auto& sheet : sheets) {
+    moved.insert(sheet.get());
+    RemoveSheet(*sheet);
+    sheet->model().name = target->FreeSheetName(sheet->name());
+    sheet->MoveTo(target);
+    if (auto module = sheet->document_module()) {
+      ModuleModel code = module->module();
+      project_->Remove(module);
+      sheet->SetDocumentModule(target->project_->Add(std::move(code)));
+    }
+    target->InsertSheet(sheet, position++);
+  }
+  // Names that refer to moved sheets only travel with them; where the target has a name of
+  // its own by that name, the target's is kept (Excel's answer with alerts off).
+  for (auto it = names_.map().begin(); it != names_.map().end();) {
+    const auto& name = it->second;
+    if (!name->refers_to().RefersOnlyTo(
+            [&](const SheetObject* sheet) { return moved.count(sheet) > 0; })) {
+      ++it;
+      continue;
+    }
+    if (target->names_.map().count(name->name()) == 0) {
+      name->MoveTo(target);
+      target->names_.map().emplace(name->name(), name);
+    } else {
+      name->Detach();
+    }
+    it = names_.map().erase(it);
+  }
+  target->ActivateSheet(sheets.front());
+  if (auto app = app_.lock()) app->Activate(target);
+  if (sheets_.empty()) CloseNow();
+}
+
+std::shared_ptr<NameObject> WorkbookObject::AddName(const std::string& name,
+                                                    const std::string& refers_to) {
+  auto parsed = RefersTo::Parse(
+      refers_to, [this](const std::string& sheet_name) { return FindSheet(sheet_name); });
+  auto object =
+      std::make_shared<NameObject>(instruments(), Self<WorkbookObject>(), name, std::move(parsed));
+  auto [it, inserted] = names_.map().insert_or_assign(name, object);
+  (void)it;
+  (void)inserted;
+  return object;
+}
+
+void WorkbookObject::DeleteName(const NameObject& name) {
+  auto it = names_.map().find(name.name());
+  if (it != names_.map().end() && it->second.get() == &name) {
+    it->second->Detach();
+    names_.map().erase(it);
+  }
+}
+
+void WorkbookObject::SaveAs(const Args& args) {
+  std::string file_name = args.Text(0);
+  if (args.Has(1)) args.Long(1);
+  auto [folder, name] = SplitHostFileName(file_name);
+  if (name.empty()) ThrowExcelError("SaveAs method of Workbook class failed");
+  if (name.find('.') == std::string::npos) {
+    name += ".xls";
+    file_name += ".xls";
+  }
+  if (folder.empty()) {
+    folder = std::filesystem::current_path().string();
+    file_name = folder + "\\" + name;
+  }
+  auto app = app_.lock();
+  if (auto other = app ? app->FindWorkbook(name) : nullptr; other && other.get() != this)
+    ThrowExcelError(
+        "You cannot save this workbook with the same name as another open workbook or add-in. "
+        "Choose a different name, or close the other workbook or add-in before saving.");
+  SheetLimits limits = LimitsForFileName(name);
+  for (const auto& sheet : sheets_)
+    if (!Fits(*sheet, limits))
+      ThrowExcelError("The workbook holds cells beyond row " + std::to_string(limits.rows) +
+                      " or column " + std::to_string(limits.columns) +
+                      ", which this file format cannot hold.");
+  WorkbookModel saved = header_;
+  if (args.Has(2)) header_.open_password = args.Text(2);
+  if (args.Has(3)) header_.write_password = args.Text(3);
+  if (args.Has(4)) args.Bool(4);
+  if (args.Has(5)) header_.create_backup = args.Bool(5);
+  if (args.Has(6)) {
+    int32_t mode = args.Long(6);
+    if (mode < 1 || mode > 3) ThrowExcelError("SaveAs method of Workbook class failed");
+  }
+  try {
+    WriteFile(file_name, header_.create_backup);
+  } catch (...) {
+    header_ = std::move(saved);
+    throw;
+  }
+  name_ = name;
+  full_name_ = file_name;
+  path_ = folder;
+  limits_ = limits;
+}
+
+void WorkbookObject::Save() {
+  if (full_name_.empty()) ThrowExcelError("Save method of Workbook class failed");
+  WriteFile(full_name_, header_.create_backup);
+}
+
+void WorkbookObject::Close(const Args& args) {
+  if (args.Has(0) && args.Bool(0)) {
+    if (args.Has(1)) {
+      host::Variant file[1] = {host::Variant(args.Text(1))};
+      SaveAs(Args(file));
+    } else {
+      Save();
+    }
+  }
+  if (args.Has(2)) args.Bool(2);
+  CloseNow();
+}
+
+void WorkbookObject::CloseNow() {
+  if (closed_) return;
+  auto keep_alive = Self<WorkbookObject>();
+  closed_ = true;
+  for (const auto& sheet : sheets_) sheet->MarkDeleted();
+  sheets_.clear();
+  sheet_index_.clear();
+  for (auto& [key, name] : names_.map()) name->Detach();
+  names_.map().clear();
+  if (auto app = app_.lock()) app->Forget(this);
+}
+
+const MemberTable<WorkbookObject>& WorkbookObject::Members() {
+  using Self = WorkbookObject;
+  static const MemberTable<Self> table = [] {
+    MemberTable<Self> t;
+    t.Property("Name", [](Self& self, const Args&) -> host::Variant { return self.name_; });
+    t.Property("FullName", [](Self& self, const Args&) -> host::Variant {
+      return self.full_name_.empty() ? self.name_ : self.full_name_;
+    });
+    t.Property("Path", [](Self& self, const Args&) -> host::Variant { return self.path_; });
+    t.Property("HasPassword", [](Self& self, const Args&) -> host::Variant {
+      return !self.header_.open_password.empty();
+    });
+    t.Property("WriteReserved", [](Self& self, const Args&) -> host::Variant {
+      return !self.header_.write_password.empty();
+    });
+    t.Property("ProtectStructure", [](Self& self, const Args&) -> host::Variant {
+      return self.header_.protect_structure;
+    });
+    t.Property("CreateBackup",
+               [](Self& self, const Args&) -> host::Variant { return self.header_.create_backup; });
+    t.Collection("Worksheets", [](Self& self, const Args&) -> host::Variant {
+      return ObjectValue(std::make_shared<SheetsObject>(self.instruments(), self.Self<Self>(),
+                                                        SheetsObject::Filter::kWorksheets));
+    });
+    t.Collection("Sheets", [](Self& self, const Args&) -> host::Variant {
+      return ObjectValue(std::make_shared<SheetsObject>(self.instruments(), self.Self<Self>(),
+                                                        SheetsObject::Filter::kAll));
+    });
+    t.Collection("Names", [](Self& self, const Args&) -> host::Variant {
+      return ObjectValue(std::make_shared<NamesObject>(self.instruments(), self.Self<Self>()));
+    });
+    t.Collection("Windows", [](Self& self, const Args&) -> host::Variant {
+      auto app = self.app();
+      return ObjectValue(
+          std::make_shared<WindowsObject>(self.instruments(), app, self.Self<Self>()));
+    });
+    t.Property("VBProject",
+               [](Self& self, const Args&) -> host::Variant { return ObjectValue(self.project_); });
+    t.Property("ActiveSheet", [](Self& self, const Args&) -> host::Variant {
+      return ObjectValue(self.ActiveSheet());
+    });
+    t.Method("Activate", [](Self& self, const Args&) -> host::Variant {
+      if (auto app = self.app()) app->Activate(self.Self<Self>());
+      return {};
+    });
+    t.Method(
+        "Close",
+        [](Self& self, const Args& args) -> host::Variant {
+          self.Close(args);
+          return {};
+        },
+        0, 3);
+    t.Method(
+        "SaveAs",
+        [](Self& self, const Args& args) -> host::Variant {
+          self.SaveAs(args);
+          return {};
+        },
+        1, 12);
+    t.Method("Save", [](Self& self, const Args&) -> host::Variant {
+      self.Save();
+      return {};
+    });
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace corvane::sim

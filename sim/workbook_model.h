@@ -1,0 +1,71 @@
+// The content of a workbook file, as plain data: what the sim reads from and writes to disk.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/cell_store.h"
+
+namespace corvane::sim {
+
+enum class SheetKind { kWorksheet, kChart, kModule, kMacroSheet, kDialogSheet };
+enum class Visibility { kVisible, kHidden, kVeryHidden };
+
+// The header and footer pictures of a sheet's page set-up, by their file names ("" = none).
+struct PageSetupModel {
+  enum Slot { kLeftHeader, kCenterHeader, kRightHeader, kLeftFooter, kCenterFooter, kRightFooter };
+  std::array<std::string, 6> pictures;
+  bool operator==(const PageSetupModel&) const = default;
+};
+
+struct SheetModel {
+  std::string name;
+  SheetKind kind = SheetKind::kWorksheet;
+  Visibility visible = Visibility::kVisible;
+  std::string code_name;  // worksheets and chart sheets: the name of their document module
+  std::string code;       // the document module's source (a module sheet: its own source)
+  CellStore cells;        // worksheets and macro sheets only
+  PageSetupModel page_setup;
+  bool operator==(const SheetModel&) const = default;
+};
+
+// vbext_ComponentType values of the modules a file holds besides the document modules.
+inline constexpr int32_t kStandardModule = 1;
+inline constexpr int32_t kClassModule = 2;
+inline constexpr int32_t kUserForm = 3;
+inline constexpr int32_t kDocumentModule = 100;
+
+struct ModuleModel {
+  std::string name;
+  int32_t type = kStandardModule;
+  std::string code;
+  int64_t compiled_bytes = 0;  // size of the compiled cache saved with the source
+  bool operator==(const ModuleModel&) const = default;
+};
+
+struct NameModel {
+  std::string name;
+  std::string refers_to;  // a formula: "=Data!$A$1", "=#REF!$A$1", "=0.5"
+  bool operator==(const NameModel&) const = default;
+};
+
+struct WorkbookModel {
+  std::string open_password;
+  std::string write_password;
+  bool protect_structure = false;
+  bool create_backup = false;
+  int32_t protection = 0;  // vbext_ProjectProtection: 1 = locked for viewing
+  std::string workbook_code_name = "ThisWorkbook";
+  std::string workbook_code;
+  std::vector<ModuleModel> modules;
+  std::vector<NameModel> names;
+  std::vector<SheetModel> sheets;
+  bool operator==(const WorkbookModel&) const = default;
+};
+
+std::string_view SheetKindText(SheetKind kind);
+std::string_view VisibilityText(Visibility visible);
+
+}  // namespace corvane::sim
