@@ -32,6 +32,11 @@ ordered_json StatusBarValue(const host::Variant& value) {
   }
 }
 
+template <typename T>
+ordered_json OrNull(const std::optional<T>& value) {
+  return value ? ordered_json(*value) : ordered_json(nullptr);
+}
+
 }  // namespace
 
 int ExitStatus(Outcome outcome) {
@@ -78,11 +83,12 @@ std::string ToJson(const Transcript& transcript) {
   json["sizeLine"] = transcript.size_line ? ordered_json(*transcript.size_line) : nullptr;
   json["dialogLoaded"] = transcript.dialog_loaded;
   json["cancelEnabled"] = transcript.cancel_enabled;
-  json["settings"] = {{"calculation", transcript.settings.calculation},
-                      {"screenUpdating", transcript.settings.screen_updating},
-                      {"displayAlerts", transcript.settings.display_alerts},
-                      {"enableEvents", transcript.settings.enable_events},
-                      {"referenceStyle", transcript.settings.reference_style}};
+  const Transcript::Settings& settings = transcript.settings;
+  json["settings"] = {{"calculation", OrNull(settings.calculation)},
+                      {"screenUpdating", OrNull(settings.screen_updating)},
+                      {"displayAlerts", OrNull(settings.display_alerts)},
+                      {"enableEvents", OrNull(settings.enable_events)},
+                      {"referenceStyle", OrNull(settings.reference_style)}};
   json["hostCalls"] = transcript.host_calls;
   // Texts that are not valid UTF-8 are written with replacement characters, not refused.
   return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -17,13 +17,14 @@ int ExitStatus(Outcome outcome);
 const char* OutcomeName(Outcome outcome);
 
 struct Transcript {
-  // Excel's settings after the run.
+  // Excel's settings after the run; one Excel refuses to read (Calculation, when no workbook
+  // is open) is left out and written as null.
   struct Settings {
-    int32_t calculation = 0;
-    bool screen_updating = false;
-    bool display_alerts = false;
-    bool enable_events = false;
-    int32_t reference_style = 0;
+    std::optional<int32_t> calculation;
+    std::optional<bool> screen_updating;
+    std::optional<bool> display_alerts;
+    std::optional<bool> enable_events;
+    std::optional<int32_t> reference_style;
   };
 
   Outcome outcome = Outcome::kFailed;

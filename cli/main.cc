@@ -1,0 +1,53 @@
+// corvane: the Corvane add-in driven against the substitute Excel from a terminal.
+#include <unistd.h>
+
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/reduce_command.h"
+#include "cli/sample_command.h"
+#include "host/automation_error.h"
+
+namespace {
+
+using namespace corvane::cli;
+
+constexpr int kBadUsage = 2;
+
+int Run(const Command& command) {
+  if (const auto* help = std::get_if<HelpRequest>(&command)) {
+    std::cout << HelpText(help->topic);
+    return 0;
+  }
+  if (const auto* sample = std::get_if<SampleOptions>(&command)) {
+    try {
+      WriteSampleWorkbook(sample->path, std::cout);
+    } catch (const corvane::host::AutomationError& failure) {
+      std::cerr << "corvane: cannot write the sample: " << failure.Description() << '\n';
+      return kBadUsage;
+    }
+    return 0;
+  }
+  const Terminal terminal{std::cout, std::cerr, std::cin, isatty(STDIN_FILENO) == 1};
+  return RunReduceCommand(std::get<ReduceOptions>(command), terminal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  try {
+    return Run(ParseCommandLine(args));
+  } catch (const UsageError& error) {
+    std::cerr << "corvane: " << error.what() << '\n';
+    return kBadUsage;
+  } catch (const StartError& error) {
+    std::cerr << "corvane: " << error.what() << '\n';
+    return kBadUsage;
+  } catch (const std::exception& error) {
+    std::cerr << "corvane: " << error.what() << '\n';
+    return 1;
+  }
+}

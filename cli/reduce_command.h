@@ -1,0 +1,32 @@
+// corvane reduce: one reduction run of a workbook file through the whole add-in, driven as
+// Excel drives it, on the substitute Excel.
+#pragma once
+
+#include <iosfwd>
+#include <stdexcept>
+
+#include "cli/options.h"
+
+namespace corvane::cli {
+
+// The terminal the command talks to.
+struct Terminal {
+  std::ostream& out;  // every message box, the final report included
+  std::ostream& err;  // progress (status bar texts) as it happens, and the command's errors
+  std::istream& in;   // answers to a Yes/No question
+  bool in_is_terminal = false;
+};
+
+// A run that cannot start: the workbook cannot be opened, the transcript cannot be written, or
+// a question would come that nobody can answer. Nothing has changed; exit status 2.
+class StartError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Connects the add-in (connect mode 1), clicks its button, ticks the options, presses OK,
+// disconnects, and writes the transcript when asked. Returns the exit status of the run's
+// outcome (0, 3 or 1); throws StartError before anything changes.
+int RunReduceCommand(const ReduceOptions& options, Terminal terminal);
+
+}  // namespace corvane::cli

@@ -1,0 +1,410 @@
+// The corvane program as a person runs it: its exit statuses, its output and its transcript.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "host/variant.h"
+#include "sim/workbook_file.h"
+#include "tests/cli/program_runner.h"
+
+namespace corvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::ProgramFolder;
+using testing::ProgramResult;
+using testing::ReadFile;
+
+// A small saved workbook, changed by the caller to bring about a check's answer.
+sim::WorkbookModel SmallWorkbook() {
+  sim::WorkbookModel model;
+  sim::SheetModel sheet;
+  sheet.name = "Data";
+  sheet.code_name = "Sheet1";
+  sheet.cells.Set(1, 1, sim::CellValue::Number(1));
+  model.sheets.push_back(std::move(sheet));
+  return model;
+}
+
+json ReadTranscript(const fs::path& file) {
+  return json::parse(ReadFile(file));
+}
+
+// Bytes of every file in the folder, to show that a run changed nothing.
+std::map<std::string, std::string> FolderContent(const fs::path& folder) {
+  std::map<std::string, std::string> content;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    content[entry.path().filename().string()] = ReadFile(entry.path());
+  return content;
+}
+
+TEST(CorvaneProgramTest, BadUsageExitsWithTwoAndTheReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{}, "a command is needed"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"reduce", "--bogus"}, "unknown option '--bogus'"},
+      {{"reduce", "--yes", "--no"}, "--yes and --no exclude each other"},
+      {{"reduce", "--yes=1"}, "--yes takes no value"},
+      {{"reduce", "--calculation", "sometimes"}, "--calculation must be manual or automatic"},
+      {{"reduce", "--calculation"}, "--calculation needs a value"},
+      {{"reduce", "--reference-style=R1"}, "--reference-style must be a1 or r1c1"},
+      {{"reduce", "--decimal-separator", ",,"}, "--decimal-separator must be one character"},
+      {{"reduce", "--decimal-separator="}, "--decimal-separator must be one character"},
+      {{"reduce", "--inject-failure", "0"}, "N must be a whole number of 1 or more"},
+      {{"reduce", "--inject-failure", "x"}, "N must be a whole number of 1 or more"},
+      {{"reduce", "--inject-failure", "3:0"}, "NUMBER must be a non-zero"},
+      {{"reduce", "--inject-failure", "3:many"}, "NUMBER must be a non-zero"},
+      {{"reduce", "--inject-failure=2", "--inject-failure=3"}, "--inject-failure is given twice"},
+      {{"reduce", "--transcript"}, "--transcript needs a value"},
+      {{"reduce", "a.xls", "b.xls"}, "only one WORKBOOK"},
+      {{"reduce", "--hidden"}, "--hidden needs a WORKBOOK"},
+      {{"reduce", "--unsaved"}, "--unsaved needs a WORKBOOK"},
+      {{"reduce", "missing.xls"}, "cannot open missing.xls"},
+      {{"reduce", "--transcript", "no/such/folder/t.json"}, "cannot write the transcript"},
+      {{"sample"}, "sample needs exactly one PATH"},
+      {{"sample", "a.xls", "b.xls"}, "sample needs exactly one PATH"},
+      {{"--help", "reduce"}, "--help takes no arguments"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += arg + " ";
+    SCOPED_TRACE(joined);
+    ProgramFolder folder;
+    const ProgramResult result = folder.Run(c.args);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.rfind("corvane: ", 0), 0u) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(fs::exists(folder.SettingsFile()));  // nothing connected, nothing changed
+    EXPECT_TRUE(fs::is_empty(folder.Book()));
+  }
+}
+
+TEST(CorvaneProgramTest, WorkbookThatCannotBeOpenedExitsWithTwoAndLeavesItAlone) {
+  struct Case {
+    const char* name;
+    const char* content;
+    std::vector<std::string> extra;
+  } cases[] = {
+      {"not a workbook", "hello", {}},
+      {"truncated", "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [", {}},
+      {"foreign", "{\"format\": \"spreadsheet\", \"version\": 1}", {}},
+      {"not a workbook, opened unsaved", "hello", {"--unsaved"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    std::ofstream(folder.Book("Broken.xls")) << c.content;
+    std::vector<std::string> args = {"reduce", "--yes", "Broken.xls"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const ProgramResult result = folder.Run(args);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_NE(result.err.find("cannot open Broken.xls: "), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(folder.Book("Broken.xls")), c.content);
+    EXPECT_FALSE(fs::exists(folder.SettingsFile()));
+  }
+}
+
+TEST(CorvaneProgramTest, HelpGoesToStandardOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* start;
+  } cases[] = {
+      {{"--help"}, "Usage: corvane COMMAND"},
+      {{"reduce", "--help"}, "Usage: corvane reduce [OPTIONS] [WORKBOOK]"},
+      {{"reduce", "--yes", "--help"}, "Usage: corvane reduce [OPTIONS] [WORKBOOK]"},
+      {{"sample", "--help"}, "Usage: corvane sample PATH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    ProgramFolder folder;
+    const ProgramResult result = folder.Run(c.args);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out.rfind(c.start, 0), 0u) << result.out;
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+// The whole main job on the bundled kind of workbook: sample, then a run with both options.
+TEST(CorvaneProgramTest, CompletedRunShrinksTheSampleAndReportsIt) {
+  ProgramFolder folder;
+  ASSERT_EQ(folder.Run({"sample", "Bloated.xls"}).exit_status, 0);
+  const auto before = fs::file_size(folder.Book("Bloated.xls"));
+
+  const ProgramResult result =
+      folder.Run({"reduce", "--remove-excess-formatting", "--clean-code-modules", "--calculation",
+                  "manual", "--reference-style", "r1c1", "--decimal-separator", ",", "--transcript",
+                  "../run.json", "Bloated.xls"});
+
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  const auto after = fs::file_size(folder.Book("Bloated.xls"));
+  EXPECT_LT(after, before / 2);
+  // The run's temporary files are gone; the reduced workbook opens again.
+  EXPECT_EQ(FolderContent(folder.Book()).size(), 1u);
+  EXPECT_NO_THROW(sim::ReadWorkbookFile(folder.Book("Bloated.xls").string()));
+
+  const json transcript = ReadTranscript(folder.Book("../run.json"));
+  EXPECT_EQ(transcript["outcome"], "completed");
+  const std::string report = "Bloated.xls\nFinished reducing of File size from " +
+                             std::to_string(static_cast<int>(std::nearbyint(before / 1024.0))) +
+                             " kb to the extent....";
+  ASSERT_EQ(transcript["messages"].size(), 1u);
+  EXPECT_EQ(transcript["messages"][0]["text"].get<std::string>().rfind(report, 0), 0u);
+  EXPECT_EQ(transcript["messages"][0]["buttons"], "ok");
+  EXPECT_EQ(transcript["messages"][0]["answer"], "ok");
+  EXPECT_EQ(result.out.rfind(report, 0), 0u) << result.out;
+
+  const json& status_bar = transcript["statusBar"];
+  ASSERT_GE(status_bar.size(), 3u);
+  EXPECT_EQ(status_bar.front(), "Worksheet usedrange reseting...Data");
+  EXPECT_EQ(status_bar.back(), false);
+  // Every text reached standard error, in order.
+  std::string expected_err;
+  for (const json& value : status_bar)
+    if (value.is_string()) expected_err += value.get<std::string>() + "\n";
+  EXPECT_EQ(result.err, expected_err);
+
+  EXPECT_EQ(transcript["sizeLine"],
+            "Bloated.xls......FileSize ... " + host::DoubleToText(before / 1024.0, ',') + "  Kb");
+  EXPECT_EQ(transcript["dialogLoaded"], false);
+  EXPECT_EQ(transcript["cancelEnabled"], false);
+  EXPECT_EQ(transcript["settings"], json::parse(R"({"calculation": -4105, "screenUpdating": true,
+      "displayAlerts": true, "enableEvents": true, "referenceStyle": 1})"));
+  EXPECT_GT(transcript["hostCalls"].get<int64_t>(), 0);
+  // The dialog was closed by the run, so it is not remembered as open.
+  EXPECT_NE(ReadFile(folder.SettingsFile()).find("DisplayOnConnect=0"), std::string::npos);
+}
+
+// The README's main job: the bundled sample shrinks noticeably with both options.
+TEST(CorvaneProgramTest, BundledSampleShrinks) {
+  ProgramFolder folder;
+  fs::copy_file(CORVANE_SAMPLE, folder.Book("Bloated.xls"));
+  const auto before = fs::file_size(folder.Book("Bloated.xls"));
+  const ProgramResult result = folder.Run(
+      {"reduce", "--remove-excess-formatting", "--clean-code-modules", "--yes", "Bloated.xls"});
+  ASSERT_EQ(result.exit_status, 0) << result.out << result.err;
+  EXPECT_LT(fs::file_size(folder.Book("Bloated.xls")), before / 4);
+  EXPECT_NE(result.out.find("Finished reducing of File size from "), std::string::npos);
+}
+
+TEST(CorvaneProgramTest, RefusedRunChangesNothingAndExitsWithThree) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    void (*prepare)(sim::WorkbookModel&);
+    const char* message;
+    bool size_line;
+  } cases[] = {
+      {"no workbook", {"--reference-style", "r1c1"}, nullptr, "No Workbook is open", false},
+      {"hidden", {"--hidden"}, [](sim::WorkbookModel&) {}, "No Workbook is open", false},
+      {"never saved",
+       {"--unsaved"},
+       [](sim::WorkbookModel&) {},
+       "First save the workbook & then retry",
+       false},
+      {"project locked",
+       {},
+       [](sim::WorkbookModel& m) { m.protection = 1; },
+       "To reduce filesize unloked your project first.",
+       true},
+      {"structure protected",
+       {},
+       [](sim::WorkbookModel& m) { m.protect_structure = true; },
+       "To reduce filesize unprotect workbook first.",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    std::vector<std::string> args = {"reduce", "--transcript", "../run.json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    if (c.prepare != nullptr) {
+      args.insert(args.end(), {"--calculation", "manual"});
+      sim::WorkbookModel model = SmallWorkbook();
+      c.prepare(model);
+      sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
+      args.push_back("Book1.xls");
+    }
+    const auto files_before = FolderContent(folder.Book());
+
+    const ProgramResult result = folder.Run(args);
+
+    EXPECT_EQ(result.exit_status, 3) << result.err;
+    EXPECT_EQ(result.out, std::string(c.message) + "\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(FolderContent(folder.Book()), files_before);
+    const json transcript = ReadTranscript(folder.Book("../run.json"));
+    EXPECT_EQ(transcript["outcome"], "refused");
+    ASSERT_EQ(transcript["messages"].size(), 1u);
+    EXPECT_EQ(transcript["messages"][0]["text"], c.message);
+    EXPECT_EQ(transcript["statusBar"], json::array());
+    EXPECT_EQ(transcript["sizeLine"].is_string(), c.size_line);
+    EXPECT_EQ(transcript["dialogLoaded"], true);
+    EXPECT_EQ(transcript["cancelEnabled"], true);
+    // Excel's settings stay as the user had them.
+    if (c.prepare != nullptr) {
+      EXPECT_EQ(transcript["settings"]["calculation"], -4135);
+    } else {
+      EXPECT_EQ(transcript["settings"]["referenceStyle"], -4150);
+    }
+    // Excel closed with the dialog open: the next start after Excel's start-up shows it.
+    EXPECT_NE(ReadFile(folder.SettingsFile()).find("DisplayOnConnect=1"), std::string::npos);
+  }
+}
+
+TEST(CorvaneProgramTest, PasswordQuestionAnswers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string typed;
+    int exit_status;
+    const char* outcome;
+  } cases[] = {
+      {"--no", {"--no"}, "", 3, "declined"},
+      {"--yes", {"--yes"}, "", 0, "completed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    sim::WorkbookModel model = SmallWorkbook();
+    model.open_password = "secret";
+    sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
+    const std::string bytes_before = ReadFile(folder.Book("Book1.xls"));
+    std::vector<std::string> args = {"reduce",       "--reference-style", "r1c1",
+                                     "--transcript", "../run.json",       "Book1.xls"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+
+    const ProgramResult result = folder.Run(args, c.typed);
+
+    EXPECT_EQ(result.exit_status, c.exit_status) << result.err;
+    const json transcript = ReadTranscript(folder.Book("../run.json"));
+    EXPECT_EQ(transcript["outcome"], c.outcome);
+    ASSERT_GE(transcript["messages"].size(), 1u);
+    EXPECT_EQ(transcript["messages"][0]["buttons"], "yesNo");
+    EXPECT_EQ(transcript["messages"][0]["answer"], c.exit_status == 0 ? "yes" : "no");
+    EXPECT_EQ(transcript["dialogLoaded"], false);
+    EXPECT_EQ(transcript["settings"]["referenceStyle"], 1);  // the exit block ran either way
+    if (c.exit_status == 3) {
+      EXPECT_EQ(ReadFile(folder.Book("Book1.xls")), bytes_before);
+      EXPECT_EQ(transcript["statusBar"], json::parse("[false]"));
+    } else {
+      EXPECT_EQ(sim::ReadWorkbookFile(folder.Book("Book1.xls").string()).open_password, "");
+    }
+  }
+}
+
+TEST(CorvaneProgramTest, RefusalBeforeTheQuestionNeedsNoAnswer) {
+  ProgramFolder folder;
+  sim::WorkbookModel model = SmallWorkbook();
+  model.open_password = "secret";
+  model.protect_structure = true;
+  sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
+  const ProgramResult result = folder.Run({"reduce", "Book1.xls"});
+  EXPECT_EQ(result.exit_status, 3) << result.err;
+  EXPECT_EQ(result.out, "To reduce filesize unprotect workbook first.\n");
+}
+
+TEST(CorvaneProgramTest, QuestionWithoutTerminalOrAnswerStopsBeforeAnythingChanges) {
+  ProgramFolder folder;
+  sim::WorkbookModel model = SmallWorkbook();
+  model.open_password = "secret";
+  sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
+  const auto files_before = FolderContent(folder.Book());
+
+  const ProgramResult result = folder.Run({"reduce", "--transcript", "../run.json", "Book1.xls"},
+                                          "y\n");  // a file, not a terminal: never read
+
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_NE(result.err.find("pass --yes or --no"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(FolderContent(folder.Book()), files_before);
+  EXPECT_FALSE(fs::exists(folder.Book("../run.json")));
+  EXPECT_FALSE(fs::exists(folder.SettingsFile()));
+}
+
+// The calls a completed run of the sample with excess formatting removal makes.
+int64_t SampleRunCalls() {
+  ProgramFolder folder;
+  if (folder.Run({"sample", "Bloated.xls"}).exit_status != 0) return 0;
+  folder.Run(
+      {"reduce", "--remove-excess-formatting", "--transcript", "../run.json", "Bloated.xls"});
+  return ReadTranscript(folder.Book("../run.json"))["hostCalls"];
+}
+
+TEST(CorvaneProgramTest, InjectedFailureIsReportedByTheRunAndExitsWithOne) {
+  const int64_t calls = SampleRunCalls();
+  ASSERT_GT(calls, 100);
+  struct Case {
+    const char* name;
+    std::string injection;
+    const char* report;
+    bool before_first_save;  // the workbook's file is not written yet
+  } cases[] = {
+      {"first call, defaults", "1",
+       "Error Number : 1004\r\nApplication-defined or object-defined error", true},
+      {"number only", "2:70", "Error Number : 70\r\nApplication-defined or object-defined error",
+       true},
+      {"mid-run, own text with a colon", std::to_string(calls / 2) + ":9:Subscript out of range: x",
+       "Error Number : 9\r\nSubscript out of range: x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    ASSERT_EQ(folder.Run({"sample", "Bloated.xls"}).exit_status, 0);
+    const std::string bytes_before = ReadFile(folder.Book("Bloated.xls"));
+
+    const ProgramResult result =
+        folder.Run({"reduce", "--remove-excess-formatting", "--inject-failure", c.injection,
+                    "--transcript", "../run.json", "Bloated.xls"});
+
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    const json transcript = ReadTranscript(folder.Book("../run.json"));
+    EXPECT_EQ(transcript["outcome"], "failed");
+    ASSERT_EQ(transcript["messages"].size(), 1u);
+    EXPECT_EQ(transcript["messages"][0]["text"], c.report);
+    std::string printed = c.report;
+    printed.replace(printed.find("\r\n"), 2, "\n");
+    EXPECT_EQ(result.out, printed + "\n");
+    EXPECT_EQ(transcript["dialogLoaded"], false);
+    EXPECT_EQ(transcript["statusBar"].back(), false);
+    EXPECT_EQ(transcript["settings"]["referenceStyle"], 1);
+    EXPECT_GE(transcript["hostCalls"].get<int64_t>(), std::stoll(c.injection));
+    // The user's data is safe in the file: untouched, or as the first save wrote it; the
+    // run's temporary files are gone.
+    EXPECT_NO_THROW(sim::ReadWorkbookFile(folder.Book("Bloated.xls").string()));
+    if (c.before_first_save) {
+      EXPECT_EQ(ReadFile(folder.Book("Bloated.xls")), bytes_before);
+    }
+    EXPECT_EQ(FolderContent(folder.Book()).size(), 1u);
+  }
+}
+
+// hostCalls and --inject-failure count the same calls: a failure injected past the last call
+// of a run never fires, and one at any call of it does.
+TEST(CorvaneProgramTest, HostCallsAndInjectedFailuresCountTheSameCalls) {
+  ProgramFolder folder;
+  sim::WriteWorkbookFile(SmallWorkbook(), folder.Book("Book1.xls").string());
+  ASSERT_EQ(folder.Run({"reduce", "--transcript", "../run.json", "Book1.xls"}).exit_status, 0);
+  const int64_t calls = ReadTranscript(folder.Book("../run.json"))["hostCalls"];
+  ASSERT_GT(calls, 10);
+
+  sim::WriteWorkbookFile(SmallWorkbook(), folder.Book("Book1.xls").string());
+  const ProgramResult past = folder.Run({"reduce", "--inject-failure", std::to_string(calls + 1),
+                                         "--transcript", "../run.json", "Book1.xls"});
+  EXPECT_EQ(past.exit_status, 0) << past.out;
+  EXPECT_EQ(ReadTranscript(folder.Book("../run.json"))["hostCalls"], calls);
+
+  sim::WriteWorkbookFile(SmallWorkbook(), folder.Book("Book1.xls").string());
+  const ProgramResult within = folder.Run({"reduce", "--inject-failure", std::to_string(calls / 2),
+                                           "--transcript", "../run.json", "Book1.xls"});
+  EXPECT_EQ(within.exit_status, 1) << within.out;
+}
+
+}  // namespace
+}  // namespace corvane::cli
