@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "host/automation_error.h"
+#include "host/excel.h"
+#include "sim/sim.h"
+#include "sim_test_support.h"
+
+namespace corvane::sim {
+namespace {
+
+using testing::App;
+using testing::WorkbookText;
+
+std::vector<std::string> SheetNames(const host::Workbook& workbook) {
+  std::vector<std::string> names;
+  for (const host::Sheet& sheet : workbook.GetSheets().All()) names.push_back(sheet.Name());
+  return names;
+}
+
+// A source workbook of three sheets (one hidden) with names, and a target with one sheet.
+struct MoveFixture {
+  Excel excel;
+  host::Workbook target;
+  host::Workbook source;
+
+  MoveFixture() {
+    target = host::Workbook(excel.NewWorkbookFromJson(
+        WorkbookText(R"([{"name": "Sheet4", "codeName": "Sheet4"}])",
+                     R"([{"name": "Kept", "refersTo": "=Sheet4!$A$1"},
+            {"name": "Total", "refersTo": "=Sheet4!$B$1"}])",
+                     R"("vbaProject": {"modules": [{"name": "Module1", "code": "' target"}]}, )")));
+    source = host::Workbook(excel.NewWorkbookFromJson(WorkbookText(
+        R"([{"name": "Data", "codeName": "Sheet1", "code": "' data code", "cells": {"A1": 5}},
+            {"name": "Report", "codeName": "Sheet4", "code": "' report code"},
+            {"name": "Chart1", "kind": "chart", "codeName": "Chart1", "visible": "hidden"}])",
+        R"([{"name": "Total", "refersTo": "=Data!$A$1"},
+            {"name": "Span", "refersTo": "=Data!$A$1+Report!$A$1"},
+            {"name": "Broken", "refersTo": "=#REF!$A$1"},
+            {"name": "Constant", "refersTo": "=0.5"}])",
+        R"("vbaProject": {"modules": [{"name": "Module1", "code": "' source"}]}, )")));
+  }
+};
+
+TEST(SheetsMove, AllSheetsGoInOrderAndTheSourceCloses) {
+  MoveFixture f;
+  const std::string source_name = f.source.Name();
+  const std::string target_name = f.target.Name();
+
+  f.source.GetSheets().MoveBefore(f.target.GetSheets().Item(1));
+
+  EXPECT_EQ(SheetNames(f.target), (std::vector<std::string>{"Data", "Report", "Chart1", "Sheet4"}));
+  EXPECT_EQ(f.excel.OpenWorkbookNames(), (std::vector<std::string>{target_name}));
+  EXPECT_THROW(f.source.Name(), host::AutomationError) << "the source is closed";
+  EXPECT_EQ(App(f.excel).ActiveWorkbook().Name(), target_name);
+  EXPECT_EQ(Get(f.target.object(), "ActiveSheet").ToObject(),
+            f.target.GetSheets().Item("Data").object());
+
+  WorkbookModel content = f.excel.WorkbookContent(target_name);
+  ASSERT_EQ(content.sheets.size(), 4u);
+  EXPECT_EQ(content.sheets[0].code_name, "Sheet1");
+  EXPECT_EQ(content.sheets[0].code, "' data code");
+  EXPECT_EQ(content.sheets[0].cells.Get(1, 1)->number, 5);
+  EXPECT_EQ(content.sheets[1].code_name, "Sheet5") << "Sheet4 is the target's own";
+  EXPECT_EQ(content.sheets[1].code, "' report code");
+  EXPECT_EQ(content.sheets[2].code_name, "Chart1");
+  EXPECT_EQ(content.sheets[2].visible, Visibility::kHidden);
+  ASSERT_EQ(content.modules.size(), 1u);
+  EXPECT_EQ(content.modules[0].code, "' target") << "modules do not travel with sheets";
+}
+
+TEST(SheetsMove, NamesOfTheMovedSheetsTravelAndBrokenOnesAreDropped) {
+  MoveFixture f;
+  f.source.GetSheets().MoveBefore(f.target.GetSheets().Item(1));
+
+  WorkbookModel content = f.excel.WorkbookContent(f.target.Name());
+  std::vector<std::pair<std::string, std::string>> names;
+  for (const NameModel& name : content.names) names.emplace_back(name.name, name.refers_to);
+  EXPECT_EQ(
+      names,
+      (std::vector<std::pair<std::string, std::string>>{
+          {"Kept", "=Sheet4!$A$1"}, {"Span", "=Data!$A$1+Report!$A$1"}, {"Total", "=Sheet4!$B$1"}}))
+      << "the target keeps its own Total; Broken and Constant refer to no sheet";
+}
+
+TEST(SheetsMove, MovedSheetsCanBeUsedInTheTarget) {
+  MoveFixture f;
+  host::Sheet report = f.source.GetSheets().Item("Report");
+  App(f.excel).SetDisplayAlerts(false);
+  f.source.GetSheets().MoveBefore(f.target.GetSheets().Item(1));
+
+  EXPECT_EQ(report.Name(), "Report");
+  App(f.excel).GetSheets().Item("Sheet4").Delete();
+  EXPECT_EQ(SheetNames(f.target), (std::vector<std::string>{"Data", "Report", "Chart1"}));
+  WorkbookModel content = f.excel.WorkbookContent(f.target.Name());
+  ASSERT_EQ(content.names.size(), 3u);
+  EXPECT_EQ(content.names[0].refers_to, "=#REF!$A$1");
+  EXPECT_EQ(content.names[1].refers_to, "=Data!$A$1+Report!$A$1");
+}
+
+TEST(SheetsMove, AClashingSheetNameGetsANumber) {
+  Excel excel;
+  host::Workbook target(excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "Data"}])")));
+  host::Workbook source(excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "data"}])")));
+  source.GetSheets().MoveBefore(target.GetSheets().Item(1));
+  EXPECT_EQ(SheetNames(target), (std::vector<std::string>{"data (2)", "Data"}));
+}
+
+TEST(SheetsMove, ProtectedStructureRefusesTheMove) {
+  MoveFixture f;
+  f.excel.SetProtectStructure(f.source.Name(), true);
+  try {
+    f.source.GetSheets().MoveBefore(f.target.GetSheets().Item(1));
+    FAIL() << "moved";
+  } catch (const host::AutomationError& error) {
+    EXPECT_EQ(error.Number(), 1004);
+  }
+  EXPECT_EQ(SheetNames(f.source), (std::vector<std::string>{"Data", "Report", "Chart1"}));
+  EXPECT_EQ(SheetNames(f.target), (std::vector<std::string>{"Sheet4"}));
+}
+
+TEST(SheetsMove, WorksheetsThatWouldLeaveOnlyHiddenSheetsStay) {
+  MoveFixture f;
+  // Worksheets holds Data and Report; moving them would leave only the hidden chart.
+  EXPECT_THROW(Call(f.source.GetWorksheets().object(), "Move",
+                    {f.target.GetSheets().Item(1).object(), host::Variant::Missing()}),
+               host::AutomationError);
+  EXPECT_EQ(SheetNames(f.source), (std::vector<std::string>{"Data", "Report", "Chart1"}));
+}
+
+TEST(SheetsMove, ContentBeyondTheTargetsRowsStays) {
+  testing::ScratchFolder folder;
+  folder.Write("Small.xls", WorkbookText(R"([{"name": "S"}])"));
+  Excel excel;
+  host::Workbook small(excel.OpenWorkbook(folder.HostFile("Small.xls")));
+  host::Workbook big(
+      excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "B", "cells": {"A100000": 1}}])")));
+  EXPECT_THROW(big.GetSheets().MoveBefore(small.GetSheets().Item(1)), host::AutomationError);
+  EXPECT_EQ(SheetNames(big), (std::vector<std::string>{"B"}));
+}
+
+}  // namespace
+}  // namespace corvane::sim

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/automation_error.h"
+#include "host/excel.h"
+#include "sim/sim.h"
+#include "sim_test_support.h"
+
+namespace corvane::sim {
+namespace {
+
+using testing::App;
+using testing::ScratchFolder;
+using testing::WorkbookText;
+
+const std::string kBook = WorkbookText(R"([{"name": "Data", "cells": {"A1": 1}}])", "[]",
+                                       R"("openPassword": "open", "writePassword": "write", )");
+
+std::string ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const host::AutomationError& error) {
+    return std::to_string(error.Number()) + " " + error.Description();
+  }
+  return "";
+}
+
+TEST(SaveAs, AppendsXlsWithoutAnExtensionAndRenamesTheWorkbook) {
+  ScratchFolder folder;
+  folder.Write("Book1.xlsx", kBook);
+  Excel excel;
+  host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xlsx")));
+
+  workbook.SaveAs(folder.HostFile("xlDummy"));
+
+  EXPECT_EQ(workbook.Name(), "xlDummy.xls");
+  EXPECT_EQ(workbook.FullName(), folder.HostFile("xlDummy.xls"));
+  EXPECT_EQ(workbook.Path(), folder.host_path());
+  EXPECT_TRUE(std::filesystem::exists(folder.Native("xlDummy.xls")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Native("xlDummy")));
+  EXPECT_EQ(App(excel).ActiveWorkbook().Name(), "xlDummy.xls");
+  EXPECT_EQ(ReadWorkbookFile(folder.HostFile("xlDummy.xls")).sheets[0].cells.Get(1, 1)->number, 1);
+  EXPECT_EQ(workbook.GetWorksheets().All()[0].Rows().Count(), 65536) << "compatibility mode";
+}
+
+TEST(SaveAs, RefusesTheNameOfAnotherOpenWorkbook) {
+  ScratchFolder folder;
+  folder.Write("Book1.xls", kBook);
+  folder.Write("Other.xls", kBook);
+  Excel excel;
+  host::Workbook book(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
+  excel.OpenWorkbook(folder.HostFile("Other.xls"));
+  const std::string before = folder.Read("Other.xls");
+
+  EXPECT_EQ(ErrorOf([&] { book.SaveAs(folder.HostFile("other.xls")); }),
+            "1004 You cannot save this workbook with the same name as another open workbook or "
+            "add-in. Choose a different name, or close the other workbook or add-in before "
+            "saving.");
+  EXPECT_EQ(folder.Read("Other.xls"), before);
+  EXPECT_EQ(book.Name(), "Book1.xls");
+}
+
+TEST(SaveAs, EmptyPasswordsDropThemAndOmittedOnesKeepThem) {
+  ScratchFolder folder;
+  folder.Write("Book1.xls", kBook);
+  Excel excel;
+  host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
+  EXPECT_TRUE(workbook.HasPassword());
+
+  workbook.SaveAs(folder.HostFile("Kept.xls"));
+  WorkbookModel kept = ReadWorkbookFile(folder.HostFile("Kept.xls"));
+  EXPECT_EQ(kept.open_password, "open");
+  EXPECT_EQ(kept.write_password, "write");
+
+  workbook.SaveAs(folder.HostFile("Book1.xls"), "", "");
+  WorkbookModel dropped = ReadWorkbookFile(folder.HostFile("Book1.xls"));
+  EXPECT_EQ(dropped.open_password, "");
+  EXPECT_EQ(dropped.write_password, "");
+  EXPECT_FALSE(workbook.HasPassword());
+}
+
+TEST(SaveAs, WithCreateBackupThePreviousFileBecomesTheBackup) {
+  ScratchFolder folder;
+  folder.Write("Book1.xls",
+               WorkbookText(R"([{"name": "Data"}])", "[]", R"("createBackup": true, )"));
+  folder.Write("xlDummy.xls", "the previous copy");
+  Excel excel;
+  host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
+
+  workbook.SaveAs(folder.HostFile("xlDummy"));
+  EXPECT_EQ(folder.Read("Backup of xlDummy.xlk"), "the previous copy");
+  EXPECT_NO_THROW(ReadWorkbookFile(folder.HostFile("xlDummy.xls")));
+
+  workbook.SaveAs(folder.HostFile("Fresh.xls"));  // no previous file: no backup
+  EXPECT_FALSE(std::filesystem::exists(folder.Native("Backup of Fresh.xlk")));
+}
+
+TEST(SaveAs, WithoutCreateBackupNoBackupIsWritten) {
+  ScratchFolder folder;
+  folder.Write("Book1.xls", kBook);
+  folder.Write("xlDummy.xls", "the previous copy");
+  Excel excel;
+  host::Workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")))
+      .SaveAs(folder.HostFile("xlDummy"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Native("Backup of xlDummy.xlk")));
+}
+
+TEST(SaveAs, AFailedSaveChangesNothing) {
+  ScratchFolder folder;
+  folder.Write("Book1.xls", kBook);
+  Excel excel;
+  host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
+  EXPECT_NE(ErrorOf([&] { workbook.SaveAs(folder.HostFile("nowhere") + "\\Book1.xls", "", ""); }),
+            "");
+  EXPECT_EQ(workbook.Name(), "Book1.xls");
+  EXPECT_TRUE(workbook.HasPassword());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Native("")),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(SaveAs, ToXlsRefusesContentBeyondItsRows) {
+  ScratchFolder folder;
+  Excel excel;
+  host::Workbook workbook(
+      excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "Big", "cells": {"A70000": 1}}])")));
+  EXPECT_NE(ErrorOf([&] { workbook.SaveAs(folder.HostFile("Big")); }), "");
+  EXPECT_FALSE(std::filesystem::exists(folder.Native("Big.xls")));
+  workbook.SaveAs(folder.HostFile("Big.xlsx"));
+  EXPECT_EQ(workbook.GetWorksheets().All()[0].Rows().Count(), 1048576);
+}
+
+TEST(Open, AnOpenFileOrNameCannotBeOpenedAgain) {
+  ScratchFolder folder;
+  folder.Write("Book1.xls", kBook);
+  std::filesystem::create_directories(folder.Native("elsewhere"));
+  folder.Write("elsewhere/Book1.xls", kBook);
+  Excel excel;
+  host::Workbooks workbooks = App(excel).GetWorkbooks();
+  workbooks.Open(folder.HostFile("Book1.xls"));
+  EXPECT_EQ(ErrorOf([&] { workbooks.Open(folder.HostFile("Book1.xls")); }).substr(0, 4), "1004");
+  EXPECT_EQ(ErrorOf([&] { workbooks.Open(folder.HostFile("elsewhere\\Book1.xls")); }).substr(0, 4),
+            "1004");
+  EXPECT_EQ(excel.OpenWorkbookNames().size(), 1u);
+}
+
+TEST(Open, AMissingFileFailsWith1004) {
+  ScratchFolder folder;
+  Excel excel;
+  std::string error = ErrorOf([&] { excel.OpenWorkbook(folder.HostFile("None.xls")); });
+  EXPECT_EQ(error.substr(0, 4), "1004");
+  EXPECT_NE(error.find("None.xls"), std::string::npos);
+}
+
+TEST(Close, WithoutSavingWritesNothingAndTheNextWorkbookBecomesActive) {
+  ScratchFolder folder;
+  folder.Write("First.xls", kBook);
+  folder.Write("Second.xls", kBook);
+  Excel excel;
+  host::Workbook first(excel.OpenWorkbook(folder.HostFile("First.xls")));
+  host::Workbook second(excel.OpenWorkbook(folder.HostFile("Second.xls")));
+  App(excel).SetDisplayAlerts(false);
+  second.GetWorksheets().Add();
+  const std::string before = folder.Read("Second.xls");
+
+  second.CloseWithoutSaving();
+  EXPECT_EQ(folder.Read("Second.xls"), before);
+  EXPECT_EQ(App(excel).ActiveWorkbook().Name(), "First.xls");
+  first.CloseWithoutSaving();
+  EXPECT_TRUE(App(excel).ActiveWorkbook().IsNothing());
+}
+
+TEST(Windows, AHiddenWorkbooksWindowIsNotVisibleAndItIsNotActive) {
+  Excel excel;
+  excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "A"}])"));
+  excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "B"}])"));
+  excel.SetWorkbookWindowVisible("Book2", false);
+  std::vector<bool> visible;
+  for (const host::Window& window : App(excel).GetWindows().All())
+    visible.push_back(window.Visible());
+  EXPECT_EQ(visible, (std::vector<bool>{false, true})) << "front to back: Book2, Book1";
+  EXPECT_EQ(App(excel).ActiveWorkbook().Name(), "Book1");
+}
+
+}  // namespace
+}  // namespace corvane::sim

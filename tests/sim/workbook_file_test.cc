@@ -1,0 +1,207 @@
+#include "sim/workbook_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/automation_error.h"
+#include "sim/sim.h"
+#include "sim_test_support.h"
+
+namespace corvane::sim {
+namespace {
+
+using testing::App;
+using testing::ScratchFolder;
+using testing::WorkbookText;
+
+const char* const kFullExample = R"json({"format": "corvane-workbook", "version": 1,
+ "openPassword": "secret", "writePassword": "w", "protectStructure": true, "createBackup": true,
+ "vbaProject": {"protection": 1, "workbookCode": "' workbook",
+   "modules": [{"name": "Module1", "type": 1, "code": "Sub A()\nEnd Sub", "compiledBytes": 40},
+               {"name": "Class1", "type": 2, "code": "Public X"},
+               {"name": "UserForm1", "type": 3, "code": ""}]},
+ "names": [{"name": "Broken", "refersTo": "=#REF!$A$1"},
+           {"name": "Total", "refersTo": "=Data!$A$1"},
+           {"name": "Wide", "refersTo": "='My Sheet'!$A$1:$B$2"}],
+ "sheets": [{"name": "Data", "kind": "worksheet", "visible": "visible", "codeName": "Sheet1",
+             "code": "' data",
+             "cells": {"A1": 1.5, "A2": "text", "A3": true, "A4": "=A1*2",
+                       "A5": "'=shown as text", "A6": {"error": "#N/A"}, "C2": -3},
+             "formats": ["A1:C3", "B10"],
+             "pageSetup": {"leftHeaderPicture": "", "centerFooterPicture": "C:\\logo.jpg"}},
+            {"name": "My Sheet", "visible": "hidden", "codeName": "Sheet2"},
+            {"name": "Chart1", "kind": "chart", "visible": "veryHidden", "codeName": "Chart1"},
+            {"name": "Module2", "kind": "module", "code": "Sub B()\nEnd Sub"},
+            {"name": "Macro1", "kind": "macrosheet", "cells": {"A1": "=RETURN()"}},
+            {"name": "Dialog1", "kind": "dialogsheet"}]})json";
+
+TEST(WorkbookFile, ParsesEveryFieldOfTheFormat) {
+  WorkbookModel model = ParseWorkbookJson(kFullExample);
+  EXPECT_EQ(model.open_password, "secret");
+  EXPECT_EQ(model.write_password, "w");
+  EXPECT_TRUE(model.protect_structure);
+  EXPECT_TRUE(model.create_backup);
+  EXPECT_EQ(model.protection, 1);
+  ASSERT_EQ(model.modules.size(), 3u);
+  EXPECT_EQ(model.modules[0].compiled_bytes, 40);
+  EXPECT_EQ(model.modules[2].type, kUserForm);
+  ASSERT_EQ(model.sheets.size(), 6u);
+  const SheetModel& data = model.sheets[0];
+  EXPECT_EQ(*data.cells.Get(1, 1), CellValue::Number(1.5));
+  EXPECT_EQ(*data.cells.Get(2, 1), CellValue::Text("text"));
+  EXPECT_EQ(*data.cells.Get(3, 1), CellValue::Logical(true));
+  EXPECT_EQ(*data.cells.Get(4, 1), CellValue::Formula("=A1*2"));
+  EXPECT_EQ(*data.cells.Get(5, 1), CellValue::Text("=shown as text", true));
+  EXPECT_EQ(*data.cells.Get(6, 1), CellValue::Error("#N/A"));
+  EXPECT_TRUE(data.cells.IsFormatted(10, 2));
+  EXPECT_FALSE(data.cells.IsFormatted(10, 3));
+  EXPECT_EQ(data.page_setup.pictures[PageSetupModel::kCenterFooter], "C:\\logo.jpg");
+  EXPECT_EQ(model.sheets[1].visible, Visibility::kHidden);
+  EXPECT_EQ(model.sheets[2].kind, SheetKind::kChart);
+  EXPECT_EQ(model.sheets[2].visible, Visibility::kVeryHidden);
+  EXPECT_EQ(model.sheets[3].kind, SheetKind::kModule);
+  EXPECT_EQ(model.sheets[4].kind, SheetKind::kMacroSheet);
+  EXPECT_EQ(model.sheets[5].kind, SheetKind::kDialogSheet);
+}
+
+TEST(WorkbookFile, WhatIsWrittenReadsBackTheSame) {
+  ScratchFolder folder;
+  WorkbookModel model = ParseWorkbookJson(kFullExample);
+  WriteWorkbookFile(model, folder.HostFile("Round.xlsx"));
+  WorkbookModel read = ReadWorkbookFile(folder.HostFile("Round.xlsx"));
+  EXPECT_EQ(WorkbookJson(read), WorkbookJson(model));  // readable when it fails
+  EXPECT_EQ(read, model);
+}
+
+TEST(WorkbookFile, AnOpenedAndSavedWorkbookKeepsItsContent) {
+  ScratchFolder folder;
+  folder.Write("In.xlsx", kFullExample);
+  Excel excel;
+  host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("In.xlsx")));
+  excel.SetProtectStructure("In.xlsx", false);  // SaveAs keeps it; the file below says true
+  workbook.SaveAs(folder.HostFile("Out.xlsx"));
+
+  WorkbookModel expected = ParseWorkbookJson(kFullExample);
+  expected.protect_structure = false;
+  EXPECT_EQ(WorkbookJson(ReadWorkbookFile(folder.HostFile("Out.xlsx"))), WorkbookJson(expected));
+}
+
+std::string FormattedRows(int rows) {
+  return WorkbookText(R"([{"name": "Data", "cells": {"A1": 1}, "formats": ["A1:Z)" +
+                      std::to_string(rows) + R"("]}])");
+}
+
+TEST(WorkbookFile, SizeFollowsFormattedRowsAndCompiledCode) {
+  auto written_size = [](const WorkbookModel& model) { return WorkbookJson(model).size(); };
+  std::size_t few = written_size(ParseWorkbookJson(FormattedRows(10)));
+  std::size_t many = written_size(ParseWorkbookJson(FormattedRows(5000)));
+  EXPECT_GT(many, few + 4990 * 8) << "one record per formatted row";
+
+  WorkbookModel code = ParseWorkbookJson(WorkbookText(
+      R"([{"name": "A"}])", "[]",
+      R"("vbaProject": {"modules": [{"name": "M", "code": "", "compiledBytes": 0}]}, )"));
+  std::size_t without_cache = written_size(code);
+  code.modules[0].compiled_bytes = 40960;
+  EXPECT_GE(written_size(code), without_cache + 40960);
+}
+
+TEST(WorkbookFile, AWriteThatFailsLeavesNoFile) {
+  ScratchFolder folder;
+  WorkbookModel model = ParseWorkbookJson(FormattedRows(3));
+  std::string target = folder.HostFile("missing folder") + "\\Book.xls";
+  EXPECT_THROW(WriteWorkbookFile(model, target), host::AutomationError);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Native("")));
+}
+
+struct DamagedCase {
+  const char* label;
+  std::string content;
+  const char* expected_detail;  // part of the description: what is wrong and where
+  friend void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedFile, FailsToOpenNamingTheFileAndTheFaultAndOpensNothing) {
+  ScratchFolder folder;
+  folder.Write("Damaged.xls", GetParam().content);
+  Excel excel;
+  try {
+    excel.OpenWorkbook(folder.HostFile("Damaged.xls"));
+    FAIL() << "opened";
+  } catch (const host::AutomationError& error) {
+    EXPECT_EQ(error.Number(), 1004);
+    EXPECT_NE(error.Description().find(folder.HostFile("Damaged.xls")), std::string::npos)
+        << error.Description();
+    EXPECT_NE(error.Description().find(GetParam().expected_detail), std::string::npos)
+        << error.Description();
+  }
+  EXPECT_TRUE(excel.OpenWorkbookNames().empty());
+  EXPECT_TRUE(App(excel).ActiveWorkbook().IsNothing());
+}
+
+const std::string kValid = WorkbookText(R"([{"name": "A", "cells": {"A1": 1}}])");
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, DamagedFile,
+    ::testing::Values(
+        DamagedCase{"empty", "", "unexpected end of input"},
+        DamagedCase{"truncated", kValid.substr(0, kValid.size() / 2), "at byte"},
+        DamagedCase{"binary", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), "at byte 1"},
+        DamagedCase{"foreign json", R"({"hello": "world"})", "at format"},
+        DamagedCase{"newer version", R"({"format": "corvane-workbook", "version": 2})", "version"},
+        DamagedCase{"no sheets", WorkbookText("[]"), "at sheets"},
+        DamagedCase{"no visible sheet", WorkbookText(R"([{"name": "A", "visible": "hidden"}])"),
+                    "no sheet is visible"},
+        DamagedCase{"bad sheet name", WorkbookText(R"([{"name": "A"}, {"name": "a/b"}])"),
+                    "at sheets[1].name"},
+        DamagedCase{"duplicate sheet name", WorkbookText(R"([{"name": "A"}, {"name": "a"}])"),
+                    "at sheets[1].name"},
+        DamagedCase{"unknown kind", WorkbookText(R"([{"name": "A", "kind": "pivot"}])"),
+                    "at sheets[0].kind"},
+        DamagedCase{"bad address", WorkbookText(R"([{"name": "A", "cells": {"1A": 1}}])"),
+                    "at sheets[0].cells.1A"},
+        DamagedCase{"row beyond xls", WorkbookText(R"([{"name": "A", "cells": {"A65537": 1}}])"),
+                    "at sheets[0].cells.A65537"},
+        DamagedCase{"cell of null", WorkbookText(R"([{"name": "A", "cells": {"B2": null}}])"),
+                    "at sheets[0].cells.B2"},
+        DamagedCase{"unknown error value",
+                    WorkbookText(R"([{"name": "A", "cells": {"B2": {"error": "#OOPS"}}}])"),
+                    "at sheets[0].cells.B2"},
+        DamagedCase{"bad format range", WorkbookText(R"([{"name": "A", "formats": ["A1:B"]}])"),
+                    "at sheets[0].formats[0]"},
+        DamagedCase{"cells on a chart",
+                    WorkbookText(R"([{"name": "A"}, {"name": "C", "kind": "chart",
+                                      "cells": {"A1": 1}}])"),
+                    "at sheets[1]"},
+        DamagedCase{"duplicate code name", WorkbookText(R"([{"name": "A", "codeName": "Sheet1"},
+                                     {"name": "B", "codeName": "sheet1"}])"),
+                    "at sheets[1].codeName"},
+        DamagedCase{"short compiled cache",
+                    WorkbookText(R"([{"name": "A"}])", "[]",
+                                 R"("vbaProject": {"modules": [{"name": "M", "compiledBytes": 4,
+                                     "compiledCache": "AB"}]}, )"),
+                    "at vbaProject.modules[0].compiledCache"},
+        DamagedCase{"name without formula",
+                    WorkbookText(R"([{"name": "A"}])", R"([{"name": "N", "refersTo": "A1"}])"),
+                    "at names[0].refersTo"},
+        DamagedCase{"wrong field type",
+                    WorkbookText(R"([{"name": "A"}])", "[]", R"("protectStructure": "yes", )"),
+                    "at the top level.protectStructure"}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) {
+      std::string name = info.param.label;
+      for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
+
+TEST(WorkbookFile, RowLimitFollowsTheExtension) {
+  const std::string text = WorkbookText(R"([{"name": "A", "cells": {"A70000": 1}}])");
+  EXPECT_THROW(ParseWorkbookJson(text, LimitsForFileName("C:\\x\\Book.XLS")), WorkbookFormatError);
+  WorkbookModel model = ParseWorkbookJson(text, LimitsForFileName("C:\\x\\Book.xlsx"));
+  EXPECT_NE(model.sheets[0].cells.Get(70000, 1), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane::sim
