@@ -75,8 +75,12 @@ void Connect::Hide() {
 
 void Connect::Show() {
   Skipping([&] {
-    if (mfrmDialog_ == nullptr)
-      mfrmDialog_ = std::make_shared<dialog::FrmAddIn>(services_, make_view_());
+    if (mfrmDialog_ != nullptr) return;
+    std::unique_ptr<dialog::DialogView> view = make_view_();
+    if (view == nullptr)
+      throw host::AutomationError(host::kErrObjectVariableNotSet,
+                                  "Object variable or With block variable not set");
+    mfrmDialog_ = std::make_shared<dialog::FrmAddIn>(services_, std::move(view));
   });
   Skipping([&] {
     if (mfrmDialog_ != nullptr) mfrmDialog_->SetMyConnect(weak_from_this());

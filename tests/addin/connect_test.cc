@@ -192,6 +192,19 @@ TEST(ConnectTest, ShowAfterHideLoadsTheSameInstanceAgainWithTheCurrentApplicatio
   EXPECT_EQ(first->controls().caption, "Corvane Ver. 1.02");
 }
 
+TEST(ConnectTest, ShowWithoutAViewToShowOpensNothingAndFailsSilently) {
+  platform::ScriptedMessageBox messages;
+  std::shared_ptr<Connect> connect =
+      Connect::Create(platform::Services{nullptr, &messages, nullptr, nullptr, '.'},
+                      [] { return std::unique_ptr<dialog::DialogView>(); });
+  connect->Show();
+  EXPECT_EQ(connect->mfrmDialog(), nullptr);
+  EXPECT_TRUE(connect->FormDisplayed());
+  connect->Hide();
+  EXPECT_FALSE(connect->FormDisplayed());
+  EXPECT_TRUE(messages.transcript().empty());
+}
+
 TEST(ConnectTest, CancelHidesFromInsideTheDialogsHandler) {
   ConnectHarness harness;
   harness.ConnectInMode(ext_cm_Startup);
