@@ -141,5 +141,23 @@ TEST(MenuButtonCallsTest, DisconnectionDeletesTheButtonForGood) {
   EXPECT_TRUE(host.button->sinks().empty());
 }
 
+// CancelDefault travels back to the button as it came, whichever value that was, and the
+// click reaches Show.
+TEST(MenuButtonCallsTest, ClickLeavesCancelDefaultAsItCame) {
+  for (bool cancel_default : {false, true}) {
+    SCOPED_TRACE(cancel_default);
+    RecordedHost host;
+    Platform platform;
+    platform.connect->AddinInstance_OnConnection(host.app, ext_cm_Startup, host.addin);
+    ASSERT_EQ(host.button->sinks().size(), 1u);
+    std::vector<host::Variant> args = {host::Object(host.button), cancel_default};
+
+    host.button->sinks()[0]->Raise("Click", args);
+
+    EXPECT_EQ(args[1], host::Variant(cancel_default));
+    EXPECT_TRUE(platform.connect->FormDisplayed());
+  }
+}
+
 }  // namespace
 }  // namespace corvane::addin
