@@ -299,6 +299,32 @@ TEST(CorvaneProgramTest, PasswordQuestionAnswers) {
   }
 }
 
+TEST(CorvaneProgramTest, QuestionIsAskedOnTheTerminal) {
+  struct Case {
+    const char* typed;
+    int exit_status;
+    int prompts;
+  } cases[] = {{"n\n", 3, 1}, {"perhaps\ny\n", 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ProgramFolder folder;
+    sim::WorkbookModel model = SmallWorkbook();
+    model.open_password = "secret";
+    sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
+
+    const ProgramResult result = folder.RunOnTerminal({"reduce", "Book1.xls"}, c.typed);
+
+    EXPECT_EQ(result.exit_status, c.exit_status) << result.out;
+    EXPECT_NE(result.out.find("This workbook has password for open\\write."), std::string::npos)
+        << result.out;
+    int prompts = 0;
+    for (std::size_t at = result.out.find("[y/n]"); at != std::string::npos;
+         at = result.out.find("[y/n]", at + 1))
+      ++prompts;
+    EXPECT_EQ(prompts, c.prompts);
+  }
+}
+
 TEST(CorvaneProgramTest, RefusalBeforeTheQuestionNeedsNoAnswer) {
   ProgramFolder folder;
   sim::WorkbookModel model = SmallWorkbook();

@@ -27,8 +27,14 @@ class ProgramFolder {
 
   // Runs corvane with args; standard input is stdin_text through a file (so never a terminal).
   ProgramResult Run(const std::vector<std::string>& args, const std::string& stdin_text = "") const;
+  // Runs corvane on a pseudo-terminal on which typed is typed; out holds all it wrote there.
+  ProgramResult RunOnTerminal(const std::vector<std::string>& args, const std::string& typed) const;
 
  private:
+  std::vector<std::string> Argv(const std::vector<std::string>& args) const;
+  // In the child: into the working folder, with the folder's configuration, then corvane.
+  [[noreturn]] void Exec(std::vector<std::string> argv_text) const;
+
   std::filesystem::path path_;
 };
 
