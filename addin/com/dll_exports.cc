@@ -1,0 +1,35 @@
+// The four functions Corvane.dll exports (corvane.def), each a COM entry point.
+#include <windows.h>
+#include <ole2.h>
+
+#include "addin/com/class_factory.h"
+#include "addin/com/own_module.h"
+#include "addin/com/registration.h"
+
+extern "C" {
+
+HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID class_id, REFIID iid, void** factory) {
+  return corvane::addin::com::GetClassObject(class_id, iid, factory);
+}
+
+HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+  return corvane::addin::com::CanUnloadNow();
+}
+
+HRESULT STDAPICALLTYPE DllRegisterServer() {
+  try {
+    return corvane::addin::com::RegisterServer(corvane::addin::com::OwnModulePath());
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT STDAPICALLTYPE DllUnregisterServer() {
+  try {
+    return corvane::addin::com::UnregisterServer(corvane::addin::com::OwnModulePath());
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,184 @@
+#include "addin/com/registration.h"
+
+#include <oleauto.h>
+
+#include <optional>
+
+#include "addin/com/corvane_ids.h"
+#include "host/com/com_ptr.h"
+#include "platform/win32/registry_key.h"
+#include "platform/win32/win32_error.h"
+
+namespace corvane::addin::com {
+namespace {
+
+using platform::win32::DeleteRegistryKeyIfEmpty;
+using platform::win32::DeleteRegistryTree;
+using platform::win32::RegistryKey;
+using platform::win32::Win32Error;
+
+#ifdef _WIN64
+constexpr wchar_t kPlatformKey[] = L"win64";
+#else
+constexpr wchar_t kPlatformKey[] = L"win32";
+#endif
+constexpr wchar_t kUserClasses[] = L"Software\\Classes";
+constexpr wchar_t kMachineClasses[] = L"Software\\Classes";
+constexpr wchar_t kAddInsKey[] = L"Software\\Microsoft\\Office\\Excel\\Addins\\";
+
+std::wstring ClassKey() {
+  return L"CLSID\\" + GuidText(CLSID_Connect);
+}
+std::wstring InterfaceKey() {
+  return L"Interface\\" + GuidText(IID__Connect);
+}
+std::wstring LibraryKey() {
+  return L"TypeLib\\" + GuidText(LIBID_Corvane);
+}
+std::wstring AddInKey() {
+  return std::wstring(kAddInsKey) + kProgId;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+// Runs a registration step; its HRESULT, a Win32 failure's HRESULT, or E_FAIL.
+template <typename Step>
+HRESULT Outcome(Step&& step) noexcept {
+  try {
+    step();
+    return S_OK;
+  } catch (const Win32Error& error) {
+    return error.hresult();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+// Owns a classes key opened by a ClassesOpener.
+struct OpenedClasses {
+  HKEY key = nullptr;
+  LSTATUS status = ERROR_SUCCESS;
+  explicit OpenedClasses(const ClassesOpener& open) : status(open(&key)) {}
+  OpenedClasses(const OpenedClasses&) = delete;
+  OpenedClasses& operator=(const OpenedClasses&) = delete;
+  ~OpenedClasses() {
+    if (status == ERROR_SUCCESS && key != nullptr) RegCloseKey(key);
+  }
+};
+
+}  // namespace
+
+void Registrar::RegisterClasses(HKEY classes) const {
+  const std::wstring library_id = GuidText(LIBID_Corvane);
+  const std::wstring class_id = GuidText(CLSID_Connect);
+
+  RegistryKey class_key = RegistryKey::Create(classes, ClassKey());
+  class_key.SetString(L"", kProgId);
+  RegistryKey server = RegistryKey::Create(class_key.get(), L"InprocServer32");
+  server.SetString(L"", dll_path_);
+  server.SetString(L"ThreadingModel", L"Apartment");
+  RegistryKey::Create(class_key.get(), L"ProgID").SetString(L"", kProgId);
+  RegistryKey::Create(class_key.get(), L"TypeLib").SetString(L"", library_id);
+
+  RegistryKey prog_id = RegistryKey::Create(classes, kProgId);
+  prog_id.SetString(L"", kProgId);
+  RegistryKey::Create(prog_id.get(), L"CLSID").SetString(L"", class_id);
+
+  RegistryKey interface_key = RegistryKey::Create(classes, InterfaceKey());
+  interface_key.SetString(L"", kInterfaceName);
+  RegistryKey::Create(interface_key.get(), L"ProxyStubClsid").SetString(L"", kTypeLibraryMarshaler);
+  RegistryKey::Create(interface_key.get(), L"ProxyStubClsid32")
+      .SetString(L"", kTypeLibraryMarshaler);
+  RegistryKey interface_library = RegistryKey::Create(interface_key.get(), L"TypeLib");
+  interface_library.SetString(L"", library_id);
+  interface_library.SetString(L"Version", kLibraryVersion);
+
+  RegistryKey version = RegistryKey::Create(classes, LibraryKey() + L"\\" + kLibraryVersion);
+  version.SetString(L"", kLibraryHelpString);
+  RegistryKey::Create(version.get(), std::wstring(L"0\\") + kPlatformKey).SetString(L"", dll_path_);
+  RegistryKey::Create(version.get(), L"FLAGS").SetString(L"", L"0");
+  RegistryKey::Create(version.get(), L"HELPDIR").SetString(L"", FolderOf(dll_path_));
+}
+
+void Registrar::UnregisterClasses(HKEY classes) const {
+  DeleteRegistryTree(classes, ClassKey());
+  DeleteRegistryTree(classes, kProgId);
+  DeleteRegistryTree(classes, InterfaceKey());
+  DeleteRegistryTree(classes, LibraryKey() + L"\\" + kLibraryVersion);
+  DeleteRegistryKeyIfEmpty(classes, LibraryKey());
+}
+
+void Registrar::RegisterAddIn(HKEY current_user) const {
+  RegistryKey add_in = RegistryKey::Create(current_user, AddInKey());
+  add_in.SetString(L"FriendlyName", kAddInName);
+  add_in.SetString(L"Description", kAddInName);
+  add_in.SetDword(L"LoadBehavior", 3);
+  add_in.SetDword(L"CommandLineSafe", 0);
+}
+
+void Registrar::UnregisterAddIn(HKEY current_user) const {
+  DeleteRegistryTree(current_user, AddInKey());
+}
+
+LSTATUS OpenMachineClasses(HKEY* classes) {
+  return RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMachineClasses, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                         KEY_READ | KEY_WRITE, nullptr, classes, nullptr);
+}
+
+HRESULT RegisterServer(const std::wstring& dll_path,
+                       const ClassesOpener& open_machine_classes) noexcept {
+  {
+    host::com::ComPtr<ITypeLib> library;
+    const HRESULT loaded = LoadTypeLibEx(dll_path.c_str(), REGKIND_NONE, library.put());
+    if (FAILED(loaded)) return loaded;
+  }
+  const Registrar registrar(dll_path);
+  HRESULT result = Outcome([&] {
+    OpenedClasses machine(open_machine_classes);
+    if (machine.status == ERROR_SUCCESS) {
+      registrar.RegisterClasses(machine.key);
+    } else if (machine.status == ERROR_ACCESS_DENIED) {
+      registrar.RegisterClasses(RegistryKey::Create(HKEY_CURRENT_USER, kUserClasses).get());
+    } else {
+      throw Win32Error(static_cast<DWORD>(machine.status), "opening the machine's classes");
+    }
+  });
+  if (FAILED(result)) return result;
+  return Outcome([&] { registrar.RegisterAddIn(HKEY_CURRENT_USER); });
+}
+
+HRESULT UnregisterServer(const std::wstring& dll_path,
+                         const ClassesOpener& open_machine_classes) noexcept {
+  const Registrar registrar(dll_path);
+  HRESULT first = S_OK;
+  auto keep_first = [&](HRESULT result) {
+    if (SUCCEEDED(first)) first = result;
+  };
+  keep_first(Outcome([&] {
+    OpenedClasses machine(open_machine_classes);
+    if (machine.status == ERROR_SUCCESS) {
+      registrar.UnregisterClasses(machine.key);
+    } else if (machine.status != ERROR_ACCESS_DENIED) {
+      throw Win32Error(static_cast<DWORD>(machine.status), "opening the machine's classes");
+    } else if (RegistryKey::Open(HKEY_CLASSES_ROOT, ClassKey()) &&
+               !RegistryKey::Open(HKEY_CURRENT_USER, std::wstring(kUserClasses) + L"\\" +
+                                                         ClassKey())) {
+      // Registered for the whole machine by someone who could; this caller cannot undo it.
+      throw Win32Error(ERROR_ACCESS_DENIED, "removing the machine's registration");
+    }
+  }));
+  keep_first(Outcome([&] {
+    if (std::optional<RegistryKey> user = RegistryKey::Open(HKEY_CURRENT_USER, kUserClasses,
+                                                            KEY_READ | KEY_WRITE))
+      registrar.UnregisterClasses(user->get());
+  }));
+  keep_first(Outcome([&] { registrar.UnregisterAddIn(HKEY_CURRENT_USER); }));
+  return first;
+}
+
+}  // namespace corvane::addin::com

@@ -1,0 +1,8 @@
+# The windows build: the COM and Win32 layers over the portable core, Corvane.dll and the
+# Windows test program. Included by the top-level CMakeLists.txt when cross-building.
+add_compile_definitions(NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+
+add_subdirectory(host/com)
+add_subdirectory(platform/win32)
+add_subdirectory(dialog/win32)
+add_subdirectory(addin/com)

@@ -1,0 +1,65 @@
+// Win32 (dialog/win32): frmAddIn as a real window.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+
+#include "dialog/dialog_view.h"
+#include "dialog/win32/frm_add_in_layout.h"
+#include "dialog/win32/gdi_object.h"
+
+namespace corvane::dialog::win32 {
+
+// A top-level window of class "CorvaneFrmAddIn" (until the load handler parents it to
+// Excel's main window) with the controls of frm_add_in_layout.h placed at the window's DPI,
+// painted in their colours (the buttons are owner-drawn, which is how a push button gets a
+// background colour). Clicks run the dialog's handlers; ticking a box writes its value into
+// the dialog's controls; closing the window unloads the dialog. The view keeps the dialog
+// alive while one of its handlers runs, and a Destroy that arrives from inside a handler is
+// carried out when the handler has returned.
+class Win32DialogView final : public DialogView {
+ public:
+  static constexpr wchar_t kWindowClass[] = L"CorvaneFrmAddIn";
+
+  Win32DialogView() = default;
+  Win32DialogView(const Win32DialogView&) = delete;
+  Win32DialogView& operator=(const Win32DialogView&) = delete;
+  ~Win32DialogView() override;
+
+  void Create(FrmAddIn& dialog) override;
+  void Show() override;
+  void Refresh() override;
+  void Destroy() override;
+  platform::WindowHandle Handle() const override;
+
+ private:
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam,
+                                          LPARAM lparam);
+  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void CreateControls();
+  void OnCommand(int id, int notification);
+  void OnDrawButton(const DRAWITEMSTRUCT& item);
+  LRESULT OnControlColour(HDC dc, HWND control);
+  void PaintBackground(HDC dc);
+  void OnDestroyed();
+  // Destroys the window at once, and the window class after the last window.
+  void DestroyNow();
+  // Runs a handler of the dialog with the dialog held, then a Destroy it asked for.
+  template <typename Handler>
+  void RunHandler(Handler&& handler);
+  HWND Control(ControlId id) const;
+
+  FrmAddIn* dialog_ = nullptr;
+  HWND window_ = nullptr;
+  HWND tool_tips_ = nullptr;
+  UINT dpi_ = 96;
+  Font font_;
+  Brush form_brush_;
+  std::map<int, Brush> brushes_;
+  std::map<int, HWND> controls_;
+  int handler_depth_ = 0;
+  bool destroy_pending_ = false;
+};
+
+}  // namespace corvane::dialog::win32

@@ -1,0 +1,49 @@
+// The boundary idiom: inside, failures throw; every COM entry point turns them into an
+// HRESULT, so no exception ever crosses a vtable.
+#pragma once
+
+#include <oaidl.h>
+
+#include <type_traits>
+
+namespace corvane::host::com {
+
+// To be called inside a catch block: the HRESULT for the exception in flight. An
+// AutomationError gives its HRESULT and leaves its description in the thread's error info
+// (SetErrorInfo); std::bad_alloc gives E_OUTOFMEMORY, anything else E_FAIL or E_UNEXPECTED.
+HRESULT HresultFromCaughtException() noexcept;
+
+// As above for IDispatch::Invoke: an AutomationError becomes DISP_E_EXCEPTION with its
+// number and description in excep_info (when the caller passed one).
+HRESULT DispatchHresultFromCaughtException(EXCEPINFO* excep_info) noexcept;
+
+// Runs body; its result (S_OK for a void body) or the caught failure's HRESULT.
+template <typename Body>
+HRESULT ComBoundary(Body&& body) noexcept {
+  try {
+    if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
+      body();
+      return S_OK;
+    } else {
+      return body();
+    }
+  } catch (...) {
+    return HresultFromCaughtException();
+  }
+}
+
+template <typename Body>
+HRESULT DispatchBoundary(EXCEPINFO* excep_info, Body&& body) noexcept {
+  try {
+    if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
+      body();
+      return S_OK;
+    } else {
+      return body();
+    }
+  } catch (...) {
+    return DispatchHresultFromCaughtException(excep_info);
+  }
+}
+
+}  // namespace corvane::host::com

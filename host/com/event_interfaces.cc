@@ -1,0 +1,48 @@
+#include "host/com/event_interfaces.h"
+
+#include "host/com/member_names.h"
+
+namespace corvane::host::com {
+namespace {
+
+// {000C030E-0000-0000-C000-000000000046}
+constexpr IID kCommandBarButtonIid = {
+    0x000C030E, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+// {000C0351-0000-0000-C000-000000000046}
+constexpr IID kCommandBarButtonEventsIid = {
+    0x000C0351, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+constexpr EventParameter kClickParameters[] = {
+    {"Ctrl", VT_DISPATCH, false},
+    {"CancelDefault", VT_BOOL, true},
+};
+constexpr EventMember kCommandBarButtonEvents[] = {
+    {"Click", 1, kClickParameters},
+};
+constexpr EventInterface kCommandBarButton = {"CommandBarButton", kCommandBarButtonIid,
+                                              kCommandBarButtonEventsIid,
+                                              kCommandBarButtonEvents};
+
+}  // namespace
+
+const EventMember* EventInterface::EventNamed(std::string_view name) const {
+  for (const EventMember& event : events)
+    if (SameName(event.name, name)) return &event;
+  return nullptr;
+}
+
+const EventMember* EventInterface::EventWithId(DISPID id) const {
+  for (const EventMember& event : events)
+    if (event.id == id) return &event;
+  return nullptr;
+}
+
+const EventInterface& CommandBarButtonEvents() {
+  return kCommandBarButton;
+}
+
+const EventInterface* EventInterfaceOfType(std::string_view type_name) {
+  return SameName(type_name, kCommandBarButton.type_name) ? &kCommandBarButton : nullptr;
+}
+
+}  // namespace corvane::host::com

@@ -1,0 +1,53 @@
+// Win32 (platform/win32): an open registry key, closed on destruction.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace corvane::platform::win32 {
+
+// Move-only owner of an HKEY. Failures throw Win32Error; a key or value that does not
+// exist is an empty optional where that is an ordinary answer.
+class RegistryKey {
+ public:
+  RegistryKey() = default;
+  RegistryKey(RegistryKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
+  RegistryKey& operator=(RegistryKey&& other) noexcept {
+    std::swap(key_, other.key_);
+    return *this;
+  }
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+  ~RegistryKey();
+
+  // Opens path below parent for reading and writing, creating the missing keys.
+  static RegistryKey Create(HKEY parent, std::wstring_view path);
+  // Opens an existing key; nullopt when it (or a key on its path) does not exist.
+  static std::optional<RegistryKey> Open(HKEY parent, std::wstring_view path,
+                                         REGSAM access = KEY_READ);
+
+  void SetString(std::wstring_view name, std::wstring_view value);
+  void SetDword(std::wstring_view name, DWORD value);
+  // nullopt when the value does not exist or is not a string (REG_SZ, REG_EXPAND_SZ).
+  std::optional<std::wstring> GetString(std::wstring_view name) const;
+  std::optional<DWORD> GetDword(std::wstring_view name) const;
+  // Whether the key holds no subkeys and no values.
+  bool IsEmpty() const;
+
+  HKEY get() const { return key_; }
+
+ private:
+  explicit RegistryKey(HKEY key) : key_(key) {}
+  HKEY key_ = nullptr;
+};
+
+// Deletes path below parent with everything under it; true when it was there.
+bool DeleteRegistryTree(HKEY parent, std::wstring_view path);
+// Deletes path below parent when it holds nothing; true when it was deleted.
+bool DeleteRegistryKeyIfEmpty(HKEY parent, std::wstring_view path);
+
+}  // namespace corvane::platform::win32

@@ -1,0 +1,71 @@
+#include "platform/win32/win32_file_system.h"
+
+#include <windows.h>
+
+#include "host/automation_error.h"
+#include "host/com/utf16.h"
+
+namespace corvane::platform::win32 {
+namespace {
+
+using host::AutomationError;
+
+constexpr DWORD kNotOrdinary =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+[[noreturn]] void FileNotFound() {
+  throw AutomationError(host::kErrFileNotFound, "File not found");
+}
+
+// Closes a FindFirstFile search.
+class FindHandle {
+ public:
+  explicit FindHandle(HANDLE handle) : handle_(handle) {}
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+  ~FindHandle() {
+    if (valid()) FindClose(handle_);
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+std::wstring_view LeafOf(std::wstring_view path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int64_t Win32FileSystem::Length(const std::string& file_name) {
+  const std::wstring path = host::com::Utf8ToUtf16(file_name);
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    FileNotFound();
+  return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
+                              data.nFileSizeLow);
+}
+
+bool Win32FileSystem::OrdinaryFileExists(const std::string& file_name) {
+  const std::wstring path = host::com::Utf8ToUtf16(file_name);
+  const std::wstring_view leaf = LeafOf(path);
+  if (leaf.empty() || leaf.find_first_of(L"*?") != std::wstring_view::npos) return false;
+  WIN32_FIND_DATAW found = {};
+  FindHandle search(FindFirstFileW(path.c_str(), &found));
+  return search.valid() && (found.dwFileAttributes & kNotOrdinary) == 0;
+}
+
+void Win32FileSystem::Delete(const std::string& file_name) {
+  const std::wstring path = host::com::Utf8ToUtf16(file_name);
+  if (DeleteFileW(path.c_str())) return;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+      error == ERROR_INVALID_NAME)
+    FileNotFound();
+  throw AutomationError(host::kErrPermissionDenied, "Permission denied");
+}
+
+}  // namespace corvane::platform::win32

@@ -1,0 +1,20 @@
+// Win32 (platform/win32): FileLen, Dir and Kill through the Win32 file API.
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace corvane::platform::win32 {
+
+// Names are the host's (folder, backslash, name), passed to the API as UTF-16.
+class Win32FileSystem : public FileSystem {
+ public:
+  // GetFileAttributesEx; 53 "File not found" for a missing file or a folder.
+  int64_t Length(const std::string& file_name) override;
+  // A directory query (FindFirstFile) of the exact name: false for wildcards, folders,
+  // hidden and system files, as Dir with its default attributes finds none of them.
+  bool OrdinaryFileExists(const std::string& file_name) override;
+  // DeleteFile; 53 "File not found" when missing, 70 "Permission denied" when refused.
+  void Delete(const std::string& file_name) override;
+};
+
+}  // namespace corvane::platform::win32
