@@ -2,7 +2,6 @@
 #pragma once
 
 #include <windows.h>
-#include <ole2.h>
 
 namespace corvane::addin::com {
 

@@ -10,7 +10,6 @@ namespace corvane::addin::com {
 // _Connect's ITypeInfo, which calls them by their slots.
 class ConnectDispatch : public _Connect {
  public:
-
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) final;
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) final;
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,

@@ -51,8 +51,7 @@ HRESULT ConnectObject::CreateAddInCommandBarButton(IDispatch* application,
   *result = nullptr;
   return ComBoundary([&]() -> HRESULT {
     host::CommandBarButton button = connect_->CreateAddInCommandBarButton(
-        ObjectFromCom(application), static_cast<int32_t>(connect_mode),
-        ObjectFromCom(add_in_inst));
+        ObjectFromCom(application), static_cast<int32_t>(connect_mode), ObjectFromCom(add_in_inst));
     if (button.IsNothing()) return S_OK;
     ComPtr<IDispatch> dispatch = ObjectToCom(button.object());
     return dispatch->QueryInterface(IID__CommandBarButton, reinterpret_cast<void**>(result));
@@ -70,9 +69,8 @@ HRESULT ConnectObject::Show() {
 HRESULT ConnectObject::OnConnection(IDispatch* application, ext_ConnectMode connect_mode,
                                     IDispatch* add_in_inst, SAFEARRAY**) {
   return ComBoundary([&] {
-    connect_->AddinInstance_OnConnection(ObjectFromCom(application),
-                                         static_cast<int32_t>(connect_mode),
-                                         ObjectFromCom(add_in_inst));
+    connect_->AddinInstance_OnConnection(
+        ObjectFromCom(application), static_cast<int32_t>(connect_mode), ObjectFromCom(add_in_inst));
   });
 }
 

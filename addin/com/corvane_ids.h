@@ -3,7 +3,6 @@
 #pragma once
 
 #include <windows.h>
-#include <ole2.h>
 
 #include <string>
 

@@ -1,6 +1,5 @@
 // The four functions Corvane.dll exports (corvane.def), each a COM entry point.
 #include <windows.h>
-#include <ole2.h>
 
 #include "addin/com/class_factory.h"
 #include "addin/com/own_module.h"

@@ -16,7 +16,7 @@ struct Member {
 };
 
 constexpr Member kMembers[] = {
-    {L"OnConnection", 1, 4},     {L"OnDisconnection", 2, 2}, {L"OnAddInsUpdate", 3, 1},
+    {L"OnConnection", 1, 4},      {L"OnDisconnection", 2, 2}, {L"OnAddInsUpdate", 3, 1},
     {L"OnStartupComplete", 4, 1}, {L"OnBeginShutdown", 5, 1},
 };
 

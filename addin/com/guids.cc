@@ -1,7 +1,8 @@
-// Defines the GUIDs declared by corvane.idl, once for the module.
+// Defines the GUIDs declared by corvane.idl, once for the module. The system's own GUIDs are
+// declared before initguid.h, so only corvane.idl's are defined here.
+// clang-format off
 #include <windows.h>
-#include <ole2.h>
-
 #include <initguid.h>
+// clang-format on
 
 #include "corvane_idl.h"

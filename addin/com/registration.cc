@@ -166,15 +166,15 @@ HRESULT UnregisterServer(const std::wstring& dll_path,
     } else if (machine.status != ERROR_ACCESS_DENIED) {
       throw Win32Error(static_cast<DWORD>(machine.status), "opening the machine's classes");
     } else if (RegistryKey::Open(HKEY_CLASSES_ROOT, ClassKey()) &&
-               !RegistryKey::Open(HKEY_CURRENT_USER, std::wstring(kUserClasses) + L"\\" +
-                                                         ClassKey())) {
+               !RegistryKey::Open(HKEY_CURRENT_USER,
+                                  std::wstring(kUserClasses) + L"\\" + ClassKey())) {
       // Registered for the whole machine by someone who could; this caller cannot undo it.
       throw Win32Error(ERROR_ACCESS_DENIED, "removing the machine's registration");
     }
   }));
   keep_first(Outcome([&] {
-    if (std::optional<RegistryKey> user = RegistryKey::Open(HKEY_CURRENT_USER, kUserClasses,
-                                                            KEY_READ | KEY_WRITE))
+    if (std::optional<RegistryKey> user =
+            RegistryKey::Open(HKEY_CURRENT_USER, kUserClasses, KEY_READ | KEY_WRITE))
       registrar.UnregisterClasses(user->get());
   }));
   keep_first(Outcome([&] { registrar.UnregisterAddIn(HKEY_CURRENT_USER); }));

@@ -24,8 +24,7 @@ constexpr std::array kControls = {
                   RGB(255, 255, 128), 5},
     ControlLayout{kLabel1, ControlKind::kLabel, "", nullptr, 360, 3480, 4455, 495,
                   RGB(192, 192, 192), 6},
-    ControlLayout{kImage1, ControlKind::kPicture, "", nullptr, 0, 0, 5200, 4000, kNoBackground,
-                  -1},
+    ControlLayout{kImage1, ControlKind::kPicture, "", nullptr, 0, 0, 5200, 4000, kNoBackground, -1},
 };
 
 }  // namespace

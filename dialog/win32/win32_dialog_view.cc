@@ -36,7 +36,8 @@ HMODULE ThisModule() {
 
 std::wstring TextOf(HWND window) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -90,10 +91,10 @@ void Win32DialogView::Create(FrmAddIn& dialog) {
     window_class.lpfnWndProc = &Win32DialogView::WindowProcedure;
     window_class.hInstance = module;
     window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    window_class.hIcon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_FRMADDIN),
-                                                       IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
-    window_class.hIconSm = static_cast<HICON>(LoadImageW(
-        module, MAKEINTRESOURCEW(IDI_FRMADDIN), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    window_class.hIcon = static_cast<HICON>(
+        LoadImageW(module, MAKEINTRESOURCEW(IDI_FRMADDIN), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+    window_class.hIconSm = static_cast<HICON>(
+        LoadImageW(module, MAKEINTRESOURCEW(IDI_FRMADDIN), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
     window_class.lpszClassName = kWindowClass;
     if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
       throw platform::win32::Win32Error(GetLastError(), "registering the dialog's window class");
@@ -123,8 +124,8 @@ void Win32DialogView::Create(FrmAddIn& dialog) {
                work.top + (work.bottom - work.top - height) / 2, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 
-  font_ = Font(CreateFontW(-MulDiv(8, static_cast<int>(dpi_), 72), 0, 0, 0, FW_NORMAL, FALSE,
-                           FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+  font_ = Font(CreateFontW(-MulDiv(8, static_cast<int>(dpi_), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                           FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg"));
   form_brush_ = Brush(CreateSolidBrush(kFormBackground));
   CreateControls();
@@ -226,7 +227,8 @@ HWND Win32DialogView::Control(ControlId id) const {
 LRESULT CALLBACK Win32DialogView::WindowProcedure(HWND window, UINT message, WPARAM wparam,
                                                   LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    auto* view = static_cast<Win32DialogView*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    auto* view =
+        static_cast<Win32DialogView*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     view->window_ = window;
     ++live_windows;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
@@ -280,7 +282,8 @@ void Win32DialogView::OnCommand(int id, int) {
       break;
     case kCheck1:
     case kCheck2: {
-      const int value = CheckValue(SendMessageW(Control(static_cast<ControlId>(id)), BM_GETCHECK, 0, 0));
+      const int value =
+          CheckValue(SendMessageW(Control(static_cast<ControlId>(id)), BM_GETCHECK, 0, 0));
       (id == kCheck1 ? dialog_->controls().check1 : dialog_->controls().check2) = value;
       break;
     }
@@ -319,13 +322,15 @@ void Win32DialogView::OnDrawButton(const DRAWITEMSTRUCT& item) {
   RECT area = item.rcItem;
   HDC dc = item.hDC;
   auto brush = brushes_.find(static_cast<int>(item.CtlID));
-  FillRect(dc, &area, brush != brushes_.end() ? brush->second.get() : GetSysColorBrush(COLOR_BTNFACE));
+  FillRect(dc, &area,
+           brush != brushes_.end() ? brush->second.get() : GetSysColorBrush(COLOR_BTNFACE));
   const bool pushed = (item.itemState & ODS_SELECTED) != 0;
   DrawEdge(dc, &area, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
   const std::wstring text = TextOf(item.hwndItem);
   const HGDIOBJ previous_font = SelectObject(dc, font_.get());
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor((item.itemState & ODS_DISABLED) != 0 ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+  SetTextColor(dc,
+               GetSysColor((item.itemState & ODS_DISABLED) != 0 ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
   RECT text_area = area;
   if (pushed) OffsetRect(&text_area, 1, 1);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_area,
@@ -340,8 +345,7 @@ void Win32DialogView::OnDrawButton(const DRAWITEMSTRUCT& item) {
 LRESULT Win32DialogView::OnControlColour(HDC dc, HWND control) {
   const int id = GetDlgCtrlID(control);
   auto brush = brushes_.find(id);
-  if (brush == brushes_.end())
-    return reinterpret_cast<LRESULT>(form_brush_.get());
+  if (brush == brushes_.end()) return reinterpret_cast<LRESULT>(form_brush_.get());
   LOGBRUSH colour = {};
   GetObjectW(brush->second.get(), sizeof(colour), &colour);
   SetBkColor(dc, colour.lbColor);

@@ -103,8 +103,8 @@ std::vector<DISPID> ComDispatch::Ids(std::string_view member,
   return ids;
 }
 
-Variant ComDispatch::Invoke(std::string_view member, InvokeKind kind,
-                            std::span<const Variant> args, std::span<const NamedArgument> named) {
+Variant ComDispatch::Invoke(std::string_view member, InvokeKind kind, std::span<const Variant> args,
+                            std::span<const NamedArgument> named) {
   const bool put = kind == InvokeKind::kPut || kind == InvokeKind::kPutRef;
   if (put && args.empty()) Fail(DISP_E_BADPARAMCOUNT);
   const std::vector<DISPID> ids = Ids(member, named);
@@ -130,9 +130,9 @@ Variant ComDispatch::Invoke(std::string_view member, InvokeKind kind,
   UniqueVariant result;
   EXCEPINFO excep_info = {};
   UINT argument_error = 0;
-  const HRESULT outcome = dispatch_->Invoke(ids[0], IID_NULL, kLocale, FlagsOf(kind), &params,
-                                            put ? nullptr : result.Receive(), &excep_info,
-                                            &argument_error);
+  const HRESULT outcome =
+      dispatch_->Invoke(ids[0], IID_NULL, kLocale, FlagsOf(kind), &params,
+                        put ? nullptr : result.Receive(), &excep_info, &argument_error);
   if (FAILED(outcome)) throw InvokeFailure(outcome, excep_info);
   return FromComVariant(result.get());
 }

@@ -142,9 +142,9 @@ HRESULT DispatchBridge::FindConnectionPoint(REFIID iid, IConnectionPoint** point
   const EventInterface* events = EventsOf(object_);
   if (events == nullptr || iid != events->events_iid) return CONNECT_E_NOCONNECTION;
   return ComBoundary([&] {
-    *point = MakeCom<BridgeConnectionPoint>(ComPtr<IConnectionPointContainer>(this), object_,
-                                            *events)
-                 .Detach();
+    *point =
+        MakeCom<BridgeConnectionPoint>(ComPtr<IConnectionPointContainer>(this), object_, *events)
+            .Detach();
   });
 }
 

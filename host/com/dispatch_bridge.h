@@ -24,8 +24,8 @@ struct IPresentedObject : IUnknown {
 }  // namespace corvane::host::com
 
 // {2B7A41C5-9E0D-4F63-A8D1-5C3E7B902F14}
-__CRT_UUID_DECL(corvane::host::com::IPresentedObject, 0x2b7a41c5, 0x9e0d, 0x4f63, 0xa8, 0xd1,
-                0x5c, 0x3e, 0x7b, 0x90, 0x2f, 0x14)
+__CRT_UUID_DECL(corvane::host::com::IPresentedObject, 0x2b7a41c5, 0x9e0d, 0x4f63, 0xa8, 0xd1, 0x5c,
+                0x3e, 0x7b, 0x90, 0x2f, 0x14)
 
 namespace corvane::host::com {
 

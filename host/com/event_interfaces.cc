@@ -20,8 +20,7 @@ constexpr EventMember kCommandBarButtonEvents[] = {
     {"Click", 1, kClickParameters},
 };
 constexpr EventInterface kCommandBarButton = {"CommandBarButton", kCommandBarButtonIid,
-                                              kCommandBarButtonEventsIid,
-                                              kCommandBarButtonEvents};
+                                              kCommandBarButtonEventsIid, kCommandBarButtonEvents};
 
 }  // namespace
 

@@ -32,8 +32,8 @@ class TypeNameInfo final : public ComObject<ITypeInfo> {
                                    UINT* argument_error) override;
   HRESULT STDMETHODCALLTYPE GetDocumentation(MEMBERID id, BSTR* name, BSTR* doc_string,
                                              DWORD* help_context, BSTR* help_file) override;
-  HRESULT STDMETHODCALLTYPE GetDllEntry(MEMBERID id, INVOKEKIND kind, BSTR* dll_name,
-                                        BSTR* name, WORD* ordinal) override;
+  HRESULT STDMETHODCALLTYPE GetDllEntry(MEMBERID id, INVOKEKIND kind, BSTR* dll_name, BSTR* name,
+                                        WORD* ordinal) override;
   HRESULT STDMETHODCALLTYPE GetRefTypeInfo(HREFTYPE type, ITypeInfo** info) override;
   HRESULT STDMETHODCALLTYPE AddressOfMember(MEMBERID id, INVOKEKIND kind, PVOID* address) override;
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, PVOID* object) override;

@@ -24,7 +24,8 @@ Variant FromLong(long long value) {
 // Single, Currency, Date and Decimal have no host counterpart: they travel as Double.
 Variant AsDouble(const VARIANT& value) {
   UniqueVariant converted;
-  if (FAILED(VariantChangeType(converted.Receive(), const_cast<VARIANT*>(&value), 0, VT_R8))) TypeMismatch();
+  if (FAILED(VariantChangeType(converted.Receive(), const_cast<VARIANT*>(&value), 0, VT_R8)))
+    TypeMismatch();
   return Variant(V_R8(&converted.get()));
 }
 

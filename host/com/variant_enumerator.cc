@@ -16,7 +16,8 @@ HRESULT VariantEnumerator::Next(ULONG count, VARIANT* items, ULONG* fetched) {
   ULONG done = 0;
   for (; done < count && position_ < items_->size(); ++done, ++position_) {
     VariantInit(&items[done]);
-    const HRESULT result = VariantCopy(&items[done], const_cast<VARIANT*>(&(*items_)[position_].get()));
+    const HRESULT result =
+        VariantCopy(&items[done], const_cast<VARIANT*>(&(*items_)[position_].get()));
     if (FAILED(result)) {
       for (ULONG i = 0; i < done; ++i) VariantClear(&items[i]);
       if (fetched != nullptr) *fetched = 0;
@@ -41,9 +42,7 @@ HRESULT VariantEnumerator::Reset() {
 HRESULT VariantEnumerator::Clone(IEnumVARIANT** clone) {
   if (clone == nullptr) return E_POINTER;
   *clone = nullptr;
-  return ComBoundary([&] {
-    *clone = MakeCom<VariantEnumerator>(items_, position_).Detach();
-  });
+  return ComBoundary([&] { *clone = MakeCom<VariantEnumerator>(items_, position_).Detach(); });
 }
 
 }  // namespace corvane::host::com

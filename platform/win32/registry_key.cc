@@ -38,9 +38,9 @@ std::optional<RegistryKey> RegistryKey::Open(HKEY parent, std::wstring_view path
 
 void RegistryKey::SetString(std::wstring_view name, std::wstring_view value) {
   const std::wstring value_name(name), data(value);
-  const LSTATUS status =
-      RegSetValueExW(key_, value_name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                     static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+  const LSTATUS status = RegSetValueExW(key_, value_name.c_str(), 0, REG_SZ,
+                                        reinterpret_cast<const BYTE*>(data.c_str()),
+                                        static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
   if (status != ERROR_SUCCESS) throw Win32Error(status, Describe("writing registry value", name));
 }
 

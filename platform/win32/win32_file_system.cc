@@ -62,8 +62,7 @@ void Win32FileSystem::Delete(const std::string& file_name) {
   const std::wstring path = host::com::Utf8ToUtf16(file_name);
   if (DeleteFileW(path.c_str())) return;
   const DWORD error = GetLastError();
-  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-      error == ERROR_INVALID_NAME)
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
     FileNotFound();
   throw AutomationError(host::kErrPermissionDenied, "Permission denied");
 }
