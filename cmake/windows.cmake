@@ -1,11 +1,9 @@
 # The windows build: the COM and Win32 layers over the portable core, Corvane.dll and the
-# Windows test program. Included by the top-level CMakeLists.txt when cross-building.
+# Windows test program. Included by the top-level CMakeLists.txt when cross-building, after
+# the layers (dialog/ adds its own win32/).
 add_compile_definitions(NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 
 add_subdirectory(host/com)
 add_subdirectory(platform/win32)
-add_subdirectory(dialog/win32)
-if(TARGET corvane_dialog)
-  add_subdirectory(addin/com)
-endif()
+add_subdirectory(addin/com)
 add_subdirectory(tests/windows)

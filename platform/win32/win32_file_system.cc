@@ -13,6 +13,16 @@ using host::AutomationError;
 constexpr DWORD kNotOrdinary =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
+constexpr int32_t kErrPathFileAccess = 75;
+
+[[noreturn]] void PathNotFound() {
+  throw AutomationError(host::kErrPathNotFound, "Path not found");
+}
+
+[[noreturn]] void PathFileAccessError() {
+  throw AutomationError(kErrPathFileAccess, "Path/File access error");
+}
+
 [[noreturn]] void FileNotFound() {
   throw AutomationError(host::kErrFileNotFound, "File not found");
 }
@@ -65,6 +75,26 @@ void Win32FileSystem::Delete(const std::string& file_name) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
     FileNotFound();
   throw AutomationError(host::kErrPermissionDenied, "Permission denied");
+}
+
+bool Win32FileSystem::EntryExists(const std::string& name) {
+  const std::wstring path = host::com::Utf8ToUtf16(name);
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void Win32FileSystem::CreateFolder(const std::string& folder_name) {
+  const std::wstring path = host::com::Utf8ToUtf16(folder_name);
+  if (CreateDirectoryW(path.c_str(), nullptr)) return;
+  if (GetLastError() == ERROR_PATH_NOT_FOUND) PathNotFound();
+  PathFileAccessError();
+}
+
+void Win32FileSystem::RemoveFolder(const std::string& folder_name) {
+  const std::wstring path = host::com::Utf8ToUtf16(folder_name);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    PathNotFound();
+  if (!RemoveDirectoryW(path.c_str())) PathFileAccessError();
 }
 
 }  // namespace corvane::platform::win32

@@ -15,6 +15,12 @@ class Win32FileSystem : public FileSystem {
   bool OrdinaryFileExists(const std::string& file_name) override;
   // DeleteFile; 53 "File not found" when missing, 70 "Permission denied" when refused.
   void Delete(const std::string& file_name) override;
+  // GetFileAttributes: a file of any attributes or a folder.
+  bool EntryExists(const std::string& name) override;
+  // CreateDirectory; 76 "Path not found" without the parent, 75 when the name is taken.
+  void CreateFolder(const std::string& folder_name) override;
+  // RemoveDirectory; 76 "Path not found" when missing, 75 when not empty or refused.
+  void RemoveFolder(const std::string& folder_name) override;
 };
 
 }  // namespace corvane::platform::win32
