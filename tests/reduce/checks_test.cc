@@ -1,0 +1,192 @@
+// The run's checks: each refusal with its exact message, and nothing changed by it.
+#include <gtest/gtest.h>
+
+#include "tests/reduce/sim_run.h"
+
+namespace corvane::reduce {
+namespace {
+
+using platform::Answer;
+
+// The JSON text padded with blanks to exactly `bytes` bytes, so the size line is known.
+std::string Padded(std::string json, std::size_t bytes) {
+  if (json.size() < bytes) json.append(bytes - json.size(), ' ');
+  return json;
+}
+
+const std::string kPicture = R"(, "pageSetup": {"centerFooterPicture": "C:\\logo.jpg"})";
+
+std::string Book(const std::string& extra, const std::string& data_extra = "") {
+  return WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})", data_extra),
+                       WorksheetJson("Report", "Sheet2", R"({"A1": "r"})")},
+                      extra);
+}
+
+struct Settings {
+  int32_t calculation;
+  bool screen_updating;
+  bool display_alerts;
+  bool enable_events;
+  int32_t reference_style;
+  bool operator==(const Settings&) const = default;
+};
+
+Settings Read(const host::Application& app) {
+  return {app.Calculation(), app.ScreenUpdating(), app.DisplayAlerts(), app.EnableEvents(),
+          app.ReferenceStyle()};
+}
+
+enum class Setup { kNone, kOpen, kHidden, kNeverSaved };
+
+struct Refusal {
+  const char* name;
+  Setup setup;
+  std::string json;
+  std::vector<Answer> answers;
+  std::vector<std::string> messages;
+  bool size_line;
+};
+
+class RefusalTest : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusalTest, ShowsItsMessageAndChangesNothing) {
+  const Refusal& refusal = GetParam();
+  SimRun run;
+  for (Answer answer : refusal.answers) run.messages.Script(answer);
+  switch (refusal.setup) {
+    case Setup::kNone:
+      break;
+    case Setup::kOpen:
+      run.Open("Book1.xls", Padded(refusal.json, 25700));
+      break;
+    case Setup::kHidden:
+      run.Open("Book1.xls", Padded(refusal.json, 25700));
+      run.excel.SetWorkbookWindowVisible("Book1.xls", false);
+      break;
+    case Setup::kNeverSaved:
+      run.excel.NewWorkbookFromJson(refusal.json);
+      break;
+  }
+  // Settings a user may have: a refusal must leave them exactly so.
+  const host::Application app = run.App();
+  app.SetCalculation(host::xlCalculationManual);
+  app.SetReferenceStyle(host::xlR1C1);
+  const Settings before = Read(app);
+  const auto files_before = run.folder.Contents();
+  const auto workbooks_before = run.excel.OpenWorkbookNames();
+
+  run.Run();
+
+  EXPECT_EQ(run.Messages(), refusal.messages);
+  EXPECT_EQ(run.messages.unused_answers(), 0u);
+  EXPECT_EQ(Read(app), before);
+  EXPECT_TRUE(run.StatusTexts().empty());
+  EXPECT_EQ(run.folder.Contents(), files_before);
+  EXPECT_EQ(run.excel.OpenWorkbookNames(), workbooks_before);
+  EXPECT_TRUE(run.dialog.Untouched()) << run.dialog.closing;
+  EXPECT_TRUE(run.dialog.cancel_enabled);
+  EXPECT_EQ(run.dialog.label1_visible, refusal.size_line);
+  EXPECT_EQ(run.dialog.label1,
+            refusal.size_line ? "Book1.xls......FileSize ... 25.09765625  Kb" : "");
+}
+
+const std::string kNoWorkbook = "No Workbook is open";
+const std::string kLocked = "To reduce filesize unloked your project first.";
+const std::string kProtected = "To reduce filesize unprotect workbook first.";
+const std::string kQuestion =
+    "This workbook has password for open\\write. If you continue then your password will be "
+    "lost. Do you want Continue to reduce file size?";
+const std::string kPictureFound =
+    "Can't proceeds as Picture\\s found in Header\\Footer.\r\n"
+    "Select other workbooks not having picture in the header\\footer";
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, RefusalTest,
+    testing::Values(
+        Refusal{"NoWorkbookOpen", Setup::kNone, "", {}, {kNoWorkbook}, false},
+        Refusal{"OnlyAHiddenWorkbook", Setup::kHidden, Book(""), {}, {kNoWorkbook}, false},
+        Refusal{"NeverSaved",
+                Setup::kNeverSaved,
+                Book(""),
+                {},
+                {"First save the workbook & then retry"},
+                false},
+        Refusal{"ProjectLocked",
+                Setup::kOpen,
+                Book(R"(, "vbaProject": {"protection": 1})"),
+                {},
+                {kLocked},
+                true},
+        Refusal{"LockedBeforeProtected",
+                Setup::kOpen,
+                Book(R"(, "protectStructure": true, "vbaProject": {"protection": 1})"),
+                {},
+                {kLocked},
+                true},
+        Refusal{"StructureProtected",
+                Setup::kOpen,
+                Book(R"(, "protectStructure": true)"),
+                {},
+                {kProtected},
+                true},
+        Refusal{"ProtectedBeforeThePasswordQuestion",
+                Setup::kOpen,
+                Book(R"(, "protectStructure": true, "openPassword": "secret")"),
+                {},
+                {kProtected},
+                true},
+        Refusal{"PictureAfterTheAnswerYes",
+                Setup::kOpen,
+                Book(R"(, "writePassword": "secret")", kPicture),
+                {Answer::kYes},
+                {kQuestion, kPictureFound},
+                true},
+        Refusal{"PictureInTheLastSheetsCentreFooter",
+                Setup::kOpen,
+                WorkbookJson({WorksheetJson("Data", "Sheet1"),
+                              WorksheetJson("Report", "Sheet2", "{}", kPicture)}),
+                {},
+                {kPictureFound},
+                true},
+        Refusal{"PictureInAHiddenSheet",
+                Setup::kOpen,
+                WorkbookJson({WorksheetJson("Data", "Sheet1"),
+                              WorksheetJson("Secret", "Sheet2", "{}",
+                                            R"(, "visible": "veryHidden", "pageSetup": )"
+                                            R"({"leftHeaderPicture": "C:\\a.png"})")}),
+                {},
+                {kPictureFound},
+                true},
+        Refusal{"PictureInAChartSheet",
+                Setup::kOpen,
+                WorkbookJson({WorksheetJson("Data", "Sheet1"),
+                              R"({"name": "Chart1", "kind": "chart", "codeName": "Chart1", )"
+                              R"("pageSetup": {"rightFooterPicture": "C:\\b.png"}})"}),
+                {},
+                {kPictureFound},
+                true}),
+    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST(SizeLine, IsWholeWithoutDecimalsAndUsesTheLocalesSeparator) {
+  struct Case {
+    std::size_t bytes;
+    char separator;
+    const char* line;
+  };
+  const Case cases[] = {
+      {10240, '.', "Book1.xls......FileSize ... 10  Kb"},
+      {25700, ',', "Book1.xls......FileSize ... 25,09765625  Kb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SimRun run;
+    run.decimal_separator = c.separator;
+    // A locked project refuses right after the size line.
+    run.Open("Book1.xls", Padded(Book(R"(, "vbaProject": {"protection": 1})"), c.bytes));
+    run.Run();
+    EXPECT_EQ(run.dialog.label1, c.line);
+  }
+}
+
+}  // namespace
+}  // namespace corvane::reduce

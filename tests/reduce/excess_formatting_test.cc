@@ -1,0 +1,198 @@
+// Excess formatting removal on the substitute Excel: which rows go, which stay, what is shown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/reduce/sim_run.h"
+
+namespace corvane::reduce {
+namespace {
+
+// Cells column..row_first..row_last all holding value (a JSON value).
+std::string Column(const std::string& column, int first, int last, const std::string& value) {
+  std::string cells;
+  for (int row = first; row <= last; ++row)
+    cells += (cells.empty() ? "" : ", ") + ("\"" + column + std::to_string(row) + "\": ") + value;
+  return cells;
+}
+
+std::string Cells(std::initializer_list<std::string> parts) {
+  std::string cells;
+  for (const std::string& part : parts)
+    if (!part.empty()) cells += (cells.empty() ? "" : ", ") + part;
+  return "{" + cells + "}";
+}
+
+std::string Formats(const std::string& range) {
+  return R"(, "formats": [")" + range + R"("])";
+}
+
+int32_t LastFormattedRow(const sim::SheetModel& sheet) {
+  const auto& rows = sheet.cells.FormattedRows();
+  return rows.empty() ? 0 : rows.rbegin()->first;
+}
+
+std::vector<std::string> ResettingTexts(const SimRun& run) {
+  std::vector<std::string> texts;
+  for (const std::string& text : run.StatusTexts())
+    if (text.rfind("Resetting last Row... ", 0) == 0) texts.push_back(text);
+  return texts;
+}
+
+struct Case {
+  const char* name;
+  std::string cells;
+  std::string formats;
+  int check1;
+  std::vector<std::string> shown;
+  int32_t last_formatted_row;
+};
+
+class ExcessFormattingTest : public testing::TestWithParam<Case> {};
+
+TEST_P(ExcessFormattingTest, ClearsOnlyTheRowsBelowAllData) {
+  const Case& c = GetParam();
+  SimRun run;
+  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", c.cells, c.formats)}));
+  const sim::WorkbookModel before = run.FileContent("Book1.xls");
+  run.dialog.check1 = c.check1;
+  run.Run();
+
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+  EXPECT_EQ(ResettingTexts(run), c.shown);
+  const sim::WorkbookModel after = run.FileContent("Book1.xls");
+  ASSERT_EQ(after.sheets.size(), 1u);
+  EXPECT_EQ(LastFormattedRow(after.sheets[0]), c.last_formatted_row);
+  // Every constant and formula stays where it was.
+  std::vector<std::tuple<int32_t, int32_t, std::string>> values_before, values_after;
+  before.sheets[0].cells.ForEachCell([&](int32_t r, int32_t col, const sim::CellValue& v) {
+    values_before.emplace_back(r, col, v.FormulaText());
+  });
+  after.sheets[0].cells.ForEachCell([&](int32_t r, int32_t col, const sim::CellValue& v) {
+    values_after.emplace_back(r, col, v.FormulaText());
+  });
+  EXPECT_EQ(values_after, values_before);
+}
+
+const std::string kIn = ".... in  Data";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ExcessFormattingTest,
+    testing::Values(Case{"FiveUsedRowsAreNotExamined",
+                         Cells({Column("A", 1, 3, "1")}),
+                         Formats("A1:A5"),
+                         1,
+                         {},
+                         5},
+                    Case{"SixUsedRowsAreExamined",
+                         Cells({Column("A", 1, 3, "1")}),
+                         Formats("A1:A6"),
+                         1,
+                         {"Resetting last Row... 6" + kIn},
+                         3},
+                    Case{"FormattingDownTo5000",
+                         Cells({Column("A", 1, 100, "1")}),
+                         Formats("A1:Z5000"),
+                         1,
+                         {"Resetting last Row... 5000" + kIn},
+                         100},
+                    Case{"LastCellOneRowBelowTheData",
+                         Cells({Column("A", 1, 100, "1")}),
+                         Formats("A1:A101"),
+                         1,
+                         {"Resetting last Row... 101" + kIn},
+                         101},
+                    Case{"FormulasBelowTheConstants",
+                         Cells({Column("A", 1, 100, "1"), Column("B", 101, 120, "\"=A1\"")}),
+                         Formats("A1:B300"),
+                         1,
+                         {"Resetting last Row... 300" + kIn},
+                         120},
+                    Case{"TwoBlocksOfConstants",
+                         Cells({Column("A", 1, 500, "\"x\""), Column("C", 1, 3, "2")}),
+                         Formats("A1:C1000"),
+                         1,
+                         {"Resetting last Row... 1000" + kIn},
+                         500},
+                    Case{"EqualsSignInsideText",
+                         Cells({Column("A", 1, 24, "\"t\""), R"("A25": "a=b")",
+                                Column("A", 26, 50, "\"t\"")}),
+                         Formats("A1:A200"),
+                         1,
+                         {"Resetting last Row... 200" + kIn},
+                         50},
+                    Case{"FormattingOnly",
+                         Cells({}),
+                         Formats("A1:D10"),
+                         1,
+                         {"Resetting last Row... 10" + kIn},
+                         10},
+                    Case{"UntickedLeavesEverything",
+                         Cells({Column("A", 1, 100, "1")}),
+                         Formats("A1:Z5000"),
+                         0,
+                         {},
+                         5000},
+                    Case{"GreyLeavesEverything",
+                         Cells({Column("A", 1, 100, "1")}),
+                         Formats("A1:Z5000"),
+                         2,
+                         {},
+                         5000}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(ExcessFormatting, VisitsWorksheetsOnlyInOrder) {
+  SimRun run;
+  run.Open(
+      "Book1.xls",
+      WorkbookJson(
+          {WorksheetJson("One", "Sheet1", Cells({Column("A", 1, 2, "1")}), Formats("A1:A10")),
+           R"({"name": "Chart1", "kind": "chart", "codeName": "Chart1"})",
+           WorksheetJson("Two", "Sheet2", Cells({Column("A", 1, 7, "1")}), Formats("A1:A20"))}));
+  run.dialog.check1 = 1;
+  run.Run();
+  EXPECT_EQ(ResettingTexts(run),
+            (std::vector<std::string>{"Resetting last Row... 10.... in  One",
+                                      "Resetting last Row... 20.... in  Two"}));
+  const sim::WorkbookModel after = run.FileContent("Book1.xls");
+  EXPECT_EQ(LastFormattedRow(after.sheets[0]), 2);
+  EXPECT_EQ(LastFormattedRow(after.sheets[2]), 7);
+}
+
+// A worksheet whose rows cannot be measured is left alone: no row holding data, or above one,
+// may be cleared on a guess. The run itself goes on and completes.
+TEST(ExcessFormatting, LeavesAWorksheetAloneWhenAMeasurementFails) {
+  struct Failing {
+    const char* member;
+    int32_t number;
+  };
+  const Failing failing[] = {
+      {"Count", 1004},      // the used range's rows
+      {"Row", 1004},        // the last cell's row (and the areas' rows)
+      {"Max", 1004},        // the larger of the two ends
+      {"SpecialCells", 7},  // a lookup failing for a reason other than "no cells"
+      {"Areas", 1004},      // the areas of the constants found
+      {"Find", 1004},       // the search for "="
+  };
+  for (const Failing& f : failing) {
+    SCOPED_TRACE(f.member);
+    SimRun run;
+    run.Open("Book1.xls", WorkbookJson({WorksheetJson(
+                              "Data", "Sheet1",
+                              Cells({Column("A", 1, 100, "1"), Column("B", 101, 120, "\"=A1\"")}),
+                              Formats("A1:B5000"))}));
+    run.dialog.check1 = 1;
+    run.excel.instruments().FailMember(f.member, f.number, "Injected failure");
+    run.Run();
+    ASSERT_EQ(run.Messages().size(), 1u);
+    EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+    run.excel.instruments().ClearFaults();
+    const sim::WorkbookModel after = run.FileContent("Book1.xls");
+    EXPECT_EQ(LastFormattedRow(after.sheets[0]), 5000);
+    EXPECT_EQ(after.sheets[0].cells.CellCount(), 120u);
+  }
+}
+
+}  // namespace
+}  // namespace corvane::reduce

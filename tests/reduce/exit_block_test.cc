@@ -1,0 +1,264 @@
+// Ending a run through the exit block: the No answer, failures in every phase, failures inside
+// the exit block itself.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/reduce/sim_run.h"
+
+namespace corvane::reduce {
+namespace {
+
+const std::string kInjected = "Error Number : 1004\r\nInjected failure";
+
+// A workbook that gives every phase something to do.
+const std::string kBook = WorkbookJson(
+    {WorksheetJson("Data", "Sheet1", R"({"A1": 1, "A2": "=A1*2"})", R"(, "formats": ["A1:C900"])"),
+     WorksheetJson("Report", "Sheet2", R"({"A1": "r"})")},
+    R"(, "names": [{"name": "Total", "refersTo": "=Data!$A$1"}],)"
+    R"( "vbaProject": {"protection": 0, "modules": [)"
+    R"({"name": "Module1", "type": 1, "code": "Sub A()\nEnd Sub", "compiledBytes": 4096}]})");
+
+void Setup(SimRun& run) {
+  run.Open("Book1.xls", kBook);
+  run.dialog.check1 = 1;
+  run.dialog.check2 = 1;
+}
+
+// The 1-based position of a call in a run of the same situation: the first call starting with
+// `call` after the first one starting with `after` (from the start when empty).
+std::size_t PositionOf(const std::string& after, const std::string& call) {
+  SimRun dry;
+  Setup(dry);
+  dry.logging = true;
+  dry.Run();
+  const std::size_t from = after.empty() ? 0 : dry.log.Find(after);
+  EXPECT_TRUE(after.empty() || from > 0) << after;
+  const std::size_t position = dry.log.Find(call, from);
+  EXPECT_GT(position, 0u) << call;
+  return position;
+}
+
+void ExpectFixedSettings(const SimRun& run) {
+  const host::Application app = run.App();
+  EXPECT_EQ(app.Calculation(), host::xlCalculationAutomatic);
+  EXPECT_TRUE(app.DisplayAlerts());
+  EXPECT_TRUE(app.EnableEvents());
+  EXPECT_EQ(app.ReferenceStyle(), host::xlA1);
+  EXPECT_TRUE(app.ScreenUpdating());
+  ASSERT_FALSE(run.StatusTexts().empty());
+  EXPECT_EQ(run.StatusTexts().back(), "<False>");
+}
+
+TEST(ExitBlock, TheAnswerNoWritesTheFixedSettingsAndClosesTheDialogOnly) {
+  SimRun run;
+  run.messages.Script(platform::Answer::kNo);
+  run.Open("Book1.xls",
+           WorkbookJson({WorksheetJson("Data", "Sheet1")}, R"(, "openPassword": "secret")"));
+  run.App().SetCalculation(host::xlCalculationManual);
+  run.App().SetReferenceStyle(host::xlR1C1);
+  run.App().SetEnableEvents(false);
+  const auto files = run.folder.Contents();
+  run.Run();
+
+  EXPECT_EQ(run.Messages().size(), 1u);  // the question only
+  ExpectFixedSettings(run);
+  EXPECT_EQ(run.StatusTexts(), std::vector<std::string>{"<False>"});
+  EXPECT_TRUE(run.dialog.Closed()) << run.dialog.closing;
+  EXPECT_TRUE(run.dialog.cancel_enabled);
+  EXPECT_EQ(run.folder.Contents(), files);
+  EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
+  EXPECT_EQ(run.FileContent("Book1.xls").open_password, "secret");
+}
+
+TEST(ExitBlock, ACompletedRunLeavesAutomaticCalculationAndA1) {
+  SimRun run;
+  Setup(run);
+  run.App().SetCalculation(host::xlCalculationManual);
+  run.App().SetReferenceStyle(host::xlR1C1);
+  run.App().SetDisplayAlerts(false);
+  run.Run();
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0].rfind("Book1.xls\n", 0), 0u) << run.Messages()[0];
+  ExpectFixedSettings(run);
+  EXPECT_TRUE(run.dialog.Closed());
+  EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
+}
+
+struct Phase {
+  const char* name;
+  const char* after;
+  const char* call;
+  // Whether the failure comes after the final save, which then holds the reduced workbook.
+  bool after_final_save = false;
+  // An export file the failed step had written and nothing removed since.
+  const char* leftover = nullptr;
+};
+
+class ArmedFailureTest : public testing::TestWithParam<Phase> {};
+
+// From the first save on, the user's data is in the file: the half-built workbooks are closed
+// without saving, the run's temporary files removed, and the failure reported once.
+TEST_P(ArmedFailureTest, ReportsDiscardsTheRunsWorkAndKeepsTheFirstSave) {
+  const Phase& phase = GetParam();
+  const std::size_t position = PositionOf(phase.after, phase.call);
+  SimRun run;
+  Setup(run);
+  const sim::WorkbookModel original = run.FileContent("Book1.xls");
+  run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, "Injected failure");
+  run.Run();
+
+  EXPECT_EQ(run.Messages(), std::vector<std::string>{kInjected});
+  ExpectFixedSettings(run);
+  EXPECT_TRUE(run.dialog.Closed()) << run.dialog.closing;
+  EXPECT_FALSE(run.dialog.cancel_enabled);
+  EXPECT_TRUE(run.excel.OpenWorkbookNames().empty());
+  std::map<std::string, std::string> files = run.folder.Contents();
+  if (phase.leftover != nullptr) EXPECT_EQ(files.erase(phase.leftover), 1u);
+  EXPECT_EQ(files.size(), 1u) << files.rbegin()->first;
+  const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+  if (phase.after_final_save) {
+    EXPECT_EQ(saved.modules.at(0).compiled_bytes, 0);
+  } else {
+    EXPECT_EQ(saved, original);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPhase, ArmedFailureTest,
+    testing::Values(
+        Phase{"HidingTheEditor", "", "Put Visible(False)"},
+        Phase{"AddingThePlaceholder", "", "Call Add("},
+        Phase{"DeletingASheet", "Put StatusBar(\"Deleting all the Sheets", "Call Delete"},
+        Phase{"RenamingACodeModule", "Put StatusBar(\"Deleting all the Sheets",
+              "Get Item(\"Sheet2\")"},
+        Phase{"DeletingAName", "Put StatusBar(\"Deleting all the names", "Call Delete"},
+        Phase{"TheTemporarySave", "Put ReferenceStyle(1)", "Call SaveAs("},
+        Phase{"ReOpeningTheSource", "", "Call Open("}, Phase{"MovingTheSheets", "", "Call Move("},
+        Phase{"DeletingThePlaceholder", "Put StatusBar(\"Moved all", "Call Delete"},
+        Phase{"ReachingTheWorksheetsToClean", "Put StatusBar(\"Moved all", "Get Worksheets"},
+        Phase{"MovingToTheNextWorksheet", "Put StatusBar(\"Moved all", "Enumerate"},
+        Phase{"Exporting", "", "Call Export("},
+        Phase{"Importing", "", "Call Import(", false, "Module1.txt"},
+        Phase{"TheFinalSave", "Put StatusBar(\"Saving cleanded", "Call SaveAs("},
+        Phase{"AfterTheFinalSave", "Put StatusBar(\"Cleaning of workbook finished",
+              "Put ScreenUpdating(True)", true},
+        // A step of the exit block of a completed run fails: it goes round again with it.
+        Phase{"TheExitBlockOfACompletedRun", "", "Put StatusBar(False)", true}),
+    [](const testing::TestParamInfo<Phase>& info) { return std::string(info.param.name); });
+
+class EarlyFailureTest : public testing::TestWithParam<Phase> {};
+
+// Before the first save nothing is lost yet: the failure is reported and Excel's settings are
+// written back, but no workbook is closed and no file touched.
+TEST_P(EarlyFailureTest, ReportsAndRestoresButDiscardsNothing) {
+  const Phase& phase = GetParam();
+  const std::size_t position = PositionOf(phase.after, phase.call);
+  SimRun run;
+  Setup(run);
+  const auto files = run.folder.Contents();
+  run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, "Injected failure");
+  run.Run();
+
+  EXPECT_EQ(run.Messages(), std::vector<std::string>{kInjected});
+  ExpectFixedSettings(run);
+  EXPECT_TRUE(run.dialog.Closed()) << run.dialog.closing;
+  EXPECT_TRUE(run.dialog.cancel_enabled);
+  EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
+  EXPECT_EQ(run.folder.Contents(), files);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeTheFirstSave, EarlyFailureTest,
+                         testing::Values(Phase{"FindingAVisibleWindow", "", "Get Windows"},
+                                         Phase{"ReadingTheWorkbook", "", "Get FullName"},
+                                         Phase{"ReadingTheProjectLock", "", "Get Protection"},
+                                         Phase{"SwitchingOff", "", "Put EnableEvents(False)"},
+                                         Phase{"ResettingAUsedRange", "", "Call Show"},
+                                         Phase{"TheFirstSave", "", "Call SaveAs("}),
+                         [](const testing::TestParamInfo<Phase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(ExitBlock, AFileThatCannotBeMeasuredIsReportedBeforeAnythingChanges) {
+  SimRun run;
+  run.Open("Book1.xls", kBook);
+  // The file goes away after Excel opened it.
+  std::filesystem::remove(run.folder.path() + "/Book1.xls");
+  run.Run();
+  EXPECT_EQ(run.Messages(), std::vector<std::string>{"Error Number : 53\r\nFile not found"});
+  ExpectFixedSettings(run);
+  EXPECT_TRUE(run.dialog.Closed());
+  EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
+}
+
+// A second failure inside the exit block is ignored and the remaining steps still run.
+TEST(ExitBlock, GoesOnPastItsOwnFailures) {
+  struct Case {
+    const char* name;
+    const char* first_call;  // fails once; empty: none
+    const char* member;      // fails at every call
+  };
+  const Case cases[] = {
+      {"SettingFailsBeforeTheFirstSave", "", "Calculation"},
+      {"ClosingFailsAfterAMoveFailed", "Call Move(", "Close"},
+      {"ActivatingFailsAfterAMoveFailed", "Call Move(", "Activate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t position = *c.first_call ? PositionOf("", c.first_call) : 0;
+    SimRun run;
+    Setup(run);
+    if (position > 0)
+      run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, "Injected failure");
+    run.excel.instruments().FailMember(c.member, 1004, "Injected failure");
+    run.Run();
+    run.excel.instruments().ClearFaults();
+
+    EXPECT_EQ(run.Messages(), std::vector<std::string>{kInjected});
+    const host::Application app = run.App();
+    EXPECT_TRUE(app.DisplayAlerts());
+    EXPECT_TRUE(app.EnableEvents());
+    EXPECT_TRUE(app.ScreenUpdating());
+    EXPECT_EQ(app.ReferenceStyle(), host::xlA1);
+    EXPECT_EQ(run.StatusTexts().back(), "<False>");
+    EXPECT_TRUE(run.dialog.Closed()) << run.dialog.closing;
+    EXPECT_FALSE(run.folder.Has("xlDummy.xls"));
+    EXPECT_EQ(run.FileContent("Book1.xls").sheets.size(), 2u);
+  }
+}
+
+// Whichever host call fails, the run ends in one message with the dialog closed, the user's
+// data in its file and none of the run's temporary files left.
+TEST(ExitBlock, EveryCallFailingOnceLosesNothing) {
+  SimRun dry;
+  Setup(dry);
+  dry.logging = true;
+  dry.Run();
+  const std::size_t total = dry.log.calls().size();
+  ASSERT_GT(total, 50u);
+
+  for (std::size_t n = 1; n <= total; ++n) {
+    SCOPED_TRACE(testing::Message() << "call " << n << ": " << dry.log.calls()[n - 1]);
+    SimRun run;
+    Setup(run);
+    run.excel.instruments().FailNthCall(static_cast<int64_t>(n), 1004, "Injected failure");
+    run.Run();
+
+    ASSERT_EQ(run.Messages().size(), 1u);
+    EXPECT_TRUE(run.dialog.Closed());
+    ExpectFixedSettings(run);
+    const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+    ASSERT_EQ(saved.sheets.size(), 2u);
+    ASSERT_NE(saved.sheets[0].cells.Get(1, 1), nullptr);
+    EXPECT_EQ(saved.sheets[0].cells.Get(2, 1)->FormulaText(), "=A1*2");
+    std::map<std::string, std::string> files = run.folder.Contents();
+    files.erase("Book1.xls");
+    files.erase("Module1.txt");  // an export a failed step had just written
+    EXPECT_TRUE(files.empty()) << files.begin()->first;
+    const std::vector<std::string> open = run.excel.OpenWorkbookNames();
+    EXPECT_TRUE(open.empty() || open == std::vector<std::string>{"Book1.xls"});
+  }
+}
+
+}  // namespace
+}  // namespace corvane::reduce

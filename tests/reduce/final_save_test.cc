@@ -1,0 +1,103 @@
+// The final save and the size report, on the substitute Excel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/native_path.h"
+#include "tests/reduce/sim_run.h"
+
+namespace corvane::reduce {
+namespace {
+
+int64_t Kilobytes(uintmax_t bytes) {
+  return static_cast<int64_t>(std::nearbyint(static_cast<double>(bytes) / 1024.0));
+}
+
+uintmax_t FileSize(const SimRun& run, const std::string& name) {
+  return std::filesystem::file_size(run.folder.path() + "/" + name);
+}
+
+TEST(SizeReport, NamesTheWorkbookAndBothSizesWhenTheFileShrank) {
+  SimRun run;
+  run.Open("Bloated.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})",
+                                                      R"(, "formats": ["A1:Z20000"])")}));
+  const int64_t before = Kilobytes(FileSize(run, "Bloated.xls"));
+  run.dialog.check1 = 1;
+  run.Run();
+  const int64_t after = Kilobytes(FileSize(run, "Bloated.xls"));
+
+  ASSERT_GT(before, after);
+  EXPECT_EQ(run.Messages(),
+            std::vector<std::string>{"Bloated.xls\nFinished reducing of File size from " +
+                                     std::to_string(before) + " kb to the extent...." +
+                                     std::to_string(after) + " kb"});
+  EXPECT_EQ(run.messages.transcript()[0].buttons, platform::Buttons::kOk);
+}
+
+TEST(SizeReport, SaysOnlyFinishedWhenTheFileDidNotShrink) {
+  SimRun run;
+  // Under half a kilobyte before: nothing after the run can be smaller.
+  run.Open("Tiny.xls", WorkbookJson({WorksheetJson("A", "Sheet1")}));
+  ASSERT_LT(FileSize(run, "Tiny.xls"), 512u);
+  run.Run();
+  EXPECT_EQ(run.Messages(), std::vector<std::string>{"Tiny.xls\nFinished cleaning of workbook."});
+}
+
+// A host that names the temporary copy otherwise (a format of its own) still has it removed,
+// and the finished reduction is reported as such.
+TEST(FinalSave, RemovesTheTemporaryCopyUnderTheNameTheHostGaveIt) {
+  SimRun run;
+  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1")}));
+  run.logging = true;
+  run.log.rewrite = [](std::string_view member, std::vector<host::Variant>& args) {
+    if (member == "SaveAs" && args.size() == 1 && args[0].ToText().ends_with("\\xlDummy"))
+      args[0] = host::Variant(args[0].ToText() + ".xlsb");
+  };
+  run.Run();
+
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0], "Book1.xls\nFinished cleaning of workbook.");
+  EXPECT_TRUE(run.dialog.Closed());
+  EXPECT_EQ(run.folder.Contents().size(), 1u);
+  EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
+}
+
+// Something else removed the temporary copy before the run came to it.
+class VanishingCopyFileSystem : public platform::PosixFileSystem {
+ public:
+  bool OrdinaryFileExists(const std::string& file_name) override {
+    if (file_name.ends_with("\\xlDummy.xls"))
+      std::filesystem::remove(platform::NativePath(file_name));
+    return PosixFileSystem::OrdinaryFileExists(file_name);
+  }
+};
+
+TEST(FinalSave, ATemporaryCopyAlreadyGoneIsNoFailure) {
+  SimRun run;
+  VanishingCopyFileSystem files;
+  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1")}));
+  run.files_override = &files;
+  run.Run();
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0], "Book1.xls\nFinished cleaning of workbook.");
+  EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
+}
+
+// A workbook of the temporary copy's own name would have its only copy of the user's data
+// saved over by the skeleton: the run stops there, with the first save intact.
+TEST(FinalSave, AWorkbookNamedLikeTheTemporaryCopyKeepsItsData) {
+  SimRun run;
+  run.Open("XLDUMMY.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")}));
+  run.Run();
+  EXPECT_EQ(run.Messages(), std::vector<std::string>{"Error Number : 58\r\nFile already exists"});
+  const sim::WorkbookModel saved = run.FileContent("XLDUMMY.xls");
+  ASSERT_EQ(saved.sheets.size(), 1u);
+  EXPECT_EQ(saved.sheets[0].name, "Data");
+  ASSERT_NE(saved.sheets[0].cells.Get(1, 1), nullptr);
+  EXPECT_EQ(saved.sheets[0].cells.Get(1, 1)->number, 42);
+  EXPECT_TRUE(run.excel.OpenWorkbookNames().empty());
+}
+
+}  // namespace
+}  // namespace corvane::reduce

@@ -1,0 +1,100 @@
+// How the number of host calls of a whole run grows: by a constant per sheet, per name, per code
+// component and per worksheet examined, and not at all with the number of cells. The figures
+// are written to the test's output (and into docs/host-calls.md).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/reduce/sim_run.h"
+
+namespace corvane::reduce {
+namespace {
+
+struct Content {
+  int examined_worksheets = 0;  // more than five used rows, formatting below the data
+  int small_worksheets = 0;     // five used rows or fewer
+  int chart_sheets = 0;
+  int names = 0;
+  int modules = 0;
+  int cells_per_worksheet = 3;
+};
+
+std::string BookOf(const Content& content) {
+  std::vector<std::string> sheets;
+  std::string cells;
+  for (int row = 1; row <= content.cells_per_worksheet; ++row)
+    cells += (row == 1 ? "" : ", ") + ("\"A" + std::to_string(row) + "\": " + std::to_string(row));
+  cells = "{" + cells + "}";
+  for (int i = 1; i <= content.examined_worksheets; ++i)
+    sheets.push_back(WorksheetJson("Big" + std::to_string(i), "Big" + std::to_string(i), cells,
+                                   R"(, "formats": ["A1:C10000"])"));
+  for (int i = 1; i <= content.small_worksheets; ++i)
+    sheets.push_back(
+        WorksheetJson("Small" + std::to_string(i), "Small" + std::to_string(i), R"({"A1": 1})"));
+  for (int i = 1; i <= content.chart_sheets; ++i)
+    sheets.push_back(R"({"name": "Chart)" + std::to_string(i) +
+                     R"(", "kind": "chart", )"
+                     R"("codeName": "Chart)" +
+                     std::to_string(i) + "\"}");
+  std::string names;
+  for (int i = 1; i <= content.names; ++i)
+    names +=
+        (i == 1 ? "" : ", ") + (R"({"name": "N)" + std::to_string(i) + R"(", "refersTo": "=0.5"})");
+  std::string modules;
+  for (int i = 1; i <= content.modules; ++i)
+    modules += (i == 1 ? "" : ", ") + (R"({"name": "Module)" + std::to_string(i) +
+                                       R"(", "type": 1, "code": "Sub A()\nEnd Sub"})");
+  return WorkbookJson(sheets, R"(, "names": [)" + names +
+                                  R"(], "vbaProject": {"protection": 0, "modules": [)" + modules +
+                                  "]}");
+}
+
+int64_t CallsOfARun(const Content& content) {
+  SimRun run;
+  run.Open("Book1.xls", BookOf(content));
+  run.dialog.check1 = 1;
+  run.dialog.check2 = 1;
+  run.excel.instruments().SetCounting(true);
+  run.Run();
+  EXPECT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+  return run.excel.instruments().TotalCalls();
+}
+
+TEST(HostCalls, GrowByAConstantPerItemAndNotWithCells) {
+  Content base;
+  base.examined_worksheets = 1;
+  const int64_t base_calls = CallsOfARun(base);
+  RecordProperty("base", std::to_string(base_calls));
+  std::cout << "base run (one examined worksheet): " << base_calls << " calls\n";
+
+  struct Item {
+    const char* name;
+    std::function<void(Content&, int)> add;
+  };
+  const Item items[] = {
+      {"examined worksheet", [](Content& c, int n) { c.examined_worksheets += n; }},
+      {"worksheet not examined", [](Content& c, int n) { c.small_worksheets += n; }},
+      {"chart sheet", [](Content& c, int n) { c.chart_sheets += n; }},
+      {"name", [](Content& c, int n) { c.names += n; }},
+      {"standard module", [](Content& c, int n) { c.modules += n; }},
+  };
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.name);
+    Content one = base, three = base;
+    item.add(one, 1);
+    item.add(three, 3);
+    const int64_t per_item = CallsOfARun(one) - base_calls;
+    EXPECT_GT(per_item, 0);
+    EXPECT_EQ(CallsOfARun(three) - base_calls, 3 * per_item);
+    RecordProperty(item.name, std::to_string(per_item));
+    std::cout << item.name << ": " << per_item << " calls each\n";
+  }
+
+  Content many_cells = base;
+  many_cells.cells_per_worksheet = 3000;
+  EXPECT_EQ(CallsOfARun(many_cells), base_calls);
+}
+
+}  // namespace
+}  // namespace corvane::reduce

@@ -1,0 +1,227 @@
+// The rebuild, end to end on the substitute Excel: what the workbook and its file hold after a
+// completed run, and the host calls the rebuild makes where Excel shows nothing of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/reduce/sim_run.h"
+
+namespace corvane::reduce {
+namespace {
+
+using sim::SheetKind;
+using sim::Visibility;
+
+std::string ChartJson(const std::string& name, const std::string& code_name,
+                      const std::string& extra = "") {
+  return R"({"name": ")" + name + R"(", "kind": "chart", "codeName": ")" + code_name + "\"" +
+         extra + "}";
+}
+
+std::vector<std::string> SheetNames(const sim::WorkbookModel& model) {
+  std::vector<std::string> names;
+  for (const sim::SheetModel& sheet : model.sheets) names.push_back(sheet.name);
+  return names;
+}
+
+TEST(Rebuild, KeepsSheetOrderCodeNamesAndContentAndShowsEveryPhase) {
+  SimRun run;
+  run.Open("Book1.xls",
+           WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1, "B2": "=A1*2"})"),
+                         WorksheetJson("Report", "Sheet2", R"({"A1": "total"})"),
+                         ChartJson("Chart1", "Chart1")},
+                        R"(, "names": [{"name": "Total", "refersTo": "=Data!$A$1"}])"));
+  run.Run();
+
+  EXPECT_EQ(run.StatusTexts(), (std::vector<std::string>{
+                                   "Worksheet usedrange reseting...Data",
+                                   "Worksheet usedrange reseting...Report",
+                                   "Please wait...Saving Workbook.",
+                                   "Deleting all the Sheets in the Workbook.",
+                                   "Deleting all the names in the workbook...Total",
+                                   "Re-Opening source Workbook.",
+                                   "Moving all the sheets from source workbook.....",
+                                   "Moved all the sheets from source workbook.",
+                                   "Saving cleanded workbook....",
+                                   "Cleaning of workbook finished.",
+                                   "<False>",
+                               }));
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0].rfind("Book1.xls\n", 0), 0u) << run.Messages()[0];
+  EXPECT_TRUE(run.dialog.Closed());
+  EXPECT_FALSE(run.dialog.cancel_enabled);
+  EXPECT_EQ(run.excel.RangeShowCount(), 2);
+
+  // The reduced workbook is open under its own name, the temporary copy is gone.
+  EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
+  EXPECT_EQ(run.folder.Contents().size(), 1u);
+  const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+  EXPECT_EQ(SheetNames(saved), (std::vector<std::string>{"Data", "Report", "Chart1"}));
+  EXPECT_EQ(saved.sheets[0].code_name, "Sheet1");
+  EXPECT_EQ(saved.sheets[1].code_name, "Sheet2");
+  EXPECT_EQ(saved.sheets[2].code_name, "Chart1");
+  ASSERT_NE(saved.sheets[0].cells.Get(2, 2), nullptr);
+  EXPECT_EQ(saved.sheets[0].cells.Get(2, 2)->FormulaText(), "=A1*2");
+  ASSERT_EQ(saved.names.size(), 1u);
+  EXPECT_EQ(saved.names[0].name, "Total");
+}
+
+TEST(Rebuild, RenamesEachSheetAndItsCodeModuleJustBeforeDeletingIt) {
+  SimRun run;
+  run.Open("Book1.xls",
+           WorkbookJson({WorksheetJson("Data", "Sheet1"), WorksheetJson("Report", "Sheet2"),
+                         ChartJson("Chart1", "Chart1")}));
+  run.logging = true;
+  run.Run();
+
+  // Between the placeholder and the reference style: the deletion loop.
+  const std::vector<std::string>& calls = run.log.calls();
+  const std::size_t begin = run.log.Find("Put StatusBar(\"Deleting all the Sheets");
+  const std::size_t end = run.log.Find("Put ReferenceStyle(-4150)");
+  ASSERT_GT(begin, 0u);
+  ASSERT_GT(end, begin);
+  std::vector<std::string> renames;
+  for (std::size_t i = begin; i < end - 1; ++i)
+    if (calls[i].rfind("Put Name(", 0) == 0 || calls[i] == "Call Delete")
+      renames.push_back(calls[i]);
+  EXPECT_EQ(renames, (std::vector<std::string>{
+                         "Put Name(\"wbnbyss1\")",
+                         "Put Name(\"wbnbyss1\")",
+                         "Call Delete",
+                         "Put Name(\"wbnbyss2\")",
+                         "Put Name(\"wbnbyss2\")",
+                         "Call Delete",
+                         "Put Name(\"wbnbyss3\")",
+                         "Put Name(\"wbnbyss3\")",
+                         "Call Delete",
+                     }));
+}
+
+TEST(Rebuild, GivesModuleAndMacroSheetsTemporaryNamesButRenamesNoCodeModule) {
+  SimRun run;
+  run.Open("Book1.xls",
+           WorkbookJson({R"({"name": "Macro1", "kind": "macrosheet"})",
+                         R"({"name": "Module1", "kind": "module", "code": "Sub A()\nEnd Sub"})",
+                         WorksheetJson("Data", "Sheet1")}));
+  run.logging = true;
+  run.Run();
+
+  const std::vector<std::string>& calls = run.log.calls();
+  std::vector<std::string> names_put;
+  for (const std::string& call : calls)
+    if (call.rfind("Put Name(", 0) == 0) names_put.push_back(call);
+  // Two puts (sheet, then module) only for the worksheet.
+  EXPECT_EQ(names_put,
+            (std::vector<std::string>{"Put Name(\"wbnbyss1\")", "Put Name(\"wbnbyss2\")",
+                                      "Put Name(\"wbnbyss3\")", "Put Name(\"wbnbyss3\")"}));
+  const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+  EXPECT_EQ(SheetNames(saved), (std::vector<std::string>{"Macro1", "Module1", "Data"}));
+  EXPECT_EQ(saved.sheets[0].kind, SheetKind::kMacroSheet);
+  EXPECT_EQ(saved.sheets[1].kind, SheetKind::kModule);
+}
+
+TEST(Rebuild, MakesEveryHiddenSheetVisible) {
+  SimRun run;
+  run.Open("Book1.xls",
+           WorkbookJson({WorksheetJson("Data", "Sheet1"),
+                         WorksheetJson("Hidden", "Sheet2", "{}", R"(, "visible": "hidden")"),
+                         WorksheetJson("Deep", "Sheet3", "{}", R"(, "visible": "veryHidden")"),
+                         ChartJson("Chart1", "Chart1", R"(, "visible": "hidden")")}));
+  run.Run();
+
+  const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+  EXPECT_EQ(SheetNames(saved), (std::vector<std::string>{"Data", "Hidden", "Deep", "Chart1"}));
+  for (const sim::SheetModel& sheet : saved.sheets) {
+    SCOPED_TRACE(sheet.name);
+    EXPECT_EQ(sheet.visible, Visibility::kVisible);
+  }
+}
+
+TEST(Rebuild, DropsBrokenNamesAndEndsInA1WhateverTheUserHad) {
+  SimRun run;
+  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")},
+                                     R"(, "names": [{"name": "Total", "refersTo": "=Data!$A$1"},)"
+                                     R"( {"name": "Lost", "refersTo": "=#REF!$A$1"},)"
+                                     R"( {"name": "Rate", "refersTo": "=0.5"}])"));
+  run.App().SetReferenceStyle(host::xlR1C1);
+  run.App().SetCalculation(host::xlCalculationManual);
+  run.Run();
+
+  const std::vector<std::string> texts = run.StatusTexts();
+  for (const char* name : {"Total", "Lost", "Rate"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                         std::string("Deleting all the names in the workbook...") + name),
+              1);
+  }
+  // Only a name that refers to a moved sheet comes back with it.
+  const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+  ASSERT_EQ(saved.names.size(), 1u);
+  EXPECT_EQ(saved.names[0].name, "Total");
+  EXPECT_EQ(run.App().ReferenceStyle(), host::xlA1);
+  EXPECT_EQ(run.App().Calculation(), host::xlCalculationAutomatic);
+}
+
+TEST(Rebuild, DropsThePasswordsAfterYes) {
+  SimRun run;
+  run.messages.Script(platform::Answer::kYes);
+  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1")},
+                                     R"(, "openPassword": "o", "writePassword": "w")"));
+  run.Run();
+
+  ASSERT_EQ(run.Messages().size(), 2u);
+  const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+  EXPECT_EQ(saved.open_password, "");
+  EXPECT_EQ(saved.write_password, "");
+}
+
+TEST(Rebuild, OverwritesAnEarlierTemporaryCopyAndRemovesItAndItsBackup) {
+  SimRun run;
+  run.folder.Write("xlDummy.xls", "left by an earlier run");
+  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1")}));
+  run.Run();
+
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos);
+  EXPECT_FALSE(run.folder.Has("xlDummy.xls"));
+  EXPECT_FALSE(run.folder.Has("Backup of xlDummy.xlk"));
+}
+
+TEST(Rebuild, RemovesExcelsBackupOfTheTemporaryCopy) {
+  SimRun run;
+  // With the create-backup option on, the temporary save keeps the earlier copy as a backup.
+  run.folder.Write("xlDummy.xls", WorkbookJson({WorksheetJson("Old", "Sheet1")}));
+  run.Open("Book1.xls",
+           WorkbookJson({WorksheetJson("Data", "Sheet1")}, R"(, "createBackup": true)"));
+  run.logging = true;
+  run.Run();
+
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+  EXPECT_FALSE(run.folder.Has("Backup of xlDummy.xlk"));
+  EXPECT_FALSE(run.folder.Has("xlDummy.xls"));
+  // Excel's own backup of the user's workbook is the user's: it stays.
+  EXPECT_TRUE(run.folder.Has("Backup of Book1.xlk"));
+}
+
+TEST(Rebuild, SavesFirstInPlaceWithoutPasswordsThenUnderTheTemporaryName) {
+  SimRun run;
+  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1")}));
+  run.logging = true;
+  run.Run();
+
+  std::vector<std::string> saves;
+  for (const std::string& call : run.log.calls())
+    if (call.rfind("Call SaveAs", 0) == 0) saves.push_back(call);
+  const std::string folder = run.folder.path();
+  EXPECT_EQ(saves, (std::vector<std::string>{
+                       "Call SaveAs(\"" + folder + "\\Book1.xls\", <missing>, \"\", \"\")",
+                       "Call SaveAs(\"" + folder + "\\xlDummy\")",
+                       "Call SaveAs(\"" + folder + "\\Book1.xls\")",
+                   }));
+  EXPECT_EQ(run.log.Find("Call Open(\"" + folder + "\\Book1.xls\")"),
+            run.log.Find("Put StatusBar(\"Re-Opening source Workbook.\")") + 2);
+}
+
+}  // namespace
+}  // namespace corvane::reduce

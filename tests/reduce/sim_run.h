@@ -1,0 +1,80 @@
+// A reduction run on the substitute Excel, with real files in a fresh folder and the headless
+// platform: the fixture every sim-based test of the run shares.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/excel.h"
+#include "platform/headless/memory_settings_store.h"
+#include "platform/headless/recording_window_parent.h"
+#include "platform/headless/scripted_message_box.h"
+#include "platform/posix/posix_file_system.h"
+#include "reduce/run.h"
+#include "sim/sim.h"
+#include "tests/reduce/call_log.h"
+#include "tests/reduce/recording_dialog.h"
+
+namespace corvane::reduce {
+
+// A folder of its own under /tmp, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder as the host names it (Path of a workbook kept there).
+  const std::string& path() const { return path_; }
+  // FullName of a file in it.
+  std::string File(const std::string& name) const { return path_ + "\\" + name; }
+  bool Has(const std::string& name) const;
+  std::string Read(const std::string& name) const;
+  void Write(const std::string& name, const std::string& content) const;
+  // Every entry's name and content (folders as "<folder>"), for "nothing changed" checks.
+  std::map<std::string, std::string> Contents() const;
+
+ private:
+  std::string path_;
+};
+
+class SimRun {
+ public:
+  SimRun();
+
+  // Writes a workbook file of that JSON text into the folder and opens it.
+  host::Workbook Open(const std::string& name, const std::string& json);
+  host::Application App() const { return host::Application(excel.Application()); }
+
+  // OK pressed: the whole run; with logging on, every host call it makes goes into log.
+  void Run();
+
+  // The status bar texts the run put, in order ("<False>" where it handed the bar back).
+  std::vector<std::string> StatusTexts() const;
+  // The texts of every message box, in order.
+  std::vector<std::string> Messages() const;
+  // The content a workbook file of the folder holds now.
+  sim::WorkbookModel FileContent(const std::string& name) const;
+
+  TempFolder folder;
+  sim::Excel excel;
+  platform::PosixFileSystem files;
+  platform::ScriptedMessageBox messages;
+  platform::MemorySettingsStore settings;
+  platform::RecordingWindowParent windows;
+  RecordingDialog dialog;
+  char decimal_separator = '.';
+  // A file system standing in for `files` in the run, when set.
+  platform::FileSystem* files_override = nullptr;
+  bool logging = false;
+  CallLog log;
+};
+
+// Sheet and workbook texts of the file format, for fixtures that differ in one field.
+std::string WorksheetJson(const std::string& name, const std::string& code_name,
+                          const std::string& cells = "{}", const std::string& extra = "");
+std::string WorkbookJson(const std::vector<std::string>& sheets, const std::string& extra = "");
+
+}  // namespace corvane::reduce
