@@ -25,6 +25,7 @@ void SaveAndReport(RunContext& context, Run& run) {
       files.OrdinaryFileExists(run.tmpFull))
     files.Delete(run.tmpFull);
   run.tmpFull.clear();
+  run.tmpSaved = false;
   const std::string backup = InFolder(run.wbPath, run.bakName);
   if (files.OrdinaryFileExists(backup)) files.Delete(backup);
 

@@ -85,6 +85,7 @@ void RebuildWorkbook(RunContext& context, Run& run) {
   if (SameTextIgnoringCase(WithoutExtension(run.wbName), run.tmpName))
     throw host::AutomationError(58, "File already exists");
   run.wb.SaveAs(InFolder(xlapp.GetWorkbooks().Item(run.wbName).Path(), run.tmpName));
+  run.tmpSaved = true;
   // The host chose the extension: remember the names it gave the copy.
   run.tmpFull = run.wb.FullName();
   run.rebuiltName = run.wb.Name();

@@ -38,8 +38,10 @@ struct Run {
   std::string rebuiltName;
   // True while the re-opened source workbook may still be open under wbName.
   bool sourceOpened = false;
+  // True once this run's temporary save has written the temporary copy.
+  bool tmpSaved = false;
   // The FullName the host gave the temporary copy when this run's temporary save wrote it;
-  // empty when there is no such file of this run's to remove.
+  // empty when there is no such file of this run's to remove (or its name is not known yet).
   std::string tmpFull;
 
   // The workbook names the run has made or re-opened that may still be open.

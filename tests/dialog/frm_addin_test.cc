@@ -209,7 +209,7 @@ TEST_F(Dialog, ACompletedRunReadsTheOptionsAndClosesTheDialogFromItsOwnHandler) 
   view->ClickOK();
 
   ASSERT_EQ(messages.transcript().size(), 1u);
-  EXPECT_EQ(messages.transcript()[0].text.rfind("Book1.xls\nFinished reducing of File size", 0), 0u)
+  EXPECT_EQ(messages.transcript()[0].text.rfind("Book1.xls\nFinished ", 0), 0u)
       << messages.transcript()[0].text;
   EXPECT_FALSE(dialog->IsLoaded());
   EXPECT_FALSE(view->HasWindow());

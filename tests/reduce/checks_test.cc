@@ -31,9 +31,12 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-Settings Read(const host::Application& app) {
-  return {app.Calculation(), app.ScreenUpdating(), app.DisplayAlerts(), app.EnableEvents(),
-          app.ReferenceStyle()};
+// Excel tells its calculation mode only while a workbook is open.
+Settings Read(const SimRun& run) {
+  const host::Application app = run.App();
+  const bool any_workbook = !run.excel.OpenWorkbookNames().empty();
+  return {any_workbook ? app.Calculation() : 0, app.ScreenUpdating(), app.DisplayAlerts(),
+          app.EnableEvents(), app.ReferenceStyle()};
 }
 
 enum class Setup { kNone, kOpen, kHidden, kNeverSaved };
@@ -69,9 +72,9 @@ TEST_P(RefusalTest, ShowsItsMessageAndChangesNothing) {
   }
   // Settings a user may have: a refusal must leave them exactly so.
   const host::Application app = run.App();
-  app.SetCalculation(host::xlCalculationManual);
+  if (refusal.setup != Setup::kNone) app.SetCalculation(host::xlCalculationManual);
   app.SetReferenceStyle(host::xlR1C1);
-  const Settings before = Read(app);
+  const Settings before = Read(run);
   const auto files_before = run.folder.Contents();
   const auto workbooks_before = run.excel.OpenWorkbookNames();
 
@@ -79,7 +82,7 @@ TEST_P(RefusalTest, ShowsItsMessageAndChangesNothing) {
 
   EXPECT_EQ(run.Messages(), refusal.messages);
   EXPECT_EQ(run.messages.unused_answers(), 0u);
-  EXPECT_EQ(Read(app), before);
+  EXPECT_EQ(Read(run), before);
   EXPECT_TRUE(run.StatusTexts().empty());
   EXPECT_EQ(run.folder.Contents(), files_before);
   EXPECT_EQ(run.excel.OpenWorkbookNames(), workbooks_before);
@@ -137,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         Refusal{"PictureAfterTheAnswerYes",
                 Setup::kOpen,
-                Book(R"(, "writePassword": "secret")", kPicture),
+                Book(R"(, "openPassword": "secret")", kPicture),
                 {Answer::kYes},
                 {kQuestion, kPictureFound},
                 true},

@@ -93,7 +93,8 @@ TEST(CodeModules, UntickedOrGreyLeavesTheProjectAlone) {
     ExpectCompletedWithoutError(run);
     EXPECT_TRUE(CleaningTexts(run).empty());
     EXPECT_EQ(run.log.Find("Call Export"), 0u);
-    const sim::ModuleModel* module = FindModule(run.FileContent("Book1.xls"), "Module1");
+    const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+    const sim::ModuleModel* module = FindModule(saved, "Module1");
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->compiled_bytes, 40960);
   }
@@ -124,7 +125,8 @@ TEST(CodeModules, NeverTouchesAFileOfTheUsersOfAnExportName) {
     EXPECT_EQ(run.folder.Read(c.file), "the user's own notes");
     // Nothing else is left beside the workbook: no export, no folder of the run's.
     EXPECT_EQ(run.folder.Contents().size(), 2u);
-    const sim::ModuleModel* module = FindModule(run.FileContent("Book1.xls"), c.module);
+    const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+    const sim::ModuleModel* module = FindModule(saved, c.module);
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->compiled_bytes, 0);
   }

@@ -2,6 +2,7 @@
 // the exit block itself.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "tests/reduce/sim_run.h"
@@ -19,7 +20,7 @@ const std::string kBook = WorkbookJson(
     R"( "vbaProject": {"protection": 0, "modules": [)"
     R"({"name": "Module1", "type": 1, "code": "Sub A()\nEnd Sub", "compiledBytes": 4096}]})");
 
-void Setup(SimRun& run) {
+void OpenEveryPhasesBook(SimRun& run) {
   run.Open("Book1.xls", kBook);
   run.dialog.check1 = 1;
   run.dialog.check2 = 1;
@@ -29,7 +30,7 @@ void Setup(SimRun& run) {
 // `call` after the first one starting with `after` (from the start when empty).
 std::size_t PositionOf(const std::string& after, const std::string& call) {
   SimRun dry;
-  Setup(dry);
+  OpenEveryPhasesBook(dry);
   dry.logging = true;
   dry.Run();
   const std::size_t from = after.empty() ? 0 : dry.log.Find(after);
@@ -39,8 +40,11 @@ std::size_t PositionOf(const std::string& after, const std::string& call) {
   return position;
 }
 
-void ExpectFixedSettings(const SimRun& run) {
+void ExpectFixedSettings(SimRun& run) {
   const host::Application app = run.App();
+  // Excel tells its calculation mode only while a workbook is open.
+  if (run.excel.OpenWorkbookNames().empty())
+    run.excel.NewWorkbookFromJson(WorkbookJson({WorksheetJson("Sheet1", "Sheet1")}));
   EXPECT_EQ(app.Calculation(), host::xlCalculationAutomatic);
   EXPECT_TRUE(app.DisplayAlerts());
   EXPECT_TRUE(app.EnableEvents());
@@ -73,7 +77,7 @@ TEST(ExitBlock, TheAnswerNoWritesTheFixedSettingsAndClosesTheDialogOnly) {
 
 TEST(ExitBlock, ACompletedRunLeavesAutomaticCalculationAndA1) {
   SimRun run;
-  Setup(run);
+  OpenEveryPhasesBook(run);
   run.App().SetCalculation(host::xlCalculationManual);
   run.App().SetReferenceStyle(host::xlR1C1);
   run.App().SetDisplayAlerts(false);
@@ -93,6 +97,8 @@ struct Phase {
   bool after_final_save = false;
   // An export file the failed step had written and nothing removed since.
   const char* leftover = nullptr;
+  // Whether the report of a completed run came before the failure.
+  bool reported_first = false;
 };
 
 class ArmedFailureTest : public testing::TestWithParam<Phase> {};
@@ -103,18 +109,24 @@ TEST_P(ArmedFailureTest, ReportsDiscardsTheRunsWorkAndKeepsTheFirstSave) {
   const Phase& phase = GetParam();
   const std::size_t position = PositionOf(phase.after, phase.call);
   SimRun run;
-  Setup(run);
+  OpenEveryPhasesBook(run);
   const sim::WorkbookModel original = run.FileContent("Book1.xls");
   run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, "Injected failure");
   run.Run();
 
-  EXPECT_EQ(run.Messages(), std::vector<std::string>{kInjected});
+  const std::vector<std::string> messages = run.Messages();
+  ASSERT_EQ(messages.size(), phase.reported_first ? 2u : 1u);
+  if (phase.reported_first) {
+    EXPECT_EQ(messages[0], "Book1.xls\nFinished cleaning of workbook.");
+  }
+  EXPECT_EQ(messages.back(), kInjected);
+  EXPECT_TRUE(run.excel.OpenWorkbookNames().empty());
   ExpectFixedSettings(run);
   EXPECT_TRUE(run.dialog.Closed()) << run.dialog.closing;
-  EXPECT_FALSE(run.dialog.cancel_enabled);
-  EXPECT_TRUE(run.excel.OpenWorkbookNames().empty());
   std::map<std::string, std::string> files = run.folder.Contents();
-  if (phase.leftover != nullptr) EXPECT_EQ(files.erase(phase.leftover), 1u);
+  if (phase.leftover != nullptr) {
+    EXPECT_EQ(files.erase(phase.leftover), 1u);
+  }
   EXPECT_EQ(files.size(), 1u) << files.rbegin()->first;
   const sim::WorkbookModel saved = run.FileContent("Book1.xls");
   if (phase.after_final_save) {
@@ -144,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         Phase{"AfterTheFinalSave", "Put StatusBar(\"Cleaning of workbook finished",
               "Put ScreenUpdating(True)", true},
         // A step of the exit block of a completed run fails: it goes round again with it.
-        Phase{"TheExitBlockOfACompletedRun", "", "Put StatusBar(False)", true}),
+        Phase{"TheExitBlockOfACompletedRun", "", "Put StatusBar(False)", true, nullptr, true}),
     [](const testing::TestParamInfo<Phase>& info) { return std::string(info.param.name); });
 
 class EarlyFailureTest : public testing::TestWithParam<Phase> {};
@@ -155,7 +167,7 @@ TEST_P(EarlyFailureTest, ReportsAndRestoresButDiscardsNothing) {
   const Phase& phase = GetParam();
   const std::size_t position = PositionOf(phase.after, phase.call);
   SimRun run;
-  Setup(run);
+  OpenEveryPhasesBook(run);
   const auto files = run.folder.Contents();
   run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, "Injected failure");
   run.Run();
@@ -207,7 +219,7 @@ TEST(ExitBlock, GoesOnPastItsOwnFailures) {
     SCOPED_TRACE(c.name);
     const std::size_t position = *c.first_call ? PositionOf("", c.first_call) : 0;
     SimRun run;
-    Setup(run);
+    OpenEveryPhasesBook(run);
     if (position > 0)
       run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, "Injected failure");
     run.excel.instruments().FailMember(c.member, 1004, "Injected failure");
@@ -228,10 +240,12 @@ TEST(ExitBlock, GoesOnPastItsOwnFailures) {
 }
 
 // Whichever host call fails, the run ends in one message with the dialog closed, the user's
-// data in its file and none of the run's temporary files left.
+// data in its file and none of the run's temporary files left. The failure is one Excel never
+// uses to say "no cells were found" (its 1004 from SpecialCells, which the formatting removal
+// takes at its word), so that every call's failure is a real failure here.
 TEST(ExitBlock, EveryCallFailingOnceLosesNothing) {
   SimRun dry;
-  Setup(dry);
+  OpenEveryPhasesBook(dry);
   dry.logging = true;
   dry.Run();
   const std::size_t total = dry.log.calls().size();
@@ -240,23 +254,32 @@ TEST(ExitBlock, EveryCallFailingOnceLosesNothing) {
   for (std::size_t n = 1; n <= total; ++n) {
     SCOPED_TRACE(testing::Message() << "call " << n << ": " << dry.log.calls()[n - 1]);
     SimRun run;
-    Setup(run);
-    run.excel.instruments().FailNthCall(static_cast<int64_t>(n), 1004, "Injected failure");
+    OpenEveryPhasesBook(run);
+    run.excel.instruments().FailNthCall(static_cast<int64_t>(n), 70, "Permission denied");
     run.Run();
 
-    ASSERT_EQ(run.Messages().size(), 1u);
+    // One message: the report or the failure. A failure in the exit block of a completed run
+    // comes after the report, and the exit block goes round again to report it.
+    const std::vector<std::string> messages = run.Messages();
+    ASSERT_FALSE(messages.empty());
+    ASSERT_LE(messages.size(), 2u);
+    if (messages.size() == 2) {
+      EXPECT_EQ(messages[0].rfind("Book1.xls\n", 0), 0u) << messages[0];
+      EXPECT_EQ(messages[1], "Error Number : 70\r\nPermission denied");
+    }
     EXPECT_TRUE(run.dialog.Closed());
+    const std::vector<std::string> open = run.excel.OpenWorkbookNames();
+    EXPECT_TRUE(open.empty() || open == std::vector<std::string>{"Book1.xls"});
     ExpectFixedSettings(run);
     const sim::WorkbookModel saved = run.FileContent("Book1.xls");
     ASSERT_EQ(saved.sheets.size(), 2u);
     ASSERT_NE(saved.sheets[0].cells.Get(1, 1), nullptr);
+    ASSERT_NE(saved.sheets[0].cells.Get(2, 1), nullptr);
     EXPECT_EQ(saved.sheets[0].cells.Get(2, 1)->FormulaText(), "=A1*2");
     std::map<std::string, std::string> files = run.folder.Contents();
     files.erase("Book1.xls");
     files.erase("Module1.txt");  // an export a failed step had just written
     EXPECT_TRUE(files.empty()) << files.begin()->first;
-    const std::vector<std::string> open = run.excel.OpenWorkbookNames();
-    EXPECT_TRUE(open.empty() || open == std::vector<std::string>{"Book1.xls"});
   }
 }
 

@@ -20,8 +20,11 @@ uintmax_t FileSize(const SimRun& run, const std::string& name) {
 
 TEST(SizeReport, NamesTheWorkbookAndBothSizesWhenTheFileShrank) {
   SimRun run;
-  run.Open("Bloated.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})",
-                                                      R"(, "formats": ["A1:Z20000"])")}));
+  const host::Workbook book =
+      run.Open("Bloated.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})",
+                                                          R"(, "formats": ["A1:Z20000"])")}));
+  // Saved by Excel: one record per formatted row.
+  book.SaveAs(run.folder.File("Bloated.xls"));
   const int64_t before = Kilobytes(FileSize(run, "Bloated.xls"));
   run.dialog.check1 = 1;
   run.Run();

@@ -65,7 +65,7 @@ TEST(HostCalls, GrowByAConstantPerItemAndNotWithCells) {
   Content base;
   base.examined_worksheets = 1;
   const int64_t base_calls = CallsOfARun(base);
-  RecordProperty("base", std::to_string(base_calls));
+  RecordProperty("calls of the base run", std::to_string(base_calls));
   std::cout << "base run (one examined worksheet): " << base_calls << " calls\n";
 
   struct Item {
@@ -87,7 +87,7 @@ TEST(HostCalls, GrowByAConstantPerItemAndNotWithCells) {
     const int64_t per_item = CallsOfARun(one) - base_calls;
     EXPECT_GT(per_item, 0);
     EXPECT_EQ(CallsOfARun(three) - base_calls, 3 * per_item);
-    RecordProperty(item.name, std::to_string(per_item));
+    RecordProperty(std::string("calls per ") + item.name, std::to_string(per_item));
     std::cout << item.name << ": " << per_item << " calls each\n";
   }
 
