@@ -1,17 +1,12 @@
 #include "cli/reduce_command.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iostream>
-#include <sstream>
 
 #include "addin/connect.h"
 #include "cli/addin_object.h"
+#include "cli/run_setup.h"
 #include "cli/status_bar_tap.h"
 #include "cli/terminal_message_box.h"
 #include "cli/transcript.h"
@@ -27,71 +22,19 @@
 namespace corvane::cli {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kProgId = "Corvane.Connect";
 constexpr const char* kErrorReportStart = "Error Number : ";
 
-std::string FileProblem(const fs::path& path) {
-  return path.string() + ": " + std::strerror(errno);
-}
-
-// The workbook's file as the host names it: an absolute POSIX path, since the run builds the
-// names of its other files from the workbook's folder.
-std::string HostFileName(const std::string& workbook) {
-  if (workbook.find('\\') != std::string::npos)
-    throw StartError("cannot open " + workbook +
-                     ": a file name with a backslash cannot be used here, since the host "
-                     "separates folders with it");
-  std::error_code error;
-  fs::path absolute = fs::absolute(workbook, error);
-  if (error) throw StartError("cannot open " + workbook + ": " + error.message());
-  return absolute.lexically_normal().string();
-}
-
-std::string ReadWholeFile(const std::string& file_name) {
-  std::ifstream file(file_name, std::ios::binary);
-  if (!file) throw StartError("cannot open " + FileProblem(file_name));
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) throw StartError("cannot read " + FileProblem(file_name));
-  return content.str();
-}
-
-// Opens the workbook as the options say and makes it active; its failure is the reason the
-// run cannot start.
-void OpenWorkbook(sim::Excel& excel, const ReduceOptions& options) {
-  const std::string file_name = HostFileName(*options.workbook);
-  try {
-    host::Workbook workbook(options.unsaved ? excel.NewWorkbookFromJson(ReadWholeFile(file_name))
-                                            : excel.OpenWorkbook(file_name));
-    if (options.hidden) excel.SetWorkbookWindowVisible(workbook.Name(), false);
-  } catch (const host::AutomationError& failure) {
-    throw StartError("cannot open " + *options.workbook + ": " + failure.Description());
-  }
-}
-
-// Checked before the run, without touching the file, so a run whose transcript cannot be
-// written does not start and a run that cannot start leaves no file behind.
-void CheckTranscriptFile(const ReduceOptions& options) {
-  if (!options.transcript) return;
-  const fs::path transcript = fs::absolute(*options.transcript);
-  std::error_code error;
-  if (options.workbook && fs::equivalent(transcript, *options.workbook, error))
-    throw StartError("the transcript " + transcript.string() + " would overwrite the workbook");
-  if (fs::is_directory(transcript, error))
-    throw StartError("cannot write the transcript " + transcript.string() + ": it is a folder");
-  const bool exists = fs::exists(transcript, error);
-  const fs::path checked = exists ? transcript : transcript.parent_path();
-  if (access(checked.c_str(), W_OK) != 0)
-    throw StartError("cannot write the transcript " + FileProblem(checked));
-}
-
-void WriteTranscript(const ReduceOptions& options, const Transcript& transcript) {
-  std::ofstream file(*options.transcript, std::ios::trunc);
+// False, with the reason on err, when the file could not be written after all.
+bool WriteTranscript(const std::string& file_name, const Transcript& transcript,
+                     std::ostream& err) {
+  std::ofstream file(file_name, std::ios::trunc);
   file << ToJson(transcript);
   file.close();
-  if (!file) throw StartError("cannot write the transcript " + FileProblem(*options.transcript));
+  if (file) return true;
+  err << "corvane: cannot write the transcript " << file_name << ": " << std::strerror(errno)
+      << '\n';
+  return false;
 }
 
 bool StartsWith(const std::string& text, std::string_view start) {
@@ -122,37 +65,11 @@ auto Readable(Read read) -> std::optional<decltype(read())> {
   }
 }
 
-// Whether a run will reach its password question: the workbook passes the checks that come
-// before it, in their order (a visible window, a saved file, a project open for viewing, an
-// unprotected structure) and has a password.
-bool WillAskAboutPasswords(const host::Application& app) {
-  try {
-    bool visible = false;
-    for (const host::Window& window : app.GetWindows().All()) visible = visible || window.Visible();
-    if (!visible) return false;
-    const host::Workbook workbook = app.ActiveWorkbook();
-    return !workbook.Path().empty() && workbook.GetVBProject().Protection() != 1 &&
-           !workbook.ProtectStructure() && workbook.HasPassword();
-  } catch (const host::AutomationError&) {
-    return false;  // the run meets the same failure first and reports it
-  }
-}
-
 Transcript::Settings ReadSettings(const host::Application& app) {
   return {
       Readable([&] { return app.Calculation(); }), Readable([&] { return app.ScreenUpdating(); }),
       Readable([&] { return app.DisplayAlerts(); }), Readable([&] { return app.EnableEvents(); }),
       Readable([&] { return app.ReferenceStyle(); })};
-}
-
-// Excel's settings as the user had them before the run; Excel refuses some of them with no
-// workbook open, and a run that cannot start as asked does not start.
-void ApplySetting(const char* option, const std::function<void()>& apply) {
-  try {
-    apply();
-  } catch (const host::AutomationError& failure) {
-    throw StartError(std::string("cannot apply ") + option + ": " + failure.Description());
-  }
 }
 
 }  // namespace
@@ -163,10 +80,7 @@ int RunReduceCommand(const ReduceOptions& options, Terminal terminal) {
   sim::Excel excel;
   const host::Application app(excel.Application());
   if (options.workbook) OpenWorkbook(excel, options);
-  if (options.calculation)
-    ApplySetting("--calculation", [&] { app.SetCalculation(*options.calculation); });
-  if (options.reference_style)
-    ApplySetting("--reference-style", [&] { app.SetReferenceStyle(*options.reference_style); });
+  ApplyExcelSettings(app, options);
 
   // The run asks before it drops a workbook's passwords. Without a terminal nobody could
   // answer, so such a run does not start at all.
@@ -248,7 +162,9 @@ int RunReduceCommand(const ReduceOptions& options, Terminal terminal) {
   connect->AddinInstance_OnDisconnection(addin::ext_dm_HostShutdown);
 
   transcript.outcome = OutcomeOf(transcript, escaped_failure);
-  if (options.transcript) WriteTranscript(options, transcript);
+  // The transcript was asked for and checked before the run: not getting it is bad usage too.
+  if (options.transcript && !WriteTranscript(*options.transcript, transcript, terminal.err))
+    return 2;
   return ExitStatus(transcript.outcome);
 }
 

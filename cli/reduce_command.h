@@ -3,9 +3,9 @@
 #pragma once
 
 #include <iosfwd>
-#include <stdexcept>
 
 #include "cli/options.h"
+#include "cli/run_setup.h"
 
 namespace corvane::cli {
 
@@ -17,16 +17,10 @@ struct Terminal {
   bool in_is_terminal = false;
 };
 
-// A run that cannot start: the workbook cannot be opened, the transcript cannot be written, or
-// a question would come that nobody can answer. Nothing has changed; exit status 2.
-class StartError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // Connects the add-in (connect mode 1), clicks its button, ticks the options, presses OK,
 // disconnects, and writes the transcript when asked. Returns the exit status of the run's
-// outcome (0, 3 or 1); throws StartError before anything changes.
+// outcome (0, 3 or 1), or 2 when the transcript could not be written after all; throws
+// StartError before anything changes.
 int RunReduceCommand(const ReduceOptions& options, Terminal terminal);
 
 }  // namespace corvane::cli

@@ -66,6 +66,8 @@ TEST(CorvaneProgramTest, BadUsageExitsWithTwoAndTheReason) {
       {{"reduce", "--hidden"}, "--hidden needs a WORKBOOK"},
       {{"reduce", "--unsaved"}, "--unsaved needs a WORKBOOK"},
       {{"reduce", "missing.xls"}, "cannot open missing.xls"},
+      {{"reduce", "a\\b.xls"}, "a file name with a backslash cannot be used here"},
+      {{"reduce", "--calculation", "manual"}, "cannot apply --calculation"},
       {{"reduce", "--transcript", "no/such/folder/t.json"}, "cannot write the transcript"},
       {{"sample"}, "sample needs exactly one PATH"},
       {{"sample", "a.xls", "b.xls"}, "sample needs exactly one PATH"},

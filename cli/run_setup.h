@@ -1,0 +1,37 @@
+// Setting up a reduction run from the command line: everything that can stop it before
+// anything changes.
+#pragma once
+
+#include <stdexcept>
+
+#include "cli/options.h"
+#include "host/excel.h"
+#include "sim/sim.h"
+
+namespace corvane::cli {
+
+// A run that cannot start: the workbook cannot be opened, the transcript cannot be written,
+// Excel refuses a setting asked for, or a question would come that nobody can answer. Nothing
+// has changed; exit status 2.
+class StartError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Checks that the transcript can be written, without touching the file, so a run that cannot
+// start leaves no file behind.
+void CheckTranscriptFile(const ReduceOptions& options);
+
+// Opens options.workbook as the options say (as a never saved copy, or hidden) and makes it
+// active.
+void OpenWorkbook(sim::Excel& excel, const ReduceOptions& options);
+
+// Sets Excel's calculation and reference style as the user had them before the run.
+void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options);
+
+// Whether a run will reach its password question: the active workbook passes the checks that
+// come before it, in their order (a visible window, a saved file, a project open for viewing,
+// an unprotected structure) and has a password.
+bool WillAskAboutPasswords(const host::Application& app);
+
+}  // namespace corvane::cli
