@@ -48,6 +48,12 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
   const std::shared_ptr<VBEObject>& Vbe() const { return vbe_; }
   const std::shared_ptr<CommandBarsObject>& Bars() const { return command_bars_; }
   int32_t RangeShowCount() const { return range_shows_; }
+  // Excel asks before it deletes a sheet with content or replaces a file, unless alerts are
+  // off; the sim records the question and goes on as if the user had agreed.
+  void Alert(std::string question) {
+    if (display_alerts_) alerts_.push_back(std::move(question));
+  }
+  const std::vector<std::string>& Alerts() const { return alerts_; }
   void CountRangeShow() { ++range_shows_; }
 
  protected:
@@ -76,6 +82,7 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
   std::vector<int32_t> shown_dialogs_;
   host::Variant dialog_result_ = true;
   int32_t range_shows_ = 0;
+  std::vector<std::string> alerts_;
   std::shared_ptr<VBEObject> vbe_;
   std::shared_ptr<DialogsObject> dialogs_;
   std::shared_ptr<CommandBarsObject> command_bars_;

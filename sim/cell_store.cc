@@ -1,7 +1,6 @@
 #include "sim/cell_store.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <utility>
 
@@ -56,10 +55,20 @@ std::string CellValue::FormulaText() const {
   }
 }
 
+namespace {
+constexpr std::pair<const char*, uint32_t> kErrorValues[] = {
+    {"#NULL!", 2000}, {"#DIV/0!", 2007}, {"#VALUE!", 2015}, {"#REF!", 2023},
+    {"#NAME?", 2029}, {"#NUM!", 2036},   {"#N/A", 2042}};
+}  // namespace
+
 bool IsErrorValue(const std::string& code) {
-  static const std::array<const char*, 7> kCodes = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!",
-                                                    "#NAME?", "#NUM!",   "#N/A"};
-  return std::any_of(kCodes.begin(), kCodes.end(), [&](const char* c) { return code == c; });
+  return ErrorValueNumber(code) != 0;
+}
+
+uint32_t ErrorValueNumber(const std::string& code) {
+  for (const auto& [text, number] : kErrorValues)
+    if (code == text) return number;
+  return 0;
 }
 
 void CellStore::Bump(std::map<int32_t, int32_t>& counts, int32_t column, int delta) {
@@ -181,6 +190,16 @@ std::optional<Rect> CellStore::UsedRect() const {
 }
 
 void CellStore::ClearRect(const Rect& rect) {
+  ClearValues(rect);
+  auto row_it = formats_.lower_bound(rect.top);
+  while (row_it != formats_.end() && row_it->first <= rect.bottom) {
+    int32_t row = row_it->first;
+    ++row_it;
+    SetRowSpans(row, Subtract(formats_.at(row), {rect.left, rect.right}));
+  }
+}
+
+void CellStore::ClearValues(const Rect& rect) {
   auto it = cells_.lower_bound(KeyOf(rect.top, rect.left));
   while (it != cells_.end() && RowOf(it->first) <= rect.bottom) {
     int32_t row = RowOf(it->first);
@@ -194,12 +213,6 @@ void CellStore::ClearRect(const Rect& rect) {
       EraseCell(it);
       it = next;
     }
-  }
-  auto row_it = formats_.lower_bound(rect.top);
-  while (row_it != formats_.end() && row_it->first <= rect.bottom) {
-    int32_t row = row_it->first;
-    ++row_it;
-    SetRowSpans(row, Subtract(formats_.at(row), {rect.left, rect.right}));
   }
 }
 

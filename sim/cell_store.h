@@ -50,8 +50,10 @@ struct CellValue {
   bool operator==(const CellValue&) const = default;
 };
 
-// The error values Excel knows ("#N/A", "#DIV/0!", ...).
+// The error values Excel knows ("#N/A", "#DIV/0!", ...), and the number CVErr gives each
+// (xlErrNA = 2042, ...); 0 for anything else.
 bool IsErrorValue(const std::string& code);
+uint32_t ErrorValueNumber(const std::string& code);
 
 // A column span of formatting within one row.
 struct Span {
@@ -81,6 +83,8 @@ class CellStore {
 
   // Removes values and formatting inside rect.
   void ClearRect(const Rect& rect);
+  // Removes values inside rect and keeps the formatting.
+  void ClearValues(const Rect& rect);
   // Deletes whole rows first..last; the rows below move up.
   void DeleteRows(int32_t first, int32_t last);
   void Clear();

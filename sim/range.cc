@@ -260,6 +260,58 @@ const MemberTable<RangeObject>& RangeObject::Members() {
                                : CellValue::Text(text);
           self.Cells().Set(self.First().top, self.First().left, std::move(cell));
         });
+    // Value of the first cell (a formula has no value here: it is never calculated); a put
+    // enters the value into every cell of the first area, as typing it would.
+    t.Property(
+        "Value",
+        [](Self& self, const Args&) -> host::Variant {
+          const CellValue* cell = self.Cells().Get(self.First().top, self.First().left);
+          if (cell == nullptr) return {};
+          switch (cell->kind) {
+            case CellValue::Kind::kNumber:
+              return cell->number;
+            case CellValue::Kind::kLogical:
+              return cell->number != 0;
+            case CellValue::Kind::kText:
+              return cell->text;
+            case CellValue::Kind::kError:
+              return host::Variant::Error{0x800A0000u | ErrorValueNumber(cell->text)};
+            case CellValue::Kind::kFormula:
+              return {};
+          }
+          return {};
+        },
+        [](Self& self, const Args&, const host::Variant& value) {
+          const Rect& area = self.First();
+          if (int64_t{area.Rows()} * area.Columns() > 1000000)
+            ThrowExcelError("The sim does not fill ranges of more than 1,000,000 cells.");
+          std::optional<CellValue> cell;
+          switch (value.Type()) {
+            case host::VarType::kEmpty:
+              break;
+            case host::VarType::kBoolean:
+              cell = CellValue::Logical(value.ToBool());
+              break;
+            case host::VarType::kInteger:
+            case host::VarType::kLong:
+            case host::VarType::kDouble:
+              cell = CellValue::Number(value.ToDouble());
+              break;
+            case host::VarType::kText: {
+              std::string text = value.ToText();
+              cell = !text.empty() && text[0] == '='    ? CellValue::Formula(text)
+                     : !text.empty() && text[0] == '\'' ? CellValue::Text(text.substr(1), true)
+                                                        : CellValue::Text(text);
+              break;
+            }
+            default:
+              throw host::AutomationError(host::kErrTypeMismatch, "Type mismatch");
+          }
+          if (!cell) return self.Cells().ClearValues(area);
+          for (int32_t row = area.top; row <= area.bottom; ++row)
+            for (int32_t column = area.left; column <= area.right; ++column)
+              self.Cells().Set(row, column, *cell);
+        });
     t.Property("Worksheet",
                [](Self& self, const Args&) -> host::Variant { return ObjectValue(self.sheet_); });
     return t;

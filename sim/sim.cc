@@ -102,6 +102,10 @@ bool Excel::VbeMainWindowVisible() const {
   return application_->Vbe()->main_window()->visible();
 }
 
+std::vector<std::string> Excel::AlertsShown() const {
+  return application_->Alerts();
+}
+
 int32_t Excel::RangeShowCount() const {
   return application_->RangeShowCount();
 }

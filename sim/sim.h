@@ -52,6 +52,9 @@ class Excel {
   std::vector<int32_t> ShownDialogs() const;
   void SetDialogResult(host::Variant result);
   bool VbeMainWindowVisible() const;
+  // The questions Excel would have asked because DisplayAlerts was on (deleting a sheet with
+  // content, replacing a file); the sim answers each as the user agreeing.
+  std::vector<std::string> AlertsShown() const;
   // How many times Range.Show was called.
   int32_t RangeShowCount() const;
 

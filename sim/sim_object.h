@@ -120,6 +120,12 @@ class SimObject : public host::Dispatch, public std::enable_shared_from_this<Sim
   void Unadvise(uint32_t cookie) final;
 
   const std::shared_ptr<Instruments>& instruments() const { return instruments_; }
+  // A call one sim object makes on another on the client's behalf: not counted, no faults.
+  host::Variant InvokeWithin(std::string_view member, host::InvokeKind kind,
+                             std::span<const host::Variant> args) {
+    if (!Alive()) ThrowDisconnected();
+    return InvokeTable(member, kind, args);
+  }
 
  protected:
   virtual host::Variant InvokeTable(std::string_view member, host::InvokeKind kind,
@@ -174,8 +180,10 @@ host::Variant InvokeMember(T& self, const MemberTable<T>& table, std::string_vie
     return host::Variant();
   }
   if (member->item_on_args && !args.empty()) {
+    // One call for the client, as through Excel's dispatch: the Item is not counted again.
     host::Object collection = member->get(self, Args({})).ToObject();
-    return collection->Invoke("Item", host::InvokeKind::kGet, args);
+    return std::static_pointer_cast<SimObject>(collection)
+        ->InvokeWithin("Item", host::InvokeKind::kGet, args);
   }
   if (args.size() > member->max_args)
     throw host::AutomationError::FromHresult(host::kDispEBadParamCount,

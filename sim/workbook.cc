@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "platform/native_path.h"
 #include "sim/application.h"
 #include "sim/sheet.h"
 #include "sim/sheet_rules.h"
@@ -270,6 +271,10 @@ void WorkbookObject::DeleteSheet(SheetObject& sheet) {
   const bool last_visible = sheet.model().visible == Visibility::kVisible && visible_sheets_ <= 1;
   if (header_.protect_structure || last_visible)
     ThrowExcelError("Delete method of " + sheet.TypeName() + " class failed");
+  if (auto app = app_.lock(); app && (!sheet.model().cells.Empty() || !sheet.HasCells()))
+    app->Alert(
+        "Data may exist in the sheet(s) selected for deletion. To permanently delete the data, "
+        "press Delete.");
   if (const auto& module = sheet.document_module()) project_->Remove(module);
   auto keep_alive = std::static_pointer_cast<SheetObject>(sheet.shared_from_this());
   RemoveSheet(sheet);
@@ -395,6 +400,10 @@ void WorkbookObject::SaveAs(const Args& args) {
     int32_t mode = args.Long(6);
     if (mode < 1 || mode > 3) ThrowExcelError("SaveAs method of Workbook class failed");
   }
+  std::error_code error;
+  if (app && std::filesystem::exists(platform::NativePath(file_name), error))
+    app->Alert("A file named '" + file_name +
+               "' already exists in this location. Do you want to replace it?");
   try {
     WriteFile(file_name, header_.create_backup);
   } catch (...) {

@@ -133,3 +133,34 @@ TEST(Application, DialogsShowIsRecorded) {
 
 }  // namespace
 }  // namespace corvane::sim
+
+namespace corvane::sim {
+namespace {
+
+TEST(Instruments, ACollectionsDefaultItemIsOneCall) {
+  Excel excel;
+  excel.instruments().SetCounting(true);
+  App(excel).GetCommandBar("Tools");
+  EXPECT_EQ(excel.instruments().TotalCalls(), 1);
+  EXPECT_EQ(excel.instruments().CallsOf("Item"), 0);
+}
+
+TEST(Application, QuestionsAreRecordedWhileAlertsAreOn) {
+  testing::ScratchFolder folder;
+  folder.Write("Book1.xls", WorkbookText(R"([{"name": "A", "cells": {"A1": 1}}, {"name": "B"}])"));
+  Excel excel;
+  host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
+  workbook.GetSheets().Item("B").Delete();  // empty: no question
+  workbook.SaveAs(folder.HostFile("Book1.xls"));
+  EXPECT_EQ(excel.AlertsShown().size(), 1u);
+  EXPECT_NE(excel.AlertsShown()[0].find("already exists"), std::string::npos);
+
+  App(excel).SetDisplayAlerts(false);
+  workbook.GetWorksheets().Add();
+  workbook.GetSheets().Item("A").Delete();
+  workbook.SaveAs(folder.HostFile("Book1.xls"));
+  EXPECT_EQ(excel.AlertsShown().size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane::sim

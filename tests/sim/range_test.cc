@@ -205,3 +205,28 @@ TEST(Range, CountOfAWholeSheetOverflowsAsExcelsDoes) {
 
 }  // namespace
 }  // namespace corvane::sim
+
+namespace corvane::sim {
+namespace {
+
+TEST(Range, ValueReadsAndWritesCellsAsTyped) {
+  SheetFixture f(R"({"A1": 2.5, "A2": "t", "A3": false, "A4": {"error": "#N/A"}, "A5": "=1"})");
+  auto value = [&](const char* address) {
+    return Get(Get(f.sheet.object(), "Range", {address}).ToObject(), "Value");
+  };
+  EXPECT_EQ(value("A1"), host::Variant(2.5));
+  EXPECT_EQ(value("A2"), host::Variant("t"));
+  EXPECT_EQ(value("A3"), host::Variant(false));
+  EXPECT_EQ(value("A4"), host::Variant(host::Variant::Error{0x800A07FA}));  // CVErr(xlErrNA)
+  EXPECT_TRUE(value("A5").IsEmpty()) << "formulas are not calculated";
+  EXPECT_TRUE(value("Z9").IsEmpty());
+
+  Put(Get(f.sheet.object(), "Range", {"B1:B3"}).ToObject(), "Value", "=A1");
+  Put(Get(f.sheet.object(), "Range", {"A1"}).ToObject(), "Value", host::Variant());
+  WorkbookModel content = f.Content();
+  EXPECT_EQ(content.sheets[0].cells.Get(3, 2)->kind, CellValue::Kind::kFormula);
+  EXPECT_EQ(content.sheets[0].cells.Get(1, 1), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane::sim
