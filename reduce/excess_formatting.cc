@@ -65,7 +65,9 @@ void ClearRowsBelowData(const host::Worksheet& sheet, int32_t dataEndRow) {
   host::Range below;
   try {
     const host::Range rows = sheet.Rows();
-    below = sheet.GetRange(rows.Item(dataEndRow), rows.Item(rows.Count()));
+    const host::Range first = rows.Item(dataEndRow);
+    const host::Range last = rows.Item(rows.Count());
+    below = sheet.GetRange(first, last);
   } catch (...) {
     return;
   }

@@ -50,6 +50,10 @@ struct Refusal {
   bool size_line;
 };
 
+void PrintTo(const Refusal& value, std::ostream* out) {
+  *out << value.name;
+}
+
 class RefusalTest : public testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusalTest, ShowsItsMessageAndChangesNothing) {

@@ -132,5 +132,19 @@ TEST(CodeModules, NeverTouchesAFileOfTheUsersOfAnExportName) {
   }
 }
 
+TEST(CodeModules, AFailedCleaningLeavesNoFolderOfItsOwnBehind) {
+  SimRun run;
+  run.folder.Write("Module1.txt", "the user's own notes");
+  run.Open("Book1.xls", BookWith({Module("Module1", 1, 4096)}));
+  run.dialog.check2 = 1;
+  run.excel.instruments().FailMember("Import", 1004, "Injected failure");
+  run.Run();
+  run.excel.instruments().ClearFaults();
+
+  EXPECT_EQ(run.Messages(), std::vector<std::string>{"Error Number : 1004\r\nInjected failure"});
+  EXPECT_EQ(run.folder.Read("Module1.txt"), "the user's own notes");
+  EXPECT_EQ(run.folder.Contents().size(), 2u) << run.folder.Contents().rbegin()->first;
+}
+
 }  // namespace
 }  // namespace corvane::reduce

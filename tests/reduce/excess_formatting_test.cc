@@ -48,6 +48,10 @@ struct Case {
   int32_t last_formatted_row;
 };
 
+void PrintTo(const Case& value, std::ostream* out) {
+  *out << value.name;
+}
+
 class ExcessFormattingTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ExcessFormattingTest, ClearsOnlyTheRowsBelowAllData) {

@@ -101,6 +101,10 @@ struct Phase {
   bool reported_first = false;
 };
 
+void PrintTo(const Phase& value, std::ostream* out) {
+  *out << value.name;
+}
+
 class ArmedFailureTest : public testing::TestWithParam<Phase> {};
 
 // From the first save on, the user's data is in the file: the half-built workbooks are closed
@@ -201,6 +205,19 @@ TEST(ExitBlock, AFileThatCannotBeMeasuredIsReportedBeforeAnythingChanges) {
   ExpectFixedSettings(run);
   EXPECT_TRUE(run.dialog.Closed());
   EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
+}
+
+// A temporary copy left by someone else is not the run's to delete until its own temporary save
+// has written over it.
+TEST(ExitBlock, AFailureBeforeTheTemporarySaveLeavesAnEarlierCopyAlone) {
+  const std::size_t position = PositionOf("", "Call Add(");
+  SimRun run;
+  run.folder.Write("xlDummy.xls", "an earlier copy");
+  OpenEveryPhasesBook(run);
+  run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, "Injected failure");
+  run.Run();
+  EXPECT_EQ(run.Messages(), std::vector<std::string>{kInjected});
+  EXPECT_EQ(run.folder.Read("xlDummy.xls"), "an earlier copy");
 }
 
 // A second failure inside the exit block is ignored and the remaining steps still run.
