@@ -1,0 +1,258 @@
+// The Win32 platform services against the real Win32 API.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "host/automation_error.h"
+#include "host/com/utf16.h"
+#include "message_box_watcher.h"
+#include "platform/locale.h"
+#include "platform/win32/registry_settings_store.h"
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_message_box.h"
+#include "platform/win32/win32_window_parent.h"
+#include "registry_dump.h"
+#include "scratch_folder.h"
+
+namespace corvane::platform::win32 {
+namespace {
+
+using host::AutomationError;
+using testing::MessageBoxWatcher;
+using testing::ScratchFolder;
+
+template <typename Call>
+int32_t ErrorNumberOf(Call&& call) {
+  try {
+    call();
+  } catch (const AutomationError& error) {
+    return error.Number();
+  }
+  return 0;
+}
+
+// ---- MessageBox
+
+TEST(Win32MessageBoxTest, ShowsTheTextWithTheButtonsAndReturnsTheAnswer) {
+  struct Case {
+    Buttons buttons;
+    int press;
+    Answer answer;
+  };
+  const Case cases[] = {{Buttons::kOk, IDOK, Answer::kOk},
+                        {Buttons::kYesNo, IDYES, Answer::kYes},
+                        {Buttons::kYesNo, IDNO, Answer::kNo}};
+  const std::string text = "Größe: 12 kb\nZeile zwei";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.press);
+    MessageBoxWatcher watcher({c.press});
+    Win32MessageBox box;
+    EXPECT_EQ(box.Show(text, c.buttons), c.answer);
+    const auto seen = watcher.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, text);
+    EXPECT_EQ(seen[0].yes_no, c.buttons == Buttons::kYesNo);
+    EXPECT_FALSE(seen[0].icon);
+    EXPECT_EQ(seen[0].default_button, c.buttons == Buttons::kYesNo ? IDYES : IDOK);
+  }
+}
+
+TEST(Win32MessageBoxTest, TheWatcherTellsABoxWithAnIconFromOneWithout) {
+  // The check above that Corvane's boxes have no icon is only as good as this.
+  MessageBoxWatcher watcher({IDOK});
+  MessageBoxW(nullptr, L"with icon", L"Corvane", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+  ASSERT_EQ(watcher.seen().size(), 1u);
+  EXPECT_TRUE(watcher.seen()[0].icon);
+}
+
+TEST(Win32MessageBoxTest, ABoxThatCannotBeShownIsAFailureNotAnAnswer) {
+  // An owner window that no longer exists: MessageBoxW shows nothing and returns 0.
+  HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(gone, nullptr);
+  DestroyWindow(gone);
+  MessageBoxWatcher watcher;
+  Win32MessageBox box([gone] { return gone; });
+  EXPECT_THROW(box.Show("Continue?", Buttons::kYesNo), AutomationError);
+  EXPECT_TRUE(watcher.seen().empty());
+}
+
+// ---- FileSystem
+
+struct Files {
+  ScratchFolder folder;
+  Win32FileSystem files;
+  Files() {
+    folder.Write("book.xls", std::string(1234, 'x'));
+    folder.Write("empty.xls", "");
+    folder.Write("hidden.xls", "h");
+    folder.Write("system.xls", "s");
+    folder.Write("locked.xls", "r");
+    SetFileAttributesW(host::com::Utf8ToUtf16(folder.File("hidden.xls")).c_str(),
+                       FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesW(host::com::Utf8ToUtf16(folder.File("system.xls")).c_str(),
+                       FILE_ATTRIBUTE_SYSTEM);
+    CreateDirectoryW(host::com::Utf8ToUtf16(folder.File("sub")).c_str(), nullptr);
+    folder.Write("sub\\inside.txt", "i");
+  }
+};
+
+TEST(Win32FileSystemTest, LengthIsTheFileSizeInBytes) {
+  Files f;
+  EXPECT_EQ(f.files.Length(f.folder.File("book.xls")), 1234);
+  EXPECT_EQ(f.files.Length(f.folder.File("empty.xls")), 0);
+  EXPECT_EQ(f.files.Length(f.folder.File("hidden.xls")), 1);
+  EXPECT_EQ(ErrorNumberOf([&] { f.files.Length(f.folder.File("missing.xls")); }), 53);
+  EXPECT_EQ(ErrorNumberOf([&] { f.files.Length(f.folder.File("sub")); }), 53);
+}
+
+TEST(Win32FileSystemTest, OnlyAnOrdinaryFileOfExactlyThatNameExists) {
+  Files f;
+  const struct {
+    const char* name;
+    bool exists;
+  } cases[] = {{"book.xls", true},    {"BOOK.XLS", true},  {"hidden.xls", false},
+               {"system.xls", false}, {"sub", false},      {"missing.xls", false},
+               {"b*.xls", false},     {"book.xl?", false}, {"sub\\inside.txt", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(f.files.OrdinaryFileExists(f.folder.File(c.name)), c.exists);
+  }
+  EXPECT_TRUE(f.files.EntryExists(f.folder.File("hidden.xls")));
+  EXPECT_TRUE(f.files.EntryExists(f.folder.File("sub")));
+  EXPECT_FALSE(f.files.EntryExists(f.folder.File("missing.xls")));
+}
+
+TEST(Win32FileSystemTest, DeleteRemovesTheFileAndReportsWhatStopsIt) {
+  Files f;
+  f.files.Delete(f.folder.File("book.xls"));
+  EXPECT_FALSE(f.files.EntryExists(f.folder.File("book.xls")));
+  EXPECT_EQ(ErrorNumberOf([&] { f.files.Delete(f.folder.File("book.xls")); }), 53);
+  EXPECT_EQ(ErrorNumberOf([&] { f.files.Delete(f.folder.File("nowhere\\book.xls")); }), 53);
+  SetFileAttributesW(host::com::Utf8ToUtf16(f.folder.File("locked.xls")).c_str(),
+                     FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(ErrorNumberOf([&] { f.files.Delete(f.folder.File("locked.xls")); }), 70);
+  EXPECT_TRUE(f.files.EntryExists(f.folder.File("locked.xls")));
+}
+
+TEST(Win32FileSystemTest, FoldersAreMadeAndRemovedAsMkDirAndRmDirDo) {
+  Files f;
+  f.files.CreateFolder(f.folder.File("new"));
+  EXPECT_TRUE(f.files.EntryExists(f.folder.File("new")));
+  EXPECT_EQ(ErrorNumberOf([&] { f.files.CreateFolder(f.folder.File("new")); }), 75);
+  EXPECT_EQ(ErrorNumberOf([&] { f.files.CreateFolder(f.folder.File("none\\new")); }), 76);
+  f.files.RemoveFolder(f.folder.File("new"));
+  EXPECT_FALSE(f.files.EntryExists(f.folder.File("new")));
+  EXPECT_EQ(ErrorNumberOf([&] { f.files.RemoveFolder(f.folder.File("new")); }), 76);
+  EXPECT_EQ(ErrorNumberOf([&] { f.files.RemoveFolder(f.folder.File("sub")); }), 75);
+  EXPECT_EQ(ErrorNumberOf([&] { f.files.RemoveFolder(f.folder.File("book.xls")); }), 76);
+}
+
+// ---- SettingsStore
+
+constexpr wchar_t kScratchUser[] = L"Software\\CorvaneSettingsTest";
+
+struct Settings {
+  HKEY root = nullptr;
+  Settings() {
+    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kScratchUser);
+    RegCreateKeyExW(HKEY_CURRENT_USER, kScratchUser, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root,
+                    nullptr);
+  }
+  ~Settings() {
+    RegCloseKey(root);
+    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kScratchUser);
+  }
+};
+
+TEST(RegistrySettingsStoreTest, ValuesLiveWhereVisualBasicKeepsThem) {
+  Settings s;
+  RegistrySettingsStore store(s.root);
+  EXPECT_EQ(store.Get("Corvane", "Settings", "DisplayOnConnect", "0"), "0");
+  store.Save("Corvane", "Settings", "DisplayOnConnect", "1");
+  EXPECT_EQ(store.Get("Corvane", "Settings", "DisplayOnConnect", "0"), "1");
+  EXPECT_EQ(
+      testing::RegistryString(s.root, L"Software\\VB and VBA Program Settings\\Corvane\\Settings",
+                              L"DisplayOnConnect"),
+      L"1");
+  store.Save("Corvane", "Settings", "DisplayOnConnect", "0");
+  EXPECT_EQ(store.Get("Corvane", "Settings", "DisplayOnConnect", "x"), "0");
+  store.Save("Corvane", "Settings", "Note", "Größe");
+  EXPECT_EQ(store.Get("Corvane", "Settings", "Note", ""), "Größe");
+  EXPECT_EQ(store.Get("Corvane", "Other", "DisplayOnConnect", "default"), "default");
+}
+
+TEST(RegistrySettingsStoreTest, ASettingAnEarlierBuildWroteIsReadBack) {
+  Settings s;
+  HKEY section = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(s.root, L"Software\\VB and VBA Program Settings\\Corvane\\Settings", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &section, nullptr),
+            ERROR_SUCCESS);
+  const wchar_t value[] = L"1";
+  RegSetValueExW(section, L"DisplayOnConnect", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                 sizeof(value));
+  RegCloseKey(section);
+  EXPECT_EQ(RegistrySettingsStore(s.root).Get("Corvane", "Settings", "DisplayOnConnect", "0"), "1");
+}
+
+TEST(RegistrySettingsStoreTest, AStoreThatCannotBeWrittenFails) {
+  Settings s;
+  // Below a volatile key no lasting key can be made.
+  HKEY application = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(s.root, L"Software\\VB and VBA Program Settings\\Corvane", 0, nullptr,
+                            REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &application, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(application);
+  RegistrySettingsStore store(s.root);
+  EXPECT_THROW(store.Save("Corvane", "Settings", "DisplayOnConnect", "1"), AutomationError);
+  EXPECT_EQ(store.Get("Corvane", "Settings", "DisplayOnConnect", "0"), "0");
+}
+
+// ---- WindowParent
+
+struct TestWindows {
+  static constexpr wchar_t kClass[] = L"CorvaneParentTestMain";
+  TestWindows() {
+    WNDCLASSW window_class = {};
+    window_class.lpfnWndProc = DefWindowProcW;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = kClass;
+    RegisterClassW(&window_class);
+  }
+  ~TestWindows() {
+    for (HWND window : made) DestroyWindow(window);
+    UnregisterClassW(kClass, GetModuleHandleW(nullptr));
+  }
+  HWND Make(const wchar_t* window_class) {
+    HWND window = CreateWindowExW(0, window_class, L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    made.push_back(window);
+    return window;
+  }
+  std::vector<HWND> made;
+};
+
+TEST(Win32WindowParentTest, FindsATopLevelWindowByClassAndAttachesAWindowToIt) {
+  TestWindows windows;
+  Win32WindowParent parent;
+  EXPECT_EQ(parent.FindTopLevelByClass("CorvaneParentTestMain"), 0);
+  HWND main = windows.Make(TestWindows::kClass);
+  HWND dialog = windows.Make(L"STATIC");
+  EXPECT_EQ(parent.FindTopLevelByClass("CorvaneParentTestMain"),
+            reinterpret_cast<WindowHandle>(main));
+
+  parent.SetParent(reinterpret_cast<WindowHandle>(dialog), reinterpret_cast<WindowHandle>(main));
+  // SetParent keeps the window's popup style, so GetParent would name its owner.
+  EXPECT_EQ(GetAncestor(dialog, GA_PARENT), main);
+}
+
+// ---- Locale
+
+TEST(UserDecimalSeparatorTest, IsTheSeparatorOfTheUsersLocale) {
+  // tools/test-windows runs this test once more under a German locale and says so here.
+  char expected = '.';
+  if (const char* locale = std::getenv("CORVANE_EXPECT_DECIMAL")) expected = locale[0];
+  EXPECT_EQ(UserDecimalSeparator(), expected);
+}
+
+}  // namespace
+}  // namespace corvane::platform::win32
