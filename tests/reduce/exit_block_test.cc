@@ -89,6 +89,39 @@ TEST(ExitBlock, ACompletedRunLeavesAutomaticCalculationAndA1) {
   EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
 }
 
+// Excel's settings are switched off before the first change and written to fixed values at
+// the end, in their orders; nothing else of the run writes them but the rebuild's calculation
+// and reference style and the report's screen updating.
+TEST(ExitBlock, SwitchesOffAndWritesBackExcelsSettingsInOrder) {
+  SimRun run;
+  OpenEveryPhasesBook(run);
+  run.logging = true;
+  run.Run();
+  std::vector<std::string> puts;
+  for (const std::string& call : run.log.calls())
+    for (const char* member : {"Put ScreenUpdating", "Put EnableEvents", "Put Calculation",
+                               "Put DisplayAlerts", "Put ReferenceStyle", "Put StatusBar(False)"})
+      if (call.rfind(member, 0) == 0) puts.push_back(call);
+  EXPECT_EQ(puts, (std::vector<std::string>{
+                      "Put ScreenUpdating(False)",
+                      "Put EnableEvents(False)",
+                      "Put Calculation(-4135)",
+                      "Put DisplayAlerts(False)",
+                      "Put Calculation(-4105)",
+                      "Put ReferenceStyle(-4150)",
+                      "Put ReferenceStyle(1)",
+                      "Put ScreenUpdating(True)",
+                      "Put Calculation(-4105)",
+                      "Put DisplayAlerts(True)",
+                      "Put EnableEvents(True)",
+                      "Put ReferenceStyle(1)",
+                      "Put ScreenUpdating(True)",
+                      "Put StatusBar(False)",
+                  }));
+  // The exit block brings the active workbook to the front before closing the dialog.
+  EXPECT_EQ(run.log.calls().back(), "Call Activate");
+}
+
 struct Phase {
   const char* name;
   const char* after;

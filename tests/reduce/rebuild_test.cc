@@ -223,5 +223,28 @@ TEST(Rebuild, SavesFirstInPlaceWithoutPasswordsThenUnderTheTemporaryName) {
             run.log.Find("Put StatusBar(\"Re-Opening source Workbook.\")") + 2);
 }
 
+// A source workbook that comes back with its structure protected gets Excel's Protect Workbook
+// dialog, whose answer the run does not wait for; here the user leaves it protected, so the
+// move is refused and the run ends in its exit block with the first save intact.
+TEST(Rebuild, OffersToUnprotectAReopenedProtectedSource) {
+  SimRun run;
+  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")}));
+  const sim::WorkbookModel original = run.FileContent("Book1.xls");
+  run.logging = true;
+  bool reopened = false;
+  run.log.rewrite = [&](std::string_view member, std::vector<host::Variant>&) {
+    if (member == "Open") reopened = true;
+    if (member == "ProtectStructure" && reopened) run.excel.SetProtectStructure("Book1.xls", true);
+  };
+  run.Run();
+
+  EXPECT_EQ(run.excel.ShownDialogs(), std::vector<int32_t>{28});
+  EXPECT_GT(run.log.Find("Get Item(28)"), run.log.Find("Call Open("));
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0].rfind("Error Number : 1004\r\n", 0), 0u) << run.Messages()[0];
+  EXPECT_EQ(run.FileContent("Book1.xls"), original);
+  EXPECT_FALSE(run.folder.Has("xlDummy.xls"));
+}
+
 }  // namespace
 }  // namespace corvane::reduce
