@@ -11,7 +11,7 @@ namespace corvane::reduce {
 // ScreenUpdating, EnableEvents, Calculation (manual) and DisplayAlerts off, in that order.
 void SwitchOff(const host::Application& xlapp);
 
-// The one sequence that ends a run that got past its checks: Excel's settings written to fixed
+// The one sequence that ends every run not refused by a check: Excel's settings written to fixed
 // values, the active workbook activated, a pending failure reported (and, once the first save
 // has made the user's data safe, the run's half-built workbooks closed without saving and its
 // temporary files removed), then the dialog unloaded, xlapp released and myConnect.Hide called.
