@@ -77,7 +77,15 @@ void CellStore::Bump(std::map<int32_t, int32_t>& counts, int32_t column, int del
   if (it->second <= 0) counts.erase(it);
 }
 
+void CellStore::ResetLastCell() {
+  std::optional<Rect> used = UsedRect();
+  last_row_ = used ? used->bottom : 1;
+  last_column_ = used ? used->right : 1;
+}
+
 void CellStore::Set(int32_t row, int32_t column, CellValue value) {
+  last_row_ = std::max(last_row_, row);
+  last_column_ = std::max(last_column_, column);
   auto [it, inserted] = cells_.try_emplace(KeyOf(row, column), std::move(value));
   if (inserted)
     Bump(cell_columns_, column, 1);
@@ -155,6 +163,8 @@ std::vector<Span> Subtract(const std::vector<Span>& spans, Span removed) {
 }  // namespace
 
 void CellStore::AddFormat(const Rect& rect) {
+  last_row_ = std::max(last_row_, rect.bottom);
+  last_column_ = std::max(last_column_, rect.right);
   for (int32_t row = rect.top; row <= rect.bottom; ++row) {
     auto it = formats_.find(row);
     if (it == formats_.end())
@@ -238,6 +248,7 @@ void CellStore::DeleteRows(int32_t first, int32_t last) {
 }
 
 void CellStore::Clear() {
+  last_row_ = last_column_ = 1;
   cells_.clear();
   cell_columns_.clear();
   formats_.clear();

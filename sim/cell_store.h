@@ -80,6 +80,12 @@ class CellStore {
 
   // The rectangle around every value and every formatted cell; nullopt when there is none.
   std::optional<Rect> UsedRect() const;
+  // Excel's last cell (SpecialCells(xlCellTypeLastCell)): the last row and column ever used
+  // since the used range was last worked out. Like Excel's it grows with every entry but does
+  // not shrink when cells are cleared or rows deleted, until ResetLastCell (reading UsedRange,
+  // saving the workbook).
+  std::pair<int32_t, int32_t> LastCell() const { return {last_row_, last_column_}; }
+  void ResetLastCell();
 
   // Removes values and formatting inside rect.
   void ClearRect(const Rect& rect);
@@ -128,6 +134,8 @@ class CellStore {
   FormatRows formats_;                        // row -> sorted, disjoint, merged spans
   std::map<int32_t, int32_t> format_lefts_;   // leftmost formatted column -> rows
   std::map<int32_t, int32_t> format_rights_;  // rightmost formatted column -> rows
+  int32_t last_row_ = 1;
+  int32_t last_column_ = 1;
 };
 
 }  // namespace corvane::sim

@@ -126,8 +126,8 @@ host::Variant RangeObject::SpecialCells(const Args& args) const {
   const CellStore& cells = Cells();
   std::optional<Rect> used = cells.UsedRect();
   if (type == 11) {  // xlCellTypeLastCell: the last used row and the last used column
-    Rect last = used ? Rect{used->bottom, used->right, used->bottom, used->right} : Rect{};
-    return Make({last});
+    auto [row, column] = cells.LastCell();
+    return Make({Rect{row, column, row, column}});
   }
   std::function<bool(const CellValue&)> match;
   if (type == 2) {  // xlCellTypeConstants

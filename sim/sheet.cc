@@ -189,6 +189,7 @@ const MemberTable<SheetObject>& SheetObject::WorksheetMembers() {
     MemberTable<Self> t;
     AddCommonMembers(t);
     t.Property("UsedRange", [](Self& self, const Args&) -> host::Variant {
+      self.model_.cells.ResetLastCell();  // working out the used range resets the last cell
       return self.RangeOf({self.model_.cells.UsedRect().value_or(Rect{})});
     });
     t.Property("Cells", [](Self& self, const Args&) -> host::Variant {

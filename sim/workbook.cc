@@ -132,6 +132,7 @@ void WorkbookObject::WriteFile(const std::string& host_file_name, bool backup) c
       sheet->model().code_name = module->name();
       sheet->model().code = module->module().code;
     }
+    sheet->model().cells.ResetLastCell();  // saving works out the used range again
     sheets.push_back(&sheet->model());
   }
   std::string backup_name;

@@ -159,6 +159,9 @@ TEST(Range, ClearAndDeleteOfRowsBelowTheDataShrinkTheSheet) {
   below.Clear();
   below.Delete();
 
+  // As in Excel, the last cell stays where it was until the used range is worked out again.
+  EXPECT_EQ(f.sheet.Cells().SpecialCells(host::xlCellTypeLastCell).Row(), 5000);
+  EXPECT_EQ(f.sheet.UsedRange().Rows().Count(), 120);
   EXPECT_EQ(f.sheet.Cells().SpecialCells(host::xlCellTypeLastCell).Row(), 120);
   WorkbookModel content = f.Content();
   EXPECT_EQ(content.sheets[0].cells.FormattedRowCount(), 120u);
