@@ -236,8 +236,12 @@ LRESULT CALLBACK Win32DialogView::WindowProcedure(HWND window, UINT message, WPA
   auto* view = reinterpret_cast<Win32DialogView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (view == nullptr) return DefWindowProcW(window, message, wparam, lparam);
   // Nothing below may touch view after OnMessage: a handler may have released the dialog,
-  // and with it this view.
-  return view->OnMessage(message, wparam, lparam);
+  // and with it this view. No exception may travel back into user32.
+  try {
+    return view->OnMessage(message, wparam, lparam);
+  } catch (...) {
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
 }
 
 LRESULT Win32DialogView::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -1,0 +1,486 @@
+// Corvane.dll end to end: created by its ProgID, connected to the substitute Excel presented
+// over COM as Excel presents itself, driven through its button, its real dialog window and
+// its real message boxes.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "addin/com/corvane_ids.h"
+#include "addin/com/registration.h"
+#include "dialog/win32/frm_add_in_layout.h"
+#include "host/com/com_ptr.h"
+#include "host/com/dispatch_bridge.h"
+#include "host/com/unique_variant.h"
+#include "host/com/utf16.h"
+#include "host/com/variant_conversion.h"
+#include "host/dispatch.h"
+#include "message_box_watcher.h"
+#include "recording_host_object.h"
+#include "registry_dump.h"
+#include "scratch_folder.h"
+#include "sim/sim.h"
+#include "sim/workbook_file.h"
+#include "test_paths.h"
+#include "window_capture.h"
+
+namespace corvane::addin::com {
+namespace {
+
+using dialog::win32::ControlId;
+using host::Get;
+using host::Variant;
+using host::com::ComPtr;
+using testing::MessageBoxWatcher;
+
+constexpr wchar_t kDialogClass[] = L"CorvaneFrmAddIn";
+constexpr wchar_t kSettingsKey[] = L"Software\\VB and VBA Program Settings\\Corvane";
+constexpr wchar_t kSettingsSection[] = L"Software\\VB and VBA Program Settings\\Corvane\\Settings";
+constexpr char kCaption[] = "Corvane Ver. 1.02";
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+std::string TextOf(HWND window) {
+  wchar_t text[2048] = {};
+  GetWindowTextW(window, text, 2048);
+  return host::com::Utf16ToUtf8(text);
+}
+
+// Excel's main window, which the dialog attaches itself to.
+class ExcelMainWindow {
+ public:
+  ExcelMainWindow() {
+    WNDCLASSW window_class = {};
+    window_class.lpfnWndProc = DefWindowProcW;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+    window_class.lpszClassName = L"XLMAIN";
+    RegisterClassW(&window_class);
+    window_ = CreateWindowExW(0, L"XLMAIN", L"Microsoft Excel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                              0, 900, 700, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  }
+  ~ExcelMainWindow() {
+    DestroyWindow(window_);
+    UnregisterClassW(L"XLMAIN", GetModuleHandleW(nullptr));
+  }
+  HWND get() const { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+struct EmptyCustom {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, 0);
+  ~EmptyCustom() { SafeArrayDestroy(array); }
+};
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(RegisterServer(testing::DllPath()), S_OK); }
+  static void TearDownTestSuite() {
+    EXPECT_EQ(UnregisterServer(testing::DllPath()), S_OK);
+    EXPECT_FALSE(testing::RegistryKeyExists(
+        HKEY_CURRENT_USER, L"Software\\Microsoft\\Office\\Excel\\Addins\\Corvane.Connect"));
+    EXPECT_FALSE(testing::RegistryKeyExists(HKEY_CLASSES_ROOT,
+                                            L"CLSID\\{E52E3932-1A70-47EF-A32E-EE0C5FE81A42}"));
+  }
+
+  EndToEndTest() {
+    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kSettingsKey);
+    excel_ = std::make_unique<sim::Excel>();
+    excel_->SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
+    add_in_->Respond([](const testing::RecordingHostObject::Call& call) -> Variant {
+      if (call.member == "ProgId") return Variant("Corvane.Connect");
+      throw host::AutomationError::FromHresult(host::kDispEUnknownName, "Unknown name.");
+    });
+  }
+  ~EndToEndTest() override {
+    connect_.reset();
+    Pump();
+    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kSettingsKey);
+  }
+
+  // A new Connect, created as Excel creates it, through its ProgID.
+  ComPtr<IDTExtensibility2> Create() {
+    CLSID class_id = {};
+    EXPECT_EQ(CLSIDFromProgID(L"Corvane.Connect", &class_id), S_OK);
+    ComPtr<IDTExtensibility2> connect;
+    EXPECT_EQ(CoCreateInstance(class_id, nullptr, CLSCTX_INPROC_SERVER, IID_IDTExtensibility2,
+                               connect.put_void()),
+              S_OK);
+    return connect;
+  }
+
+  void Connect(ext_ConnectMode mode) {
+    connect_ = Create();
+    ASSERT_TRUE(connect_);
+    ComPtr<IDispatch> app = host::com::DispatchBridge::Present(excel_->Application());
+    ComPtr<IDispatch> add_in = host::com::DispatchBridge::Present(add_in_);
+    EmptyCustom custom;
+    ASSERT_EQ(connect_->OnConnection(app.get(), mode, add_in.get(), &custom.array), S_OK);
+    Pump();
+  }
+  void Disconnect() {
+    EmptyCustom custom;
+    ASSERT_EQ(connect_->OnDisconnection(ext_dm_HostShutdown, &custom.array), S_OK);
+    Pump();
+  }
+
+  bool FormDisplayed() const {
+    VARIANT_BOOL displayed = 0x1234;
+    EXPECT_EQ(connect_.As<_Connect>()->get_FormDisplayed(&displayed), S_OK);
+    return displayed == VARIANT_TRUE;
+  }
+
+  // The dialog's windows: attached to Excel's main window, or left top-level.
+  std::vector<HWND> Dialogs() const {
+    std::vector<HWND> found;
+    for (HWND parent : {main_.get(), static_cast<HWND>(nullptr)}) {
+      HWND window = nullptr;
+      while ((window = FindWindowExW(parent, window, kDialogClass, nullptr)) != nullptr)
+        found.push_back(window);
+    }
+    return found;
+  }
+  HWND Dialog() const {
+    const std::vector<HWND> dialogs = Dialogs();
+    EXPECT_EQ(dialogs.size(), 1u);
+    return dialogs.empty() ? nullptr : dialogs.front();
+  }
+
+  host::Object Button() const { return excel_->FindControl("Tools", "Corvane"); }
+
+  std::optional<std::wstring> Setting() const {
+    const std::wstring value =
+        testing::RegistryString(HKEY_CURRENT_USER, kSettingsSection, L"DisplayOnConnect");
+    if (value == L"<missing>") return std::nullopt;
+    return value;
+  }
+  void SetSetting(const wchar_t* value) const {
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsSection, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                    &key, nullptr);
+    RegSetValueExW(key, L"DisplayOnConnect", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                   static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+  }
+
+  static void Press(HWND dialog, ControlId id) {
+    SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+    Pump();
+  }
+
+  ExcelMainWindow main_;
+  std::unique_ptr<sim::Excel> excel_;
+  std::shared_ptr<testing::RecordingHostObject> add_in_ =
+      std::make_shared<testing::RecordingHostObject>("COMAddIn");
+  ComPtr<IDTExtensibility2> connect_;
+};
+
+TEST_F(EndToEndTest, EachConnectModeMakesTheButtonOrShowsTheDialogAsExcelExpects) {
+  struct Case {
+    const char* name;
+    ext_ConnectMode mode;
+    const wchar_t* setting;  // nullptr: absent
+    bool button;
+    bool dialog;
+  };
+  const Case cases[] = {
+      {"after start-up, no setting", ext_cm_AfterStartup, nullptr, true, false},
+      {"after start-up, \"0\"", ext_cm_AfterStartup, L"0", true, false},
+      {"after start-up, \"yes\"", ext_cm_AfterStartup, L"yes", true, false},
+      {"after start-up, \"1\"", ext_cm_AfterStartup, L"1", true, true},
+      {"start-up ignores the setting", ext_cm_Startup, L"1", true, false},
+      {"command line ignores the setting", ext_cm_CommandLine, L"1", true, false},
+      {"external: the dialog and no button", ext_cm_External, L"0", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    excel_ = std::make_unique<sim::Excel>();
+    excel_->SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
+    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kSettingsKey);
+    if (c.setting != nullptr) SetSetting(c.setting);
+
+    Connect(c.mode);
+
+    const host::Object button = Button();
+    EXPECT_EQ(button != nullptr, c.button);
+    EXPECT_EQ(Dialogs().size(), c.dialog ? 1u : 0u);
+    EXPECT_EQ(FormDisplayed(), c.dialog);
+    if (button != nullptr) {
+      EXPECT_EQ(Get(button, "Caption"), Variant("&Corvane"));
+      EXPECT_EQ(Get(button, "Tag"), Variant("Corvane"));
+      EXPECT_EQ(Get(button, "Parameter"), Variant("Corvane"));
+      EXPECT_EQ(Get(button, "Style").ToLong(), 2);
+      EXPECT_EQ(Get(button, "OnAction"), Variant("!<Corvane.Connect>"));
+    }
+
+    Disconnect();
+    EXPECT_EQ(Button(), nullptr);
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_EQ(Setting(), std::optional<std::wstring>(c.dialog ? L"1" : L"0"));
+    connect_.reset();
+  }
+}
+
+TEST_F(EndToEndTest, TheButtonsClickOpensOneDialogOverExcelsMainWindow) {
+  struct Case {
+    const char* version;
+    bool hwnd;  // the host answers Hwnd
+  };
+  for (const Case& c : {Case{"12.0", true}, Case{"9.0", false}}) {
+    SCOPED_TRACE(c.version);
+    excel_ = std::make_unique<sim::Excel>();
+    excel_->SetVersion(c.version);
+    excel_->SetHwnd(c.hwnd ? static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())) : 0);
+    Connect(ext_cm_Startup);
+    EXPECT_TRUE(Dialogs().empty());
+
+    EXPECT_FALSE(excel_->ClickControl("Tools", "Corvane"));  // CancelDefault comes back false
+    Pump();
+    HWND dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(GetAncestor(dialog, GA_PARENT), main_.get());
+    EXPECT_EQ(TextOf(dialog), kCaption);
+    const std::string warning = TextOf(GetDlgItem(dialog, dialog::win32::kText1));
+    EXPECT_EQ(warning.rfind("This will try to clean Active Workbook,", 0), 0u) << warning;
+    EXPECT_NE(warning.find("workbook.\r\nDo it at your own risk to continue."), std::string::npos);
+    EXPECT_EQ(SendMessageW(GetDlgItem(dialog, dialog::win32::kCheck1), BM_GETCHECK, 0, 0),
+              BST_UNCHECKED);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, dialog::win32::kLabel1)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, dialog::win32::kCancelButton)));
+    EXPECT_TRUE(FormDisplayed());
+
+    // A second click shows the same dialog again.
+    EXPECT_FALSE(excel_->ClickControl("Tools", "Corvane"));
+    Pump();
+    EXPECT_EQ(Dialogs(), std::vector<HWND>{dialog});
+
+    Disconnect();
+    connect_.reset();
+  }
+}
+
+TEST_F(EndToEndTest, CancelClosesTheDialogAndAFreshShowStartsClear) {
+  Connect(ext_cm_Startup);
+  excel_->ClickControl("Tools", "Corvane");
+  Pump();
+  HWND dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  Press(dialog, dialog::win32::kCheck1);
+  EXPECT_EQ(SendMessageW(GetDlgItem(dialog, dialog::win32::kCheck1), BM_GETCHECK, 0, 0),
+            BST_CHECKED);
+
+  Press(dialog, dialog::win32::kCancelButton);
+  EXPECT_TRUE(Dialogs().empty());
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_FALSE(FormDisplayed());
+
+  excel_->ClickControl("Tools", "Corvane");
+  Pump();
+  dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(SendMessageW(GetDlgItem(dialog, dialog::win32::kCheck1), BM_GETCHECK, 0, 0),
+            BST_UNCHECKED);
+  EXPECT_EQ(TextOf(dialog), kCaption);
+
+  Disconnect();
+  EXPECT_EQ(Setting(), std::optional<std::wstring>(L"1"));
+}
+
+TEST_F(EndToEndTest, AboutShowsTheProductLineInAMessageBox) {
+  Connect(ext_cm_Startup);
+  excel_->ClickControl("Tools", "Corvane");
+  Pump();
+  HWND dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  MessageBoxWatcher watcher({IDOK});
+
+  Press(dialog, dialog::win32::kCommand1);
+
+  const auto seen = watcher.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].expected);
+  EXPECT_FALSE(seen[0].yes_no);
+  EXPECT_FALSE(seen[0].icon);
+  EXPECT_EQ(seen[0].text.rfind(kCaption, 0), 0u) << seen[0].text;
+  EXPECT_NE(seen[0].text.find("\r\n"), std::string::npos);
+  EXPECT_EQ(Dialogs(), std::vector<HWND>{dialog});  // the dialog stays
+  Disconnect();
+}
+
+TEST_F(EndToEndTest, ADialogOpenAtDisconnectionOpensAgainAtTheNextConnection) {
+  Connect(ext_cm_Startup);
+  excel_->ClickControl("Tools", "Corvane");
+  Pump();
+  ASSERT_EQ(Dialogs().size(), 1u);
+  Disconnect();
+  EXPECT_EQ(Setting(), std::optional<std::wstring>(L"1"));
+  EXPECT_TRUE(Dialogs().empty());
+  connect_.reset();
+
+  excel_ = std::make_unique<sim::Excel>(excel_->PersistentCommandBars());
+  excel_->SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
+  Connect(ext_cm_AfterStartup);
+  EXPECT_NE(Button(), nullptr);
+  EXPECT_EQ(Dialogs().size(), 1u);
+  EXPECT_TRUE(FormDisplayed());
+  Disconnect();
+}
+
+TEST_F(EndToEndTest, AMissingToolsBarIsReportedAndTheAddInStaysConnected) {
+  ASSERT_TRUE(excel_->RemoveCommandBar("Tools"));
+  MessageBoxWatcher watcher({IDOK});
+  Connect(ext_cm_Startup);
+  ASSERT_TRUE(watcher.WaitFor(1));
+  const auto seen = watcher.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0].yes_no);
+  EXPECT_FALSE(seen[0].text.empty());
+  IDispatch* app = nullptr;
+  ASSERT_EQ(connect_.As<_Connect>()->get_OfficeApp(&app), S_OK);
+  ComPtr<IDispatch> held = ComPtr<IDispatch>::Attach(app);
+  EXPECT_EQ(host::com::ObjectFromCom(held.get()).get(), excel_->Application().get());
+  Disconnect();
+  EXPECT_EQ(Setting(), std::optional<std::wstring>(L"0"));
+}
+
+TEST_F(EndToEndTest, CreateAddInCommandBarButtonThroughTheVtableGivesTheButton) {
+  Connect(ext_cm_External);  // no button yet
+  ASSERT_EQ(Button(), nullptr);
+  ComPtr<IDispatch> app = host::com::DispatchBridge::Present(excel_->Application());
+  ComPtr<IDispatch> add_in = host::com::DispatchBridge::Present(add_in_);
+  ComPtr<_CommandBarButton> button;
+  ASSERT_EQ(connect_.As<_Connect>()->CreateAddInCommandBarButton(app.get(), ext_cm_Startup,
+                                                                 add_in.get(), button.put()),
+            S_OK);
+  ASSERT_TRUE(button);
+  const host::Object made = host::com::ObjectFromCom(button.get());
+  EXPECT_EQ(Get(made, "Tag"), Variant("Corvane"));
+  EXPECT_NE(Button(), nullptr);
+  Disconnect();
+}
+
+TEST_F(EndToEndTest, TheConnectionInterfaceAnswersLateBoundCallsToo) {
+  ComPtr<IDTExtensibility2> connect = Create();
+  ASSERT_TRUE(connect);
+  // The object's IDispatch is _Connect's: IDTExtensibility2's own is reached through its vtable.
+  IDispatch* extensibility = connect.get();
+  DISPID id = DISPID_UNKNOWN;
+  LPOLESTR name[] = {const_cast<LPOLESTR>(L"OnConnection")};
+  ASSERT_EQ(extensibility->GetIDsOfNames(IID_NULL, name, 1, 1033, &id), S_OK);
+  EXPECT_EQ(id, 1);
+
+  host::com::VariantVector
+      argv;  // last argument first: custom, AddInInst, ConnectMode, Application
+  EmptyCustom custom;
+  host::com::UniqueVariant custom_argument;
+  V_VT(custom_argument.Receive()) = VT_ARRAY | VT_VARIANT | VT_BYREF;
+  V_ARRAYREF(&custom_argument.get()) = &custom.array;
+  argv.Append(std::move(custom_argument));
+  argv.Append(host::com::ToComVariant(Variant(host::Object(add_in_))));
+  argv.Append(host::com::ToComVariant(Variant(int32_t{ext_cm_Startup})));
+  argv.Append(host::com::ToComVariant(Variant(excel_->Application())));
+  DISPPARAMS params = {argv.data(), nullptr, 4, 0};
+  ASSERT_EQ(extensibility->Invoke(id, IID_NULL, 1033, DISPATCH_METHOD, &params, nullptr, nullptr,
+                                  nullptr),
+            S_OK);
+  EXPECT_NE(Button(), nullptr);
+
+  connect_ = connect;
+  Disconnect();
+  EXPECT_EQ(Button(), nullptr);
+}
+
+std::string BloatedWorkbook() {
+  return R"({"format": "corvane-workbook", "version": 1, "openPassword": "secret",
+    "vbaProject": {"modules": [{"name": "Module1", "type": 1,
+                                "code": "Sub Hello()\nEnd Sub", "compiledBytes": 30000}]},
+    "names": [{"name": "Total", "refersTo": "=Data!$B$3"}],
+    "sheets": [{"name": "Data", "cells": {"A1": "Item", "B1": "Amount", "A2": "x", "B2": 1,
+                                          "A3": "y", "B3": 2},
+                "formats": ["A1:B3", "A4:H4000"]}]})";
+}
+
+TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
+  testing::ScratchFolder folder;
+  const std::string book = folder.File("Bloated.xls");
+  // Written as Excel (the substitute) saves it: one record per formatted row.
+  sim::WriteWorkbookFile(sim::ParseWorkbookJson(BloatedWorkbook(), sim::LimitsForFileName(book)),
+                         book);
+  const uintmax_t size_before = std::filesystem::file_size(host::com::Utf8ToUtf16(book));
+  excel_->OpenWorkbook(book);
+  Connect(ext_cm_Startup);
+  excel_->ClickControl("Tools", "Corvane");
+  Pump();
+  HWND dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+
+  Press(dialog, dialog::win32::kCheck1);
+  Press(dialog, dialog::win32::kCheck2);
+  EXPECT_EQ(SendMessageW(GetDlgItem(dialog, dialog::win32::kCheck2), BM_GETCHECK, 0, 0),
+            BST_CHECKED);
+  RedrawWindow(main_.get(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  EXPECT_TRUE(testing::SaveWindowPicture(dialog, testing::TestFolder() + L"\\dialog.bmp"));
+
+  MessageBoxWatcher watcher({IDYES, IDOK});
+  Press(dialog, dialog::win32::kOKButton);
+
+  // The password question, then the report.
+  const auto seen = watcher.seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].yes_no);
+  EXPECT_NE(seen[0].text.find("password"), std::string::npos) << seen[0].text;
+  EXPECT_FALSE(seen[1].yes_no);
+  EXPECT_EQ(seen[1].text.rfind("Bloated.xls\nFinished reducing of File size from ", 0), 0u)
+      << seen[1].text;
+  for (const auto& box : seen) {
+    EXPECT_TRUE(box.expected) << box.text;
+    EXPECT_FALSE(box.icon) << box.text;
+  }
+
+  // The file is smaller, rebuilt without its bloat and without the passwords; nothing else is
+  // left in its folder.
+  EXPECT_LT(std::filesystem::file_size(host::com::Utf8ToUtf16(book)), size_before);
+  const sim::WorkbookModel saved = sim::ReadWorkbookFile(book);
+  EXPECT_EQ(saved.open_password, "");
+  ASSERT_EQ(saved.sheets.size(), 1u);
+  EXPECT_EQ(saved.sheets[0].name, "Data");
+  EXPECT_LE(saved.sheets[0].cells.FormattedRowCount(), 3u);
+  ASSERT_EQ(saved.modules.size(), 1u);
+  EXPECT_EQ(saved.modules[0].name, "Module1");
+  EXPECT_EQ(saved.modules[0].compiled_bytes, 0);
+  std::vector<std::string> left;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(host::com::Utf8ToUtf16(folder.path())))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"Bloated.xls"});
+
+  // Excel's settings are back at their fixed values; the dialog closed itself.
+  const host::Object app = excel_->Application();
+  EXPECT_EQ(Get(app, "Calculation").ToLong(), -4105);
+  EXPECT_EQ(Get(app, "ScreenUpdating"), Variant(true));
+  EXPECT_EQ(Get(app, "DisplayAlerts"), Variant(true));
+  EXPECT_EQ(Get(app, "EnableEvents"), Variant(true));
+  EXPECT_EQ(Get(app, "ReferenceStyle").ToLong(), 1);
+  ASSERT_FALSE(excel_->StatusBarHistory().empty());
+  EXPECT_EQ(excel_->StatusBarHistory().back(), Variant(false));
+  EXPECT_TRUE(Dialogs().empty());
+  EXPECT_FALSE(FormDisplayed());
+
+  Disconnect();
+  EXPECT_EQ(Setting(), std::optional<std::wstring>(L"0"));
+}
+
+}  // namespace
+}  // namespace corvane::addin::com
