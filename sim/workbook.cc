@@ -307,10 +307,15 @@ void WorkbookObject::MoveSheets(const std::vector<std::shared_ptr<SheetObject>>&
   for (const auto& sheet : sheets)
     if (sheet->model().visible == Visibility::kVisible) ++moving_visible;
   const bool leaves_no_visible = !all && visible_sheets_ - moving_visible < 1;
-  const bool fits = std::all_of(sheets.begin(), sheets.end(),
-                                [&](const auto& sheet) { return Fits(*sheet, target->limits_); });
-  if (header_.protect_structure || target->protect_structure() || leaves_no_visible || !fits)
+  if (header_.protect_structure || target->protect_structure() || leaves_no_visible)
     ThrowExcelError("Move method of Sheets class failed");
+  // Excel refuses whatever the sheets hold: a compatibility-mode workbook has fewer rows.
+  if (target->limits_.rows < limits_.rows || target->limits_.columns < limits_.columns)
+    ThrowExcelError(
+        "Excel cannot insert the sheets into the destination workbook, because it contains "
+        "fewer rows and columns than the source workbook. To move or copy the data to the "
+        "destination workbook, you can select the data, and then use the Copy and Paste "
+        "commands to insert it into the sheets of another workbook.");
 
   auto self = Self<WorkbookObject>();  // this workbook may close below
   std::unordered_set<const SheetObject*> moved;

@@ -127,15 +127,24 @@ TEST(SheetsMove, WorksheetsThatWouldLeaveOnlyHiddenSheetsStay) {
   EXPECT_EQ(SheetNames(f.source), (std::vector<std::string>{"Data", "Report", "Chart1"}));
 }
 
-TEST(SheetsMove, ContentBeyondTheTargetsRowsStays) {
+TEST(SheetsMove, IntoAWorkbookOfFewerRowsFailsWhateverTheSheetsHold) {
   testing::ScratchFolder folder;
   folder.Write("Small.xls", WorkbookText(R"([{"name": "S"}])"));
+  folder.Write("Big.xlsx", WorkbookText(R"([{"name": "B", "cells": {"A1": 1}}])"));
   Excel excel;
   host::Workbook small(excel.OpenWorkbook(folder.HostFile("Small.xls")));
-  host::Workbook big(
-      excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "B", "cells": {"A100000": 1}}])")));
-  EXPECT_THROW(big.GetSheets().MoveBefore(small.GetSheets().Item(1)), host::AutomationError);
+  host::Workbook big(excel.OpenWorkbook(folder.HostFile("Big.xlsx")));
+  try {
+    big.GetSheets().MoveBefore(small.GetSheets().Item(1));
+    FAIL() << "moved";
+  } catch (const host::AutomationError& error) {
+    EXPECT_EQ(error.Number(), 1004);
+    EXPECT_NE(error.Description().find("fewer rows and columns"), std::string::npos);
+  }
   EXPECT_EQ(SheetNames(big), (std::vector<std::string>{"B"}));
+  // The other way round is fine.
+  small.GetSheets().MoveBefore(big.GetSheets().Item(1));
+  EXPECT_EQ(SheetNames(big), (std::vector<std::string>{"S", "B"}));
 }
 
 }  // namespace
