@@ -67,7 +67,8 @@ void WorkbookObject::Load(WorkbookModel model) {
   window_ = std::make_shared<WindowObject>(instruments(), self);
   project_ = std::make_shared<VBProjectObject>(instruments(), self);
   project_->set_protection(header_.protection);
-  project_->Add(ModuleModel{header_.workbook_code_name, kDocumentModule, header_.workbook_code, 0});
+  workbook_module_ = project_->Add(
+      ModuleModel{header_.workbook_code_name, kDocumentModule, header_.workbook_code, 0});
 
   // Sheets without a code name get the next "SheetN" after every code name the file gives.
   int next_code_number = 0;
@@ -95,17 +96,19 @@ void WorkbookObject::Load(WorkbookModel model) {
     }
 }
 
-WorkbookModel WorkbookObject::Snapshot() const {
-  WorkbookModel model = header_;
-  model.protection = project_->protection();
-  const auto& components = project_->components();
-  if (!components.empty() && components.front()->type() == kDocumentModule &&
-      components.front()->module().name == header_.workbook_code_name) {
-    model.workbook_code = components.front()->module().code;
-  }
-  model.modules = project_->Modules();
+WorkbookModel WorkbookObject::Header() const {
+  WorkbookModel header = header_;
+  header.protection = project_->protection();
+  header.workbook_code_name = workbook_module_->name();
+  header.workbook_code = workbook_module_->module().code;
+  header.modules = project_->Modules();
   for (const auto& [key, name] : names_.map())
-    model.names.push_back({name->name(), name->Formula()});
+    header.names.push_back({name->name(), name->Formula()});
+  return header;
+}
+
+WorkbookModel WorkbookObject::Snapshot() const {
+  WorkbookModel model = Header();
   for (const auto& sheet : sheets_) {
     SheetModel copy = sheet->model();
     if (const auto& module = sheet->document_module()) {
@@ -118,14 +121,7 @@ WorkbookModel WorkbookObject::Snapshot() const {
 }
 
 void WorkbookObject::WriteFile(const std::string& host_file_name, bool backup) const {
-  WorkbookModel header = header_;
-  header.protection = project_->protection();
-  header.modules = project_->Modules();
-  for (const auto& component : project_->components())
-    if (component->type() == kDocumentModule && component->name() == header.workbook_code_name)
-      header.workbook_code = component->module().code;
-  for (const auto& [key, name] : names_.map())
-    header.names.push_back({name->name(), name->Formula()});
+  WorkbookModel header = Header();
   std::vector<const SheetModel*> sheets;
   for (const auto& sheet : sheets_) {
     if (const auto& module = sheet->document_module()) {

@@ -18,6 +18,7 @@ namespace corvane::sim {
 class ApplicationObject;
 class SheetObject;
 class VBProjectObject;
+class VBComponentObject;
 class WindowObject;
 
 class WorkbookObject : public SimObjectOf<WorkbookObject> {
@@ -31,6 +32,8 @@ class WorkbookObject : public SimObjectOf<WorkbookObject> {
   void Load(WorkbookModel model);
   // The content as it would be written now (a copy of every sheet).
   WorkbookModel Snapshot() const;
+  // Everything but the sheets, as it would be written now.
+  WorkbookModel Header() const;
 
   const std::string& name() const { return name_; }
   const std::string& full_name() const { return full_name_; }
@@ -100,6 +103,7 @@ class WorkbookObject : public SimObjectOf<WorkbookObject> {
   std::weak_ptr<SheetObject> active_sheet_;
   NameTable names_;
   std::shared_ptr<VBProjectObject> project_;
+  std::shared_ptr<VBComponentObject> workbook_module_;  // ThisWorkbook, whatever its name now
   std::shared_ptr<WindowObject> window_;
   bool closed_ = false;
 };

@@ -22,6 +22,7 @@ using nlohmann::json;
 
 constexpr std::string_view kFormatName = "corvane-workbook";
 constexpr int kFormatVersion = 1;
+constexpr int64_t kMaxCompiledBytes = int64_t{64} << 20;  // far beyond any real module's cache
 constexpr std::array<const char*, 6> kPictureFields = {"leftHeaderPicture",   "centerHeaderPicture",
                                                        "rightHeaderPicture",  "leftFooterPicture",
                                                        "centerFooterPicture", "rightFooterPicture"};
@@ -190,7 +191,7 @@ ModuleModel ParseModule(const json& value, const std::string& path) {
     Fail(path + ".name", "invalid module name \"" + module.name + "\"");
   module.type = static_cast<int32_t>(IntegerField(value, "type", path, 1, 3, kStandardModule));
   module.code = TextField(value, "code", path);
-  module.compiled_bytes = IntegerField(value, "compiledBytes", path, 0, int64_t{1} << 31, 0);
+  module.compiled_bytes = IntegerField(value, "compiledBytes", path, 0, kMaxCompiledBytes, 0);
   if (const json* cache = Field(value, "compiledCache")) {
     if (!cache->is_string() ||
         static_cast<int64_t>(cache->get_ref<const std::string&>().size()) != module.compiled_bytes)

@@ -137,3 +137,19 @@ TEST(VBProject, TheEditorsMainWindowCanBeHidden) {
 
 }  // namespace
 }  // namespace corvane::sim
+
+namespace corvane::sim {
+namespace {
+
+TEST(VBProject, ARenamedWorkbookModuleKeepsItsCodeInTheFile) {
+  Excel excel;
+  host::Workbook workbook(excel.NewWorkbookFromJson(testing::WorkbookText(
+      R"([{"name": "A"}])", "[]", R"("vbaProject": {"workbookCode": "' book code"}, )")));
+  workbook.GetVBProject().GetVBComponents().Item("ThisWorkbook").SetName("Book");
+  WorkbookModel content = excel.WorkbookContent(workbook.Name());
+  EXPECT_EQ(content.workbook_code_name, "Book");
+  EXPECT_EQ(content.workbook_code, "' book code");
+}
+
+}  // namespace
+}  // namespace corvane::sim
