@@ -1,0 +1,38 @@
+// The workbooks the run benchmarks reduce: one family per dimension that grows, each at any
+// size, all in ".xls" files as the run expects its host to write them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sim/workbook_model.h"
+
+namespace corvane::bench {
+
+enum class Family { kSheets, kNames, kComponents, kFormattedRows, kCells };
+
+// The dimension's name as the benchmarks and docs print it ("sheets", "names", ...).
+const char* FamilyName(Family family);
+
+// Worksheets in the formatted-rows family: an ".xls" sheet holds 65,536 rows, so a million
+// formatted rows are spread over this many sheets, the same number at every size.
+inline constexpr int32_t kFormattedRowSheets = 20;
+
+// Columns of the cells family: a million values fit the 65,536 rows of an ".xls" sheet.
+inline constexpr int32_t kCellColumns = 20;
+
+// A workbook that grows in one dimension only:
+// - kSheets: `size` worksheets, each with a small table and formatting below it;
+// - kNames: two worksheets and `size` names, half of them broken (#REF!);
+// - kComponents: one worksheet and `size` standard modules with a compiled cache;
+// - kFormattedRows: kFormattedRowSheets worksheets holding `size` formatted rows in all, the
+//   data in the top rows of each.
+// - kCells: one worksheet of `size` values, kCellColumns to a row, a third of them texts,
+//   formatted as a table (for the memory a cell takes).
+// Every workbook gives both options of the run something to do.
+sim::WorkbookModel MakeWorkbook(Family family, int32_t size);
+
+// The worksheets the run examines for excess formatting in that workbook.
+int64_t WorksheetsOf(Family family, int32_t size);
+
+}  // namespace corvane::bench
