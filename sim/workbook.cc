@@ -1,10 +1,7 @@
 #include "sim/workbook.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <unordered_set>
 
-#include "platform/native_path.h"
 #include "sim/application.h"
 #include "sim/sheet.h"
 #include "sim/sheet_rules.h"
@@ -29,12 +26,6 @@ const char* PrefixOf(SheetKind kind) {
   for (const auto& [k, prefix] : kNamePrefixes)
     if (k == kind) return prefix;
   return "Sheet";
-}
-
-bool Fits(const SheetObject& sheet, SheetLimits limits) {
-  if (!sheet.HasCells()) return true;
-  auto used = sheet.model().cells.UsedRect();
-  return !used || (used->bottom <= limits.rows && used->right <= limits.columns);
 }
 
 }  // namespace
@@ -118,27 +109,6 @@ WorkbookModel WorkbookObject::Snapshot() const {
     model.sheets.push_back(std::move(copy));
   }
   return model;
-}
-
-void WorkbookObject::WriteFile(const std::string& host_file_name, bool backup) const {
-  WorkbookModel header = Header();
-  std::vector<const SheetModel*> sheets;
-  for (const auto& sheet : sheets_) {
-    if (const auto& module = sheet->document_module()) {
-      sheet->model().code_name = module->name();
-      sheet->model().code = module->module().code;
-    }
-    sheet->model().cells.ResetLastCell();  // saving works out the used range again
-    sheets.push_back(&sheet->model());
-  }
-  std::string backup_name;
-  if (backup) {
-    auto [folder, name] = SplitHostFileName(host_file_name);
-    std::string stem = name.substr(0, name.find_last_of('.'));
-    std::string separator = folder.empty() ? "" : host_file_name.substr(folder.size(), 1);
-    backup_name = folder + separator + "Backup of " + stem + ".xlk";
-  }
-  WriteFileAtomically(host_file_name, WorkbookJson(header, sheets), backup_name);
 }
 
 std::shared_ptr<SheetObject> WorkbookObject::FindSheet(std::string_view name) const {
@@ -278,77 +248,6 @@ void WorkbookObject::DeleteSheet(SheetObject& sheet) {
   sheet.MarkDeleted();
 }
 
-void WorkbookObject::MoveSheets(const std::vector<std::shared_ptr<SheetObject>>& sheets,
-                                const std::shared_ptr<WorkbookObject>& target,
-                                std::size_t position) {
-  if (sheets.empty()) return;
-  if (target.get() == this) {
-    // Within the workbook: the sheets go, in order, before the sheet now at position.
-    const SheetObject* before = position < sheets_.size() ? sheets_[position].get() : nullptr;
-    std::unordered_set<const SheetObject*> moving;
-    for (const auto& sheet : sheets) moving.insert(sheet.get());
-    while (before != nullptr && moving.count(before)) {
-      std::size_t next = IndexOf(*before) + 1;
-      before = next < sheets_.size() ? sheets_[next].get() : nullptr;
-    }
-    std::erase_if(sheets_, [&](const auto& s) { return moving.count(s.get()) > 0; });
-    std::size_t at = before ? IndexOf(*before) : sheets_.size();
-    sheets_.insert(sheets_.begin() + static_cast<std::ptrdiff_t>(at), sheets.begin(), sheets.end());
-    ActivateSheet(sheets.front());
-    return;
-  }
-  if (target->closed()) ThrowDisconnected();
-  const bool all = sheets.size() == sheets_.size();
-  int32_t moving_visible = 0;
-  for (const auto& sheet : sheets)
-    if (sheet->model().visible == Visibility::kVisible) ++moving_visible;
-  const bool leaves_no_visible = !all && visible_sheets_ - moving_visible < 1;
-  if (header_.protect_structure || target->protect_structure() || leaves_no_visible)
-    ThrowExcelError("Move method of Sheets class failed");
-  // Excel refuses whatever the sheets hold: a compatibility-mode workbook has fewer rows.
-  if (target->limits_.rows < limits_.rows || target->limits_.columns < limits_.columns)
-    ThrowExcelError(
-        "Excel cannot insert the sheets into the destination workbook, because it contains "
-        "fewer rows and columns than the source workbook. To move or copy the data to the "
-        "destination workbook, you can select the data, and then use the Copy and Paste "
-        "commands to insert it into the sheets of another workbook.");
-
-  auto self = Self<WorkbookObject>();  // this workbook may close below
-  std::unordered_set<const SheetObject*> moved;
-  for (const auto& sheet : sheets) {
-    moved.insert(sheet.get());
-    RemoveSheet(*sheet);
-    sheet->model().name = target->FreeSheetName(sheet->name());
-    sheet->MoveTo(target);
-    if (auto module = sheet->document_module()) {
-      ModuleModel code = module->module();
-      project_->Remove(module);
-      sheet->SetDocumentModule(target->project_->Add(std::move(code)));
-    }
-    target->InsertSheet(sheet, position++);
-  }
-  // Names that refer to moved sheets only travel with them; where the target has a name of
-  // its own by that name, the target's is kept (Excel's answer with alerts off).
-  for (auto it = names_.map().begin(); it != names_.map().end();) {
-    const auto& name = it->second;
-    if (!name->refers_to().RefersOnlyTo(
-            [&](const SheetObject* sheet) { return moved.count(sheet) > 0; })) {
-      ++it;
-      continue;
-    }
-    if (target->names_.map().count(name->name()) == 0) {
-      name->MoveTo(target);
-      target->names_.map().emplace(name->name(), name);
-    } else {
-      name->Detach();
-    }
-    it = names_.map().erase(it);
-  }
-  target->ActivateSheet(sheets.front());
-  if (auto app = app_.lock()) app->Activate(target);
-  if (sheets_.empty()) CloseNow();
-}
-
 std::shared_ptr<NameObject> WorkbookObject::AddName(const std::string& name,
                                                     const std::string& refers_to) {
   auto parsed = RefersTo::Parse(
@@ -367,73 +266,6 @@ void WorkbookObject::DeleteName(const NameObject& name) {
     it->second->Detach();
     names_.map().erase(it);
   }
-}
-
-void WorkbookObject::SaveAs(const Args& args) {
-  std::string file_name = args.Text(0);
-  if (args.Has(1)) args.Long(1);
-  auto [folder, name] = SplitHostFileName(file_name);
-  if (name.empty()) ThrowExcelError("SaveAs method of Workbook class failed");
-  if (name.find('.') == std::string::npos) {
-    name += ".xls";
-    file_name += ".xls";
-  }
-  if (folder.empty()) {
-    folder = std::filesystem::current_path().string();
-    file_name = folder + "\\" + name;
-  }
-  auto app = app_.lock();
-  if (auto other = app ? app->FindWorkbook(name) : nullptr; other && other.get() != this)
-    ThrowExcelError(
-        "You cannot save this workbook with the same name as another open workbook or add-in. "
-        "Choose a different name, or close the other workbook or add-in before saving.");
-  SheetLimits limits = LimitsForFileName(name);
-  for (const auto& sheet : sheets_)
-    if (!Fits(*sheet, limits))
-      ThrowExcelError("The workbook holds cells beyond row " + std::to_string(limits.rows) +
-                      " or column " + std::to_string(limits.columns) +
-                      ", which this file format cannot hold.");
-  WorkbookModel saved = header_;
-  if (args.Has(2)) header_.open_password = args.Text(2);
-  if (args.Has(3)) header_.write_password = args.Text(3);
-  if (args.Has(4)) args.Bool(4);
-  if (args.Has(5)) header_.create_backup = args.Bool(5);
-  if (args.Has(6)) {
-    int32_t mode = args.Long(6);
-    if (mode < 1 || mode > 3) ThrowExcelError("SaveAs method of Workbook class failed");
-  }
-  std::error_code error;
-  if (app && std::filesystem::exists(platform::NativePath(file_name), error))
-    app->Alert("A file named '" + file_name +
-               "' already exists in this location. Do you want to replace it?");
-  try {
-    WriteFile(file_name, header_.create_backup);
-  } catch (...) {
-    header_ = std::move(saved);
-    throw;
-  }
-  name_ = name;
-  full_name_ = file_name;
-  path_ = folder;
-  limits_ = limits;
-}
-
-void WorkbookObject::Save() {
-  if (full_name_.empty()) ThrowExcelError("Save method of Workbook class failed");
-  WriteFile(full_name_, header_.create_backup);
-}
-
-void WorkbookObject::Close(const Args& args) {
-  if (args.Has(0) && args.Bool(0)) {
-    if (args.Has(1)) {
-      host::Variant file[1] = {host::Variant(args.Text(1))};
-      SaveAs(Args(file));
-    } else {
-      Save();
-    }
-  }
-  if (args.Has(2)) args.Bool(2);
-  CloseNow();
 }
 
 void WorkbookObject::CloseNow() {

@@ -16,6 +16,10 @@ enum class Visibility { kVisible, kHidden, kVeryHidden };
 // The header and footer pictures of a sheet's page set-up, by their file names ("" = none).
 struct PageSetupModel {
   enum Slot { kLeftHeader, kCenterHeader, kRightHeader, kLeftFooter, kCenterFooter, kRightFooter };
+  // The file format's field of each slot, in slot order.
+  static constexpr std::array<const char*, 6> kFields = {
+      "leftHeaderPicture", "centerHeaderPicture", "rightHeaderPicture",
+      "leftFooterPicture", "centerFooterPicture", "rightFooterPicture"};
   std::array<std::string, 6> pictures;
   bool operator==(const PageSetupModel&) const = default;
 };

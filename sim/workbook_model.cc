@@ -1,0 +1,33 @@
+#include "sim/workbook_model.h"
+
+namespace corvane::sim {
+
+std::string_view SheetKindText(SheetKind kind) {
+  switch (kind) {
+    case SheetKind::kWorksheet:
+      return "worksheet";
+    case SheetKind::kChart:
+      return "chart";
+    case SheetKind::kModule:
+      return "module";
+    case SheetKind::kMacroSheet:
+      return "macrosheet";
+    case SheetKind::kDialogSheet:
+      return "dialogsheet";
+  }
+  return "worksheet";
+}
+
+std::string_view VisibilityText(Visibility visible) {
+  switch (visible) {
+    case Visibility::kVisible:
+      return "visible";
+    case Visibility::kHidden:
+      return "hidden";
+    case Visibility::kVeryHidden:
+      return "veryHidden";
+  }
+  return "visible";
+}
+
+}  // namespace corvane::sim

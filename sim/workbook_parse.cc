@@ -1,0 +1,297 @@
+// Reading the workbook file format: every rule of docs/workbook-format.md, each failure naming
+// the field's path.
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "sim/cell_address.h"
+#include "sim/sheet_rules.h"
+#include "sim/text.h"
+#include "sim/workbook_file.h"
+
+namespace corvane::sim {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kFormatName = "corvane-workbook";
+constexpr int kFormatVersion = 1;
+constexpr int64_t kMaxCompiledBytes = int64_t{64} << 20;  // far beyond any real module's cache
+
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+  throw WorkbookFormatError(what + " at " + path);
+}
+
+std::string JsonTypeName(const json& value) {
+  return value.type_name();
+}
+
+const json* Field(const json& object, const char* name) {
+  auto it = object.find(name);
+  return it == object.end() ? nullptr : &*it;
+}
+
+std::string TextField(const json& object, const char* name, const std::string& path,
+                      std::string fallback = "") {
+  const json* value = Field(object, name);
+  if (value == nullptr) return fallback;
+  if (!value->is_string())
+    Fail(path + "." + name, "a text was expected, not " + JsonTypeName(*value));
+  return value->get<std::string>();
+}
+
+bool BoolField(const json& object, const char* name, const std::string& path) {
+  const json* value = Field(object, name);
+  if (value == nullptr) return false;
+  if (!value->is_boolean())
+    Fail(path + "." + name, "true or false was expected, not " + JsonTypeName(*value));
+  return value->get<bool>();
+}
+
+int64_t IntegerField(const json& object, const char* name, const std::string& path, int64_t low,
+                     int64_t high, int64_t fallback) {
+  const json* value = Field(object, name);
+  if (value == nullptr) return fallback;
+  if (!value->is_number_integer())
+    Fail(path + "." + name, "a whole number was expected, not " + JsonTypeName(*value));
+  int64_t number = value->is_number_unsigned()
+                       ? static_cast<int64_t>(std::min<uint64_t>(value->get<uint64_t>(), INT64_MAX))
+                       : value->get<int64_t>();
+  if (number < low || number > high)
+    Fail(path + "." + name, "the number " + std::to_string(number) + " is out of range " +
+                                std::to_string(low) + " to " + std::to_string(high));
+  return number;
+}
+
+const json& ObjectAt(const json& value, const std::string& path) {
+  if (!value.is_object()) Fail(path, "an object was expected, not " + JsonTypeName(value));
+  return value;
+}
+
+SheetKind ParseKind(const std::string& text, const std::string& path) {
+  static const std::pair<const char*, SheetKind> kKinds[] = {
+      {"worksheet", SheetKind::kWorksheet},
+      {"chart", SheetKind::kChart},
+      {"module", SheetKind::kModule},
+      {"macrosheet", SheetKind::kMacroSheet},
+      {"dialogsheet", SheetKind::kDialogSheet}};
+  for (const auto& [name, kind] : kKinds)
+    if (text == name) return kind;
+  Fail(path, "unknown sheet kind \"" + text + "\"");
+}
+
+Visibility ParseVisibility(const std::string& text, const std::string& path) {
+  if (text == "visible") return Visibility::kVisible;
+  if (text == "hidden") return Visibility::kHidden;
+  if (text == "veryHidden") return Visibility::kVeryHidden;
+  Fail(path, "unknown visibility \"" + text + "\"");
+}
+
+CellValue ParseCell(const json& value, const std::string& path) {
+  switch (value.type()) {
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float: {
+      double number = value.get<double>();
+      if (!std::isfinite(number)) Fail(path, "a number out of range");
+      return CellValue::Number(number);
+    }
+    case json::value_t::boolean:
+      return CellValue::Logical(value.get<bool>());
+    case json::value_t::string: {
+      std::string text = value.get<std::string>();
+      if (!text.empty() && text[0] == '=') return CellValue::Formula(std::move(text));
+      if (!text.empty() && text[0] == '\'') return CellValue::Text(text.substr(1), true);
+      return CellValue::Text(std::move(text));
+    }
+    case json::value_t::object: {
+      const json* code = Field(value, "error");
+      if (code == nullptr || !code->is_string() || value.size() != 1)
+        Fail(path, "a cell object must be {\"error\": \"#N/A\"} or similar");
+      std::string text = code->get<std::string>();
+      if (!IsErrorValue(text)) Fail(path, "unknown error value \"" + text + "\"");
+      return CellValue::Error(std::move(text));
+    }
+    default:
+      Fail(path, "a cell value cannot be " + JsonTypeName(value));
+  }
+}
+
+void ParseCells(const json& sheet, const std::string& path, SheetLimits limits, SheetModel& out) {
+  const json* cells = Field(sheet, "cells");
+  const json* formats = Field(sheet, "formats");
+  const bool has_cells = out.kind == SheetKind::kWorksheet || out.kind == SheetKind::kMacroSheet;
+  if (!has_cells &&
+      ((cells != nullptr && !cells->empty()) || (formats != nullptr && !formats->empty())))
+    Fail(path, "a " + std::string(SheetKindText(out.kind)) + " sheet holds no cells");
+  if (cells != nullptr) {
+    std::string cells_path = path + ".cells";
+    ObjectAt(*cells, cells_path);
+    for (const auto& [address, value] : cells->items()) {
+      std::string cell_path = cells_path + "." + address;
+      std::optional<Rect> rect = ParseRangeAddress(address, limits.rows, limits.columns);
+      if (!rect || rect->Rows() != 1 || rect->Columns() != 1)
+        Fail(cell_path, "not a cell address within " + CellAddress(limits.rows, limits.columns));
+      out.cells.Set(rect->top, rect->left, ParseCell(value, cell_path));
+    }
+  }
+  if (formats != nullptr) {
+    std::string formats_path = path + ".formats";
+    if (!formats->is_array()) Fail(formats_path, "an array of ranges was expected");
+    for (std::size_t i = 0; i < formats->size(); ++i) {
+      std::string item_path = formats_path + "[" + std::to_string(i) + "]";
+      const json& item = (*formats)[i];
+      if (!item.is_string()) Fail(item_path, "a range address was expected");
+      std::optional<Rect> rect =
+          ParseRangeAddress(item.get<std::string>(), limits.rows, limits.columns);
+      if (!rect)
+        Fail(item_path, "not a range address within " + CellAddress(limits.rows, limits.columns));
+      out.cells.AddFormat(*rect);
+    }
+  }
+}
+
+SheetModel ParseSheet(const json& value, const std::string& path, SheetLimits limits) {
+  ObjectAt(value, path);
+  SheetModel sheet;
+  if (Field(value, "name") == nullptr) Fail(path + ".name", "the sheet name is missing");
+  sheet.name = TextField(value, "name", path);
+  if (!IsValidSheetName(sheet.name))
+    Fail(path + ".name", "invalid sheet name \"" + sheet.name + "\"");
+  sheet.kind = ParseKind(TextField(value, "kind", path, "worksheet"), path + ".kind");
+  sheet.visible = ParseVisibility(TextField(value, "visible", path, "visible"), path + ".visible");
+  sheet.code_name = TextField(value, "codeName", path);
+  sheet.code = TextField(value, "code", path);
+  if (!sheet.code_name.empty() && !IsValidComponentName(sheet.code_name))
+    Fail(path + ".codeName", "invalid code name \"" + sheet.code_name + "\"");
+  ParseCells(value, path, limits, sheet);
+  if (const json* page_setup = Field(value, "pageSetup")) {
+    std::string setup_path = path + ".pageSetup";
+    ObjectAt(*page_setup, setup_path);
+    for (std::size_t i = 0; i < PageSetupModel::kFields.size(); ++i)
+      sheet.page_setup.pictures[i] = TextField(*page_setup, PageSetupModel::kFields[i], setup_path);
+  }
+  return sheet;
+}
+
+ModuleModel ParseModule(const json& value, const std::string& path) {
+  ObjectAt(value, path);
+  ModuleModel module;
+  module.name = TextField(value, "name", path);
+  if (!IsValidComponentName(module.name))
+    Fail(path + ".name", "invalid module name \"" + module.name + "\"");
+  module.type = static_cast<int32_t>(IntegerField(value, "type", path, 1, 3, kStandardModule));
+  module.code = TextField(value, "code", path);
+  module.compiled_bytes = IntegerField(value, "compiledBytes", path, 0, kMaxCompiledBytes, 0);
+  if (const json* cache = Field(value, "compiledCache")) {
+    if (!cache->is_string() ||
+        static_cast<int64_t>(cache->get_ref<const std::string&>().size()) != module.compiled_bytes)
+      Fail(path + ".compiledCache", "the cache does not hold compiledBytes characters");
+  }
+  return module;
+}
+
+void CheckUnique(std::set<std::string, CaseInsensitiveLess>& seen, const std::string& name,
+                 const std::string& path, const char* what) {
+  if (name.empty()) return;
+  if (!seen.insert(name).second) Fail(path, std::string(what) + " \"" + name + "\" is not unique");
+}
+
+WorkbookModel ParseDocument(const json& root, SheetLimits limits) {
+  ObjectAt(root, "the top level");
+  const json* format = Field(root, "format");
+  if (format == nullptr || !format->is_string() || format->get<std::string>() != kFormatName)
+    Fail("format", "not a corvane-workbook file");
+  if (IntegerField(root, "version", "the top level", 1, kFormatVersion, 0) != kFormatVersion)
+    Fail("version", "the version is missing");
+  const std::string top;
+  WorkbookModel model;
+  model.open_password = TextField(root, "openPassword", "the top level");
+  model.write_password = TextField(root, "writePassword", "the top level");
+  model.protect_structure = BoolField(root, "protectStructure", "the top level");
+  model.create_backup = BoolField(root, "createBackup", "the top level");
+
+  std::set<std::string, CaseInsensitiveLess> components;
+  if (const json* project = Field(root, "vbaProject")) {
+    ObjectAt(*project, "vbaProject");
+    model.protection =
+        static_cast<int32_t>(IntegerField(*project, "protection", "vbaProject", 0, 1, 0));
+    model.workbook_code_name =
+        TextField(*project, "workbookCodeName", "vbaProject", "ThisWorkbook");
+    if (!IsValidComponentName(model.workbook_code_name))
+      Fail("vbaProject.workbookCodeName", "invalid code name");
+    model.workbook_code = TextField(*project, "workbookCode", "vbaProject");
+    if (const json* modules = Field(*project, "modules")) {
+      if (!modules->is_array()) Fail("vbaProject.modules", "an array was expected");
+      for (std::size_t i = 0; i < modules->size(); ++i) {
+        std::string path = "vbaProject.modules[" + std::to_string(i) + "]";
+        model.modules.push_back(ParseModule((*modules)[i], path));
+      }
+    }
+  }
+  CheckUnique(components, model.workbook_code_name, "vbaProject.workbookCodeName", "code name");
+  for (std::size_t i = 0; i < model.modules.size(); ++i)
+    CheckUnique(components, model.modules[i].name,
+                "vbaProject.modules[" + std::to_string(i) + "].name", "module name");
+
+  if (const json* names = Field(root, "names")) {
+    if (!names->is_array()) Fail("names", "an array was expected");
+    std::set<std::string, CaseInsensitiveLess> seen;
+    for (std::size_t i = 0; i < names->size(); ++i) {
+      std::string path = "names[" + std::to_string(i) + "]";
+      const json& item = ObjectAt((*names)[i], path);
+      NameModel name{TextField(item, "name", path), TextField(item, "refersTo", path)};
+      if (name.name.empty()) Fail(path + ".name", "the name is missing");
+      if (name.refers_to.empty() || name.refers_to[0] != '=')
+        Fail(path + ".refersTo", "a formula beginning with \"=\" was expected");
+      CheckUnique(seen, name.name, path + ".name", "name");
+      model.names.push_back(std::move(name));
+    }
+  }
+
+  const json* sheets = Field(root, "sheets");
+  if (sheets == nullptr || !sheets->is_array() || sheets->empty())
+    Fail("sheets", "a workbook needs an array of at least one sheet");
+  std::set<std::string, CaseInsensitiveLess> sheet_names;
+  bool any_visible = false;
+  for (std::size_t i = 0; i < sheets->size(); ++i) {
+    std::string path = "sheets[" + std::to_string(i) + "]";
+    SheetModel sheet = ParseSheet((*sheets)[i], path, limits);
+    CheckUnique(sheet_names, sheet.name, path + ".name", "sheet name");
+    const bool has_module = sheet.kind == SheetKind::kWorksheet || sheet.kind == SheetKind::kChart;
+    if (has_module)
+      CheckUnique(components, sheet.code_name, path + ".codeName", "code name");
+    else if (!sheet.code_name.empty())
+      Fail(path + ".codeName",
+           "a " + std::string(SheetKindText(sheet.kind)) + " sheet has no code name");
+    any_visible = any_visible || sheet.visible == Visibility::kVisible;
+    model.sheets.push_back(std::move(sheet));
+  }
+  if (!any_visible) Fail("sheets", "no sheet is visible");
+  return model;
+}
+
+}  // namespace
+
+SheetLimits LimitsForFileName(const std::string& host_file_name) {
+  std::string lower = Lower(host_file_name);
+  if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".xls") == 0)
+    return {kMaxRowsXls, kMaxColumnsXls};
+  return {};
+}
+
+WorkbookModel ParseWorkbookJson(std::string_view text, SheetLimits limits) {
+  json root;
+  try {
+    root = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& error) {
+    std::string what = error.what();
+    // nlohmann's message: "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
+    std::size_t colon = what.find(": ", what.find("parse error"));
+    std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
+    throw WorkbookFormatError(detail + " at byte " + std::to_string(error.byte));
+  }
+  return ParseDocument(root, limits);
+}
+
+}  // namespace corvane::sim

@@ -1,0 +1,109 @@
+// SaveAs, Save and Close of a workbook: Excel's rules for names, extensions, passwords, backups.
+#include <filesystem>
+
+#include "platform/native_path.h"
+#include "sim/application.h"
+#include "sim/sheet.h"
+#include "sim/vba_project.h"
+#include "sim/workbook.h"
+
+namespace corvane::sim {
+namespace {
+
+bool Fits(const SheetObject& sheet, SheetLimits limits) {
+  if (!sheet.HasCells()) return true;
+  auto used = sheet.model().cells.UsedRect();
+  return !used || (used->bottom <= limits.rows && used->right <= limits.columns);
+}
+
+}  // namespace
+
+void WorkbookObject::WriteFile(const std::string& host_file_name, bool backup) const {
+  WorkbookModel header = Header();
+  std::vector<const SheetModel*> sheets;
+  for (const auto& sheet : sheets_) {
+    if (const auto& module = sheet->document_module()) {
+      sheet->model().code_name = module->name();
+      sheet->model().code = module->module().code;
+    }
+    sheet->model().cells.ResetLastCell();  // saving works out the used range again
+    sheets.push_back(&sheet->model());
+  }
+  std::string backup_name;
+  if (backup) {
+    auto [folder, name] = SplitHostFileName(host_file_name);
+    std::string stem = name.substr(0, name.find_last_of('.'));
+    std::string separator = folder.empty() ? "" : host_file_name.substr(folder.size(), 1);
+    backup_name = folder + separator + "Backup of " + stem + ".xlk";
+  }
+  WriteFileAtomically(host_file_name, WorkbookJson(header, sheets), backup_name);
+}
+
+void WorkbookObject::SaveAs(const Args& args) {
+  std::string file_name = args.Text(0);
+  if (args.Has(1)) args.Long(1);
+  auto [folder, name] = SplitHostFileName(file_name);
+  if (name.empty()) ThrowExcelError("SaveAs method of Workbook class failed");
+  if (name.find('.') == std::string::npos) {
+    name += ".xls";
+    file_name += ".xls";
+  }
+  if (folder.empty()) {
+    folder = std::filesystem::current_path().string();
+    file_name = folder + "\\" + name;
+  }
+  auto app = app_.lock();
+  if (auto other = app ? app->FindWorkbook(name) : nullptr; other && other.get() != this)
+    ThrowExcelError(
+        "You cannot save this workbook with the same name as another open workbook or add-in. "
+        "Choose a different name, or close the other workbook or add-in before saving.");
+  SheetLimits limits = LimitsForFileName(name);
+  for (const auto& sheet : sheets_)
+    if (!Fits(*sheet, limits))
+      ThrowExcelError("The workbook holds cells beyond row " + std::to_string(limits.rows) +
+                      " or column " + std::to_string(limits.columns) +
+                      ", which this file format cannot hold.");
+  WorkbookModel saved = header_;
+  if (args.Has(2)) header_.open_password = args.Text(2);
+  if (args.Has(3)) header_.write_password = args.Text(3);
+  if (args.Has(4)) args.Bool(4);
+  if (args.Has(5)) header_.create_backup = args.Bool(5);
+  if (args.Has(6)) {
+    int32_t mode = args.Long(6);
+    if (mode < 1 || mode > 3) ThrowExcelError("SaveAs method of Workbook class failed");
+  }
+  std::error_code error;
+  if (app && std::filesystem::exists(platform::NativePath(file_name), error))
+    app->Alert("A file named '" + file_name +
+               "' already exists in this location. Do you want to replace it?");
+  try {
+    WriteFile(file_name, header_.create_backup);
+  } catch (...) {
+    header_ = std::move(saved);
+    throw;
+  }
+  name_ = name;
+  full_name_ = file_name;
+  path_ = folder;
+  limits_ = limits;
+}
+
+void WorkbookObject::Save() {
+  if (full_name_.empty()) ThrowExcelError("Save method of Workbook class failed");
+  WriteFile(full_name_, header_.create_backup);
+}
+
+void WorkbookObject::Close(const Args& args) {
+  if (args.Has(0) && args.Bool(0)) {
+    if (args.Has(1)) {
+      host::Variant file[1] = {host::Variant(args.Text(1))};
+      SaveAs(Args(file));
+    } else {
+      Save();
+    }
+  }
+  if (args.Has(2)) args.Bool(2);
+  CloseNow();
+}
+
+}  // namespace corvane::sim
