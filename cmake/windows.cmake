@@ -7,3 +7,5 @@ add_subdirectory(host/com)
 add_subdirectory(platform/win32)
 add_subdirectory(addin/com)
 add_subdirectory(tests/windows)
+# The COM path's benchmark, run under Wine by tools/bench-windows.
+add_subdirectory(bench/com)
