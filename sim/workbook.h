@@ -70,6 +70,8 @@ class WorkbookObject : public SimObjectOf<WorkbookObject> {
   // SaveAs as Excel does it; arguments in Excel's order (Filename, FileFormat, Password,
   // WriteResPassword, ReadOnlyRecommended, CreateBackup, AccessMode, ...).
   void SaveAs(const Args& args);
+  // The extension SaveAs gives a file name without one: that of the workbook's own file.
+  std::string CurrentExtension() const;
   void Save();
   void Close(const Args& args);
   // Closes without saving and without asking (the last sheet moved away, or Close False).

@@ -18,6 +18,12 @@ bool Fits(const SheetObject& sheet, SheetLimits limits) {
 
 }  // namespace
 
+std::string WorkbookObject::CurrentExtension() const {
+  std::size_t dot = name_.find_last_of('.');
+  if (full_name_.empty() || dot == std::string::npos || dot + 1 == name_.size()) return ".xls";
+  return name_.substr(dot);
+}
+
 void WorkbookObject::WriteFile(const std::string& host_file_name, bool backup) const {
   WorkbookModel header = Header();
   std::vector<const SheetModel*> sheets;
@@ -45,8 +51,11 @@ void WorkbookObject::SaveAs(const Args& args) {
   auto [folder, name] = SplitHostFileName(file_name);
   if (name.empty()) ThrowExcelError("SaveAs method of Workbook class failed");
   if (name.find('.') == std::string::npos) {
-    name += ".xls";
-    file_name += ".xls";
+    // Without a FileFormat Excel keeps the workbook's own format, so the extension is that of
+    // its current file; a workbook never saved gets the default ".xls".
+    std::string extension = CurrentExtension();
+    name += extension;
+    file_name += extension;
   }
   if (folder.empty()) {
     folder = std::filesystem::current_path().string();

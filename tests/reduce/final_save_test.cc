@@ -66,6 +66,20 @@ TEST(FinalSave, RemovesTheTemporaryCopyUnderTheNameTheHostGaveIt) {
   EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
 }
 
+// Excel keeps a workbook's own format when it saves under a name without extension, so the
+// temporary copy of an .xlsm workbook is "xlDummy.xlsm": the run finishes and removes it.
+TEST(FinalSave, AWorkbookOfTheNewerFormatIsReducedAndItsCopyRemoved) {
+  SimRun run;
+  run.Open("Book1.xlsm", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")}));
+  run.Run();
+
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0], "Book1.xlsm\nFinished cleaning of workbook.");
+  EXPECT_EQ(run.folder.Contents().size(), 1u) << "temporary copy or backup left behind";
+  EXPECT_EQ(run.FileContent("Book1.xlsm").sheets.at(0).cells.Get(1, 1)->number, 42);
+  EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xlsm"});
+}
+
 // Something else removed the temporary copy before the run came to it.
 class VanishingCopyFileSystem : public platform::PosixFileSystem {
  public:

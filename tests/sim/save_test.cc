@@ -26,22 +26,40 @@ std::string ErrorOf(const std::function<void()>& call) {
   return "";
 }
 
-TEST(SaveAs, AppendsXlsWithoutAnExtensionAndRenamesTheWorkbook) {
-  ScratchFolder folder;
-  folder.Write("Book1.xlsx", kBook);
-  Excel excel;
-  host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xlsx")));
+TEST(SaveAs, GivesANameWithoutExtensionTheWorkbooksOwnFormatAndRenamesTheWorkbook) {
+  struct Case {
+    const char* opened;  // nullptr: a new workbook never saved
+    const char* saved;
+    int32_t rows;
+  } cases[] = {
+      {"Book1.xls", "xlDummy.xls", 65536},
+      {"Book1.xlsx", "xlDummy.xlsx", 1048576},
+      {"Book1.xlsm", "xlDummy.xlsm", 1048576},
+      {nullptr, "xlDummy.xls", 65536},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opened ? c.opened : "never saved");
+    ScratchFolder folder;
+    Excel excel;
+    host::Workbook workbook;
+    if (c.opened) {
+      folder.Write(c.opened, kBook);
+      workbook = host::Workbook(excel.OpenWorkbook(folder.HostFile(c.opened)));
+    } else {
+      workbook = host::Workbook(excel.NewWorkbookFromJson(kBook));
+    }
 
-  workbook.SaveAs(folder.HostFile("xlDummy"));
+    workbook.SaveAs(folder.HostFile("xlDummy"));
 
-  EXPECT_EQ(workbook.Name(), "xlDummy.xls");
-  EXPECT_EQ(workbook.FullName(), folder.HostFile("xlDummy.xls"));
-  EXPECT_EQ(workbook.Path(), folder.host_path());
-  EXPECT_TRUE(std::filesystem::exists(folder.Native("xlDummy.xls")));
-  EXPECT_FALSE(std::filesystem::exists(folder.Native("xlDummy")));
-  EXPECT_EQ(App(excel).ActiveWorkbook().Name(), "xlDummy.xls");
-  EXPECT_EQ(ReadWorkbookFile(folder.HostFile("xlDummy.xls")).sheets[0].cells.Get(1, 1)->number, 1);
-  EXPECT_EQ(workbook.GetWorksheets().All()[0].Rows().Count(), 65536) << "compatibility mode";
+    EXPECT_EQ(workbook.Name(), c.saved);
+    EXPECT_EQ(workbook.FullName(), folder.HostFile(c.saved));
+    EXPECT_EQ(workbook.Path(), folder.host_path());
+    EXPECT_TRUE(std::filesystem::exists(folder.Native(c.saved)));
+    EXPECT_FALSE(std::filesystem::exists(folder.Native("xlDummy")));
+    EXPECT_EQ(App(excel).ActiveWorkbook().Name(), c.saved);
+    EXPECT_EQ(ReadWorkbookFile(folder.HostFile(c.saved)).sheets[0].cells.Get(1, 1)->number, 1);
+    EXPECT_EQ(workbook.GetWorksheets().All()[0].Rows().Count(), c.rows);
+  }
 }
 
 TEST(SaveAs, RefusesTheNameOfAnotherOpenWorkbook) {
