@@ -50,9 +50,11 @@ HRESULT DispatchHresultFromCaughtException(EXCEPINFO* excep_info) noexcept {
   } catch (const AutomationError& error) {
     if (excep_info == nullptr) return static_cast<HRESULT>(error.Hresult());
     try {
+      UniqueBstr source(kSource);
+      UniqueBstr description = UniqueBstr::FromUtf8(error.Description());
       *excep_info = EXCEPINFO{};
-      excep_info->bstrSource = UniqueBstr(kSource).Release();
-      excep_info->bstrDescription = UniqueBstr::FromUtf8(error.Description()).Release();
+      excep_info->bstrSource = source.Release();
+      excep_info->bstrDescription = description.Release();
       excep_info->scode = static_cast<SCODE>(error.Hresult());
     } catch (...) {
       return E_OUTOFMEMORY;
