@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "reduce/failure.h"
 #include "reduce/scratch_folder.h"
 
 namespace corvane::reduce {
@@ -13,6 +14,27 @@ std::string CompanionOf(const std::string& export_file) {
   return export_file.substr(0, export_file.size() - 3) + "frx";
 }
 
+// The files one component's export makes: whatever of them is left when the component's
+// cleaning ends, finished or not, goes. They are the run's own, since neither name was taken
+// before the export; the user's data is safe in wbFull meanwhile.
+class ExportFiles {
+ public:
+  ExportFiles(platform::FileSystem& files, const std::string& export_file)
+      : files_(files), names_{export_file, CompanionOf(export_file)} {}
+  ~ExportFiles() {
+    for (const std::string& name : names_)
+      Skipping([&] {
+        if (files_.OrdinaryFileExists(name)) files_.Delete(name);
+      });
+  }
+  ExportFiles(const ExportFiles&) = delete;
+  ExportFiles& operator=(const ExportFiles&) = delete;
+
+ private:
+  platform::FileSystem& files_;
+  std::string names_[2];
+};
+
 void CleanComponent(const RunContext& context, const Run& run, const host::VBComponents& components,
                     const host::VBComponent& component) {
   const int16_t type = component.Type();
@@ -20,16 +42,18 @@ void CleanComponent(const RunContext& context, const Run& run, const host::VBCom
   context.xlapp.SetStatusBar("Cleaning code modules...." + component.Name());
 
   platform::FileSystem& files = Files(context);
-  const std::string folder = run.wbRebuilt.Path();
-  const std::string leaf = component.Name() + ".txt";
+  const std::string& folder = RequireRunFolder(run, run.wbRebuilt.Path());
+  const std::string leaf = RequirePlainFileName(component.Name()) + ".txt";
   std::string exportFile = InFolder(folder, leaf);
   std::optional<ScratchFolder> scratch;
-  if (files.EntryExists(exportFile) ||
-      (type == host::vbext_ct_MSForm && files.EntryExists(CompanionOf(exportFile)))) {
+  // Both names are checked whatever the type says now: the type is asked again after the
+  // export, and the companion is deleted on that answer.
+  if (files.EntryExists(exportFile) || files.EntryExists(CompanionOf(exportFile))) {
     scratch.emplace(files, folder);
     exportFile = scratch->Track(leaf);
     scratch->Track(CompanionOf(leaf));
   }
+  const ExportFiles exported(files, exportFile);
 
   component.Export(exportFile);
   const int16_t componentType = component.Type();

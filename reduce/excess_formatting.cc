@@ -26,15 +26,22 @@ int32_t EndRow(const host::Range& range) {
   return end;
 }
 
-// One past the lowest row of the cells SpecialCells finds; 0 when it finds none, which Excel
-// reports as its error 1004 ("No cells were found."). Any other failure of the lookup says
-// nothing about the cells and is passed on, so that the worksheet is left alone.
+// How Excel says that SpecialCells found nothing. Excel reports other refusals of the lookup
+// with the same number (1004 "Selection is too large." for a result of too many areas), and
+// those say nothing about where the data ends.
+bool FoundNoCells(const host::AutomationError& error) {
+  return error.Number() == host::kErrApplicationDefined &&
+         error.Description() == "No cells were found.";
+}
+
+// One past the lowest row of the cells SpecialCells finds; 0 when it finds none. Any other
+// failure of the lookup is passed on, so that the worksheet is left alone.
 int32_t EndRowOfSpecialCells(const host::Range& cells, int32_t type) {
   host::Range found;
   try {
     found = cells.SpecialCells(type, kEveryValueKind);
   } catch (const host::AutomationError& error) {
-    if (error.Number() == host::kErrApplicationDefined) return 0;
+    if (FoundNoCells(error)) return 0;
     throw;
   }
   return EndRow(found);

@@ -84,11 +84,11 @@ void RebuildWorkbook(RunContext& context, Run& run) {
   // the only copy of the user's data left: refuse before writing anything.
   if (SameTextIgnoringCase(WithoutExtension(run.wbName), run.tmpName))
     throw host::AutomationError(58, "File already exists");
-  run.wb.SaveAs(InFolder(xlapp.GetWorkbooks().Item(run.wbName).Path(), run.tmpName));
+  const std::string tmpBase =
+      InFolder(RequireRunFolder(run, xlapp.GetWorkbooks().Item(run.wbName).Path()), run.tmpName);
+  run.wb.SaveAs(tmpBase);
   run.tmpSaved = true;
-  // The host chose the extension: remember the names it gave the copy.
-  run.tmpFull = run.wb.FullName();
-  run.rebuiltName = run.wb.Name();
+  LearnTemporaryCopy(run);
   run.wbRebuilt = xlapp.ActiveWorkbook();
 
   xlapp.SetStatusBar("Re-Opening source Workbook.");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "host/automation_error.h"
 
@@ -22,6 +23,38 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
     return std::tolower(x) == std::tolower(y);
   });
+}
+
+const std::string& RequireRunFolder(const Run& run, const std::string& folder_answer) {
+  if (folder_answer.empty() || !SameTextIgnoringCase(folder_answer, run.wbPath))
+    throw host::AutomationError(host::kErrPathNotFound, "Path not found");
+  return run.wbPath;
+}
+
+const std::string& RequirePlainFileName(const std::string& name) {
+  constexpr std::string_view kForbidden = "\\/:*?\"<>|";
+  const bool plain =
+      !name.empty() && name.front() != '.' &&
+      std::none_of(name.begin(), name.end(), [&](unsigned char c) {
+        return c < 0x20 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos;
+      });
+  if (!plain) throw host::AutomationError(52, "Bad file name or number");
+  return name;
+}
+
+void LearnTemporaryCopy(Run& run) {
+  const std::string full_name = run.wb.FullName();
+  const std::string name = run.wb.Name();
+  const std::string start = InFolder(run.wbPath, run.tmpName + ".");
+  const std::string extension =
+      full_name.size() > start.size() ? full_name.substr(start.size()) : std::string();
+  if (!SameTextIgnoringCase(full_name.substr(0, start.size()), start) ||
+      extension.find('.') != std::string::npos ||
+      !SameTextIgnoringCase(InFolder(run.wbPath, name), full_name))
+    throw host::AutomationError(52, "Bad file name or number");
+  RequirePlainFileName(extension);
+  run.tmpFull = full_name;
+  run.rebuiltName = name;
 }
 
 namespace {

@@ -44,11 +44,7 @@ void DiscardRunWork(const RunContext& context, Run& run) noexcept {
   const host::Application& xlapp = context.xlapp;
   // The temporary save wrote the copy but the run failed before it learnt its name: ask the
   // workbook, which still bears it, before it is closed. Without a name no file is touched.
-  if (run.tmpSaved && run.tmpFull.empty())
-    Skipping([&] {
-      run.rebuiltName = run.wb.Name();
-      run.tmpFull = run.wb.FullName();
-    });
+  if (run.tmpSaved && run.tmpFull.empty()) Skipping([&] { LearnTemporaryCopy(run); });
   Skipping([&] {
     const host::Workbook active = xlapp.ActiveWorkbook();
     if (active) active.CloseWithoutSaving();

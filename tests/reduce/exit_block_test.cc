@@ -128,8 +128,6 @@ struct Phase {
   const char* call;
   // Whether the failure comes after the final save, which then holds the reduced workbook.
   bool after_final_save = false;
-  // An export file the failed step had written and nothing removed since.
-  const char* leftover = nullptr;
   // Whether the report of a completed run came before the failure.
   bool reported_first = false;
 };
@@ -160,10 +158,8 @@ TEST_P(ArmedFailureTest, ReportsDiscardsTheRunsWorkAndKeepsTheFirstSave) {
   EXPECT_TRUE(run.excel.OpenWorkbookNames().empty());
   ExpectFixedSettings(run);
   EXPECT_TRUE(run.dialog.Closed()) << run.dialog.closing;
-  std::map<std::string, std::string> files = run.folder.Contents();
-  if (phase.leftover != nullptr) {
-    EXPECT_EQ(files.erase(phase.leftover), 1u);
-  }
+  // Export files written before the failure go too.
+  const std::map<std::string, std::string> files = run.folder.Contents();
   EXPECT_EQ(files.size(), 1u) << files.rbegin()->first;
   const sim::WorkbookModel saved = run.FileContent("Book1.xls");
   if (phase.after_final_save) {
@@ -187,13 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
         Phase{"DeletingThePlaceholder", "Put StatusBar(\"Moved all", "Call Delete"},
         Phase{"ReachingTheWorksheetsToClean", "Put StatusBar(\"Moved all", "Get Worksheets"},
         Phase{"MovingToTheNextWorksheet", "Put StatusBar(\"Moved all", "Enumerate"},
-        Phase{"Exporting", "", "Call Export("},
-        Phase{"Importing", "", "Call Import(", false, "Module1.txt"},
+        Phase{"Exporting", "", "Call Export("}, Phase{"Importing", "", "Call Import("},
         Phase{"TheFinalSave", "Put StatusBar(\"Saving cleanded", "Call SaveAs("},
         Phase{"AfterTheFinalSave", "Put StatusBar(\"Cleaning of workbook finished",
               "Put ScreenUpdating(True)", true},
         // A step of the exit block of a completed run fails: it goes round again with it.
-        Phase{"TheExitBlockOfACompletedRun", "", "Put StatusBar(False)", true, nullptr, true}),
+        Phase{"TheExitBlockOfACompletedRun", "", "Put StatusBar(False)", true, true}),
     [](const testing::TestParamInfo<Phase>& info) { return std::string(info.param.name); });
 
 class EarlyFailureTest : public testing::TestWithParam<Phase> {};
