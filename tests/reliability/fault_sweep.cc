@@ -1,0 +1,266 @@
+#include "tests/reliability/fault_sweep.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "host/automation_error.h"
+#include "sim/text.h"
+#include "sim/workbook_file.h"
+#include "tests/reliability/workbook_essence.h"
+
+namespace corvane::reliability {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kErrorReportStart = "Error Number : ";
+constexpr const char* kTemporaryCopyName = "xlDummy";
+
+// The messages with which a check refuses a workbook, before anything is changed.
+constexpr const char* kRefusals[] = {
+    "No Workbook is open",
+    "First save the workbook & then retry",
+    "To reduce filesize unloked your project first.",
+    "To reduce filesize unprotect workbook first.",
+    "Can't proceeds as Picture\\s found in Header\\Footer.\r\n"
+    "Select other workbooks not having picture in the header\\footer",
+};
+
+std::string DataFile(const std::string& name) {
+  return ReadWholeFile(fs::path(CORVANE_TEST_DATA) / name);
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+std::string BaseName(const std::string& file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  return dot == std::string::npos ? file_name : file_name.substr(0, dot);
+}
+
+// Excel's own backup of the user's workbook, written by a save when the workbook asks for one.
+std::string BackupName(const std::string& file_name) {
+  return "Backup of " + BaseName(file_name) + ".xlk";
+}
+
+int ErrorReports(const RunOutcome& outcome) {
+  return static_cast<int>(std::count_if(outcome.messages.begin(), outcome.messages.end(),
+                                        [](const platform::ScriptedMessageBox::Shown& shown) {
+                                          return StartsWith(shown.text, kErrorReportStart);
+                                        }));
+}
+
+bool Refused(const RunOutcome& outcome) {
+  if (ErrorReports(outcome) > 0) return false;
+  for (const platform::ScriptedMessageBox::Shown& shown : outcome.messages)
+    for (const char* refusal : kRefusals)
+      if (shown.text == refusal) return true;
+  return false;
+}
+
+bool ReportedSuccess(const RunOutcome& outcome, const std::string& file_name) {
+  if (ErrorReports(outcome) > 0) return false;
+  for (const platform::ScriptedMessageBox::Shown& shown : outcome.messages)
+    if (StartsWith(shown.text, file_name + "\nFinished")) return true;
+  return false;
+}
+
+std::optional<sim::WorkbookModel> ReadModel(const std::string& host_file, std::string& problem) {
+  try {
+    return sim::ReadWorkbookFile(host_file);
+  } catch (const host::AutomationError& error) {
+    problem = error.Description();
+    return std::nullopt;
+  }
+}
+
+void CheckFolder(const SweepWorkbook& workbook, const SweepReference& reference,
+                 const SweepRun& run, std::vector<std::string>& breaches) {
+  const std::string own_file = (fs::path(run.book_in_tree) / workbook.file_name).string();
+  const std::string backup = (fs::path(run.book_in_tree) / BackupName(workbook.file_name)).string();
+  FolderSnapshot before = run.before;
+  FolderSnapshot after = run.after;
+  before.erase(own_file);
+  after.erase(own_file);
+  if (reference.original.create_backup && !before.contains(backup)) {
+    if (auto kept = after.find(backup); kept != after.end()) {
+      try {
+        const sim::WorkbookModel model = sim::ParseWorkbookJson(kept->second);
+        for (const std::string& line : Lost(reference.original, model))
+          breaches.push_back("lost from Excel's backup of the workbook: " + line);
+      } catch (const sim::WorkbookFormatError& error) {
+        breaches.push_back(std::string("Excel's backup of the workbook does not open: ") +
+                           error.what());
+      }
+      after.erase(kept);
+    }
+  }
+  for (const std::string& line : Differences(before, after))
+    breaches.push_back("in the folder tree, " + line);
+}
+
+void CheckWorkbookFile(const SweepWorkbook& workbook, const SweepReference& reference,
+                       const SweepRun& run, bool refused, std::vector<std::string>& breaches) {
+  if (!run.file) {
+    breaches.push_back("wbFull does not open: " + run.file_problem);
+    return;
+  }
+  const sim::WorkbookModel& file = *run.file;
+  for (const std::string& line : Lost(reference.original, file))
+    breaches.push_back("lost from wbFull: " + line);
+  const bool as_it_was = file == reference.original;
+  const bool first_save = file == reference.first_save;
+  const bool reduction = WithoutFormatting(file) == WithoutFormatting(reference.reduced);
+  if (!as_it_was && !first_save && !reduction)
+    breaches.push_back("wbFull holds neither the workbook as it was nor the finished reduction");
+  if (refused && !as_it_was) breaches.push_back("a refusal changed wbFull");
+  if (ReportedSuccess(run.outcome, workbook.file_name) && !reduction)
+    breaches.push_back("the run reported success but wbFull is not the finished reduction");
+}
+
+void CheckWorkbooksOpen(const SweepWorkbook& workbook, const SweepRun& run,
+                        std::vector<std::string>& breaches) {
+  const std::vector<std::string>& open = run.outcome.open_workbooks;
+  for (const SweepWorkbook::OtherFile& other : workbook.others)
+    if (other.open && std::find(open.begin(), open.end(), other.file_name) == open.end())
+      breaches.push_back("the user's other workbook " + other.file_name + " was closed");
+  for (const std::string& name : open)
+    if (sim::EqualsIgnoreCase(BaseName(name), kTemporaryCopyName))
+      breaches.push_back("the temporary copy " + name + " is still open");
+}
+
+// A host on which no sheet has a header or footer picture.
+class NoPictures : public Lens {
+ public:
+  host::Variant Answer(LensedObject&, std::string_view member, host::InvokeKind,
+                       host::Variant answer) override {
+    return sim::EqualsIgnoreCase(member, "FileName") ? host::Variant("") : answer;
+  }
+};
+
+}  // namespace
+
+const std::vector<SweepWorkbook>& SweepWorkbooks() {
+  static const std::vector<SweepWorkbook> workbooks = {
+      {"Ledger",
+       "ledger.xls",
+       "Ledger 2024.xls",
+       {{"Other.xls", "bystander.xls", true},
+        {"Module1.txt", "plain.xls", false},
+        {"notes.txt", "plain.xls", false}},
+       {}},
+      {"Legacy",
+       "legacy.xls",
+       "Légacy.xls",
+       {{"Other.xls", "bystander.xls", true}},
+       {platform::Answer::kYes}},
+      {"Plain", "plain.xls", "Plain.xls", {{"Other.xls", "bystander.xls", true}}, {}},
+      {"Picture", "picture.xls", "Picture.xls", {{"Other.xls", "bystander.xls", true}}, {}},
+  };
+  return workbooks;
+}
+
+Fault SweptFault(FaultKind kind, int64_t call) {
+  if (kind == FaultKind::kDisconnected)
+    return {call, host::ErrNumberFromHresult(0x80010108),  // RPC_E_DISCONNECTED
+            "The object invoked has disconnected from its clients. (call " + std::to_string(call) +
+                ")"};
+  return {call, host::kErrApplicationDefined,
+          "Application-defined or object-defined error (call " + std::to_string(call) + ")"};
+}
+
+SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options,
+                 const std::optional<Fault>& fault, std::shared_ptr<Lens> lens,
+                 const AroundOK& around_ok) {
+  RunFolder folder;
+  for (const SweepWorkbook::OtherFile& other : workbook.others)
+    folder.Write(other.file_name, DataFile(other.data_file));
+  folder.Write(workbook.file_name, DataFile(workbook.data_file));
+
+  SweepRun run;
+  run.book_in_tree = fs::relative(folder.book(), folder.root()).string();
+  run.before = Snapshot(folder.root());
+  {
+    AddinSession session({std::move(lens), nullptr, workbook.answers});
+    for (const SweepWorkbook::OtherFile& other : workbook.others)
+      if (other.open) session.excel().OpenWorkbook(folder.HostFile(other.file_name));
+    session.excel().OpenWorkbook(folder.HostFile(workbook.file_name));
+    // Settings the user had, unlike the ones the exit block writes.
+    session.App().SetCalculation(host::xlCalculationManual);
+    session.App().SetReferenceStyle(host::xlR1C1);
+    session.OpenDialog();
+    run.settings_before = session.ReadSettings();
+    if (around_ok.before) around_ok.before();
+    run.outcome = session.PressOK(options.check1, options.check2, fault);
+    if (around_ok.after) around_ok.after();
+  }
+  run.after = Snapshot(folder.root());
+  run.file = ReadModel(folder.HostFile(workbook.file_name), run.file_problem);
+  return run;
+}
+
+SweepReference ReferenceRun(const SweepWorkbook& workbook, SweepOptions options) {
+  auto recorder = std::make_shared<CallRecorder>();
+  SweepReference reference;
+  SweepRun run =
+      RunOnce(workbook, options, std::nullopt, recorder,
+              {[&] { recorder->Clear(); }, [&] { reference.members = recorder->members(); }});
+  if (static_cast<int64_t>(reference.members.size()) != run.outcome.host_calls)
+    throw std::runtime_error("the lens saw " + std::to_string(reference.members.size()) +
+                             " calls, the substitute Excel counted " +
+                             std::to_string(run.outcome.host_calls));
+  reference.refused = Refused(run.outcome);
+  if (reference.refused)
+    run = RunOnce(workbook, options, std::nullopt, std::make_shared<NoPictures>());
+  if (!ReportedSuccess(run.outcome, workbook.file_name))
+    throw std::runtime_error("the reference run did not complete");
+  if (!run.file)
+    throw std::runtime_error("the reduced workbook does not open: " + run.file_problem);
+  reference.reduced = *run.file;
+
+  reference.original = sim::ParseWorkbookJson(DataFile(workbook.data_file),
+                                              sim::LimitsForFileName(workbook.file_name));
+  sim::Excel excel;
+  const host::Workbook held(excel.NewWorkbook(reference.original));
+  reference.first_save = WithoutPasswords(excel.WorkbookContent(held.Name()));
+  return reference;
+}
+
+std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepReference& reference,
+                                  const SweepRun& run, const std::optional<Fault>& fault) {
+  std::vector<std::string> breaches;
+  const RunOutcome& outcome = run.outcome;
+  if (outcome.escaped) breaches.push_back("an exception left the OK handler: " + *outcome.escaped);
+  const int reports = ErrorReports(outcome);
+  if (reports > 1)
+    breaches.push_back(std::to_string(reports) + " \"Error Number : \" messages were shown");
+  if (fault && outcome.host_calls < fault->call)
+    breaches.push_back("the run made only " + std::to_string(outcome.host_calls) +
+                       " host calls, so the fault never fired");
+  if (fault && reports == 1) {
+    const std::string expected =
+        kErrorReportStart + std::to_string(fault->number) + "\r\n" + fault->description;
+    for (const platform::ScriptedMessageBox::Shown& shown : outcome.messages)
+      if (StartsWith(shown.text, kErrorReportStart) && shown.text != expected)
+        breaches.push_back("the failure reported is not the one injected: " + shown.text);
+  }
+
+  const bool refused = Refused(outcome);
+  if (refused) {
+    if (!outcome.dialog_loaded) breaches.push_back("the dialog closed after a refusal");
+    if (outcome.settings != run.settings_before)
+      breaches.push_back("a refusal changed Excel's settings to " + Describe(outcome.settings));
+  } else {
+    if (outcome.dialog_loaded)
+      breaches.push_back("the dialog is still loaded after the exit block");
+    if (outcome.settings != ExitBlockSettings())
+      breaches.push_back("Excel's settings after the exit block are " + Describe(outcome.settings));
+  }
+  CheckWorkbookFile(workbook, reference, run, refused, breaches);
+  CheckFolder(workbook, reference, run, breaches);
+  CheckWorkbooksOpen(workbook, run, breaches);
+  return breaches;
+}
+
+}  // namespace corvane::reliability

@@ -1,0 +1,28 @@
+// What a user's workbook must keep through any run, and the shapes a workbook file may have
+// after one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/workbook_model.h"
+
+namespace corvane::reliability {
+
+// Every cell value and formula (by sheet and address), every name that refers to one of the
+// workbook's sheets, every line of code (document modules by sheet, the workbook's, and each
+// other module by name), in the workbook's own words. Formatting, visibility, passwords and
+// compiled code are not part of it.
+std::vector<std::string> EssenceLines(const sim::WorkbookModel& model);
+
+// The lines of `original` that `now` lacks, each a readable "what is missing".
+std::vector<std::string> Lost(const sim::WorkbookModel& original, const sim::WorkbookModel& now);
+
+// The model with every sheet's formatting dropped: the removal of rows below the data may
+// be skipped on a worksheet whose step failed, and the result is still a finished reduction.
+sim::WorkbookModel WithoutFormatting(sim::WorkbookModel model);
+
+// The model as the first save writes it: without its open and write passwords.
+sim::WorkbookModel WithoutPasswords(sim::WorkbookModel model);
+
+}  // namespace corvane::reliability
