@@ -10,16 +10,8 @@
 namespace corvane::sim {
 namespace {
 
-host::Variant ObjectValue(host::Object object) {
-  return host::Variant(std::move(object));
-}
-
-bool PutBool(const host::Variant& value) {
-  return Args(std::span(&value, 1)).Bool(0);
-}
-
 int32_t PutLong(const host::Variant& value) {
-  return Args(std::span(&value, 1)).Long(0);
+  return PutValue(value).Long(0);
 }
 
 }  // namespace
@@ -119,7 +111,7 @@ void ApplicationObject::PutStatusBar(const host::Variant& value) {
     status_released_ = true;
     status_text_.clear();
   } else {
-    std::string text = flag != nullptr ? "TRUE" : Args(std::span(&value, 1)).Text(0);
+    std::string text = flag != nullptr ? "TRUE" : PutValue(value).Text(0);
     status_released_ = false;
     status_text_ = std::move(text);
   }
@@ -196,7 +188,7 @@ const MemberTable<ApplicationObject>& ApplicationObject::Members() {
       t.Property(
           name, [field](Self& self, const Args&) -> host::Variant { return self.*field; },
           [field](Self& self, const Args&, const host::Variant& value) {
-            self.*field = PutBool(value);
+            self.*field = PutValue(value).Bool(0);
           });
     };
     flag("ScreenUpdating", &Self::screen_updating_);
@@ -222,7 +214,7 @@ const MemberTable<ApplicationObject>& ApplicationObject::Members() {
                [](Self&, const Args&) -> host::Variant { return std::string("Microsoft Excel"); });
     t.Property(
         "Visible", [](Self&, const Args&) -> host::Variant { return true; },
-        [](Self&, const Args&, const host::Variant& value) { PutBool(value); });
+        [](Self&, const Args&, const host::Variant& value) { PutValue(value).Bool(0); });
     t.Property("Application", [](Self& self, const Args&) -> host::Variant {
       return ObjectValue(self.Self<Self>());
     });

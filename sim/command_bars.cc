@@ -3,13 +3,6 @@
 #include <algorithm>
 
 namespace corvane::sim {
-namespace {
-
-host::Variant ObjectValue(host::Object object) {
-  return host::Variant(std::move(object));
-}
-
-}  // namespace
 
 CommandBarButtonObject::CommandBarButtonObject(std::shared_ptr<Instruments> instruments,
                                                std::weak_ptr<CommandBarObject> bar,
@@ -24,7 +17,7 @@ const MemberTable<CommandBarButtonObject>& CommandBarButtonObject::Members() {
       t.Property(
           name, [field](Self& self, const Args&) -> host::Variant { return self.record_.*field; },
           [field](Self& self, const Args&, const host::Variant& value) {
-            self.record_.*field = Args(std::span(&value, 1)).Text(0);
+            self.record_.*field = PutValue(value).Text(0);
           });
     };
     text("Caption", &ControlRecord::caption);
@@ -35,7 +28,7 @@ const MemberTable<CommandBarButtonObject>& CommandBarButtonObject::Members() {
     t.Property(
         "Style", [](Self& self, const Args&) -> host::Variant { return self.record_.style; },
         [](Self& self, const Args&, const host::Variant& value) {
-          self.record_.style = Args(std::span(&value, 1)).Long(0);
+          self.record_.style = PutValue(value).Long(0);
         });
     t.Property("Id", [](Self& self, const Args&) -> host::Variant { return self.record_.id; });
     t.Property("Type", [](Self& self, const Args&) -> host::Variant { return self.record_.type; });

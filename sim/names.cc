@@ -9,10 +9,6 @@
 namespace corvane::sim {
 namespace {
 
-host::Variant ObjectValue(host::Object object) {
-  return host::Variant(std::move(object));
-}
-
 bool IsNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '.' || static_cast<unsigned char>(c) >= 0x80;
@@ -139,7 +135,7 @@ const MemberTable<NameObject>& NameObject::Members() {
     t.Property(
         "Name", [](Self& self, const Args&) -> host::Variant { return self.name_; },
         [](Self& self, const Args&, const host::Variant& value) {
-          std::string new_name = Args(std::span(&value, 1)).Text(0);
+          std::string new_name = PutValue(value).Text(0);
           auto workbook = self.workbook_.lock();
           auto& names = workbook->names().map();
           auto existing = names.find(new_name);

@@ -11,10 +11,6 @@
 namespace corvane::sim {
 namespace {
 
-host::Variant ObjectValue(host::Object object) {
-  return host::Variant(std::move(object));
-}
-
 std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
   Rect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
          std::min(a.right, b.right)};
@@ -253,7 +249,7 @@ const MemberTable<RangeObject>& RangeObject::Members() {
           return cell ? cell->FormulaText() : std::string();
         },
         [](Self& self, const Args&, const host::Variant& value) {
-          std::string text = Args(std::span(&value, 1)).Text(0);
+          std::string text = PutValue(value).Text(0);
           CellValue cell = !text.empty() && text[0] == '=' ? CellValue::Formula(text)
                            : !text.empty() && text[0] == '\''
                                ? CellValue::Text(text.substr(1), true)

@@ -8,10 +8,6 @@
 namespace corvane::sim {
 namespace {
 
-host::Variant ObjectValue(host::Object object) {
-  return host::Variant(std::move(object));
-}
-
 constexpr const char* kPictureMembers[] = {"LeftHeaderPicture",   "CenterHeaderPicture",
                                            "RightHeaderPicture",  "LeftFooterPicture",
                                            "CenterFooterPicture", "RightFooterPicture"};
@@ -87,7 +83,7 @@ void SheetObject::PutVisible(const host::Variant& value) {
   if (const bool* flag = value.As<bool>()) {
     visible = *flag ? Visibility::kVisible : Visibility::kHidden;
   } else {
-    int32_t number = Args(std::span(&value, 1)).Long(0);
+    int32_t number = PutValue(value).Long(0);
     if (number == -1 || number == 1)
       visible = Visibility::kVisible;
     else if (number == 0)
@@ -148,7 +144,7 @@ void SheetObject::AddCommonMembers(MemberTable<SheetObject>& t) {
   t.Property(
       "Name", [](Self& self, const Args&) -> host::Variant { return self.model_.name; },
       [](Self& self, const Args&, const host::Variant& value) {
-        self.RequireWorkbook()->RenameSheet(self, Args(std::span(&value, 1)).Text(0));
+        self.RequireWorkbook()->RenameSheet(self, PutValue(value).Text(0));
       });
   t.Property(
       "Visible", [](Self& self, const Args&) -> host::Variant { return self.VisibleValue(); },
@@ -220,7 +216,7 @@ const MemberTable<GraphicObject>& GraphicObject::Members() {
           return self.sheet_->model().page_setup.pictures[self.slot_];
         },
         [](Self& self, const Args&, const host::Variant& value) {
-          self.sheet_->model().page_setup.pictures[self.slot_] = Args(std::span(&value, 1)).Text(0);
+          self.sheet_->model().page_setup.pictures[self.slot_] = PutValue(value).Text(0);
         });
     return t;
   }();

@@ -7,10 +7,6 @@
 namespace corvane::sim {
 namespace {
 
-host::Variant ObjectValue(host::Object object) {
-  return host::Variant(std::move(object));
-}
-
 [[noreturn]] void ThrowSubscriptOutOfRange() {
   throw host::AutomationError(9, "Subscript out of range");
 }

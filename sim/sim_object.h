@@ -47,6 +47,15 @@ class Args {
   std::span<const host::Variant> values_;
 };
 
+// The new value of a property put, converted with the same coercions as an argument.
+inline Args PutValue(const host::Variant& value) {
+  return Args(std::span(&value, 1));
+}
+
+inline host::Variant ObjectValue(host::Object object) {
+  return host::Variant(std::move(object));
+}
+
 [[noreturn]] void ThrowExcelError(std::string description);  // 1004
 [[noreturn]] void ThrowInvalidArgument();                    // 5
 [[noreturn]] void ThrowDisconnected();

@@ -13,10 +13,6 @@
 namespace corvane::sim {
 namespace {
 
-host::Variant ObjectValue(host::Object object) {
-  return host::Variant(std::move(object));
-}
-
 constexpr const char* kNamePrefixes[] = {"Sheet", "Module", "Class", "UserForm"};
 
 const char* PrefixForType(int32_t type) {
@@ -76,7 +72,7 @@ const MemberTable<VBComponentObject>& VBComponentObject::Members() {
     t.Property(
         "Name", [](Self& self, const Args&) -> host::Variant { return self.module_.name; },
         [](Self& self, const Args&, const host::Variant& value) {
-          std::string name = Args(std::span(&value, 1)).Text(0);
+          std::string name = PutValue(value).Text(0);
           auto project = self.project_.lock();
           if (project == nullptr) ThrowDisconnected();
           project->RequireUnlocked();

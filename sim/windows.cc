@@ -4,17 +4,6 @@
 #include "sim/workbook.h"
 
 namespace corvane::sim {
-namespace {
-
-host::Variant ObjectValue(host::Object object) {
-  return host::Variant(std::move(object));
-}
-
-bool PutBool(const host::Variant& value) {
-  return Args(std::span(&value, 1)).Bool(0);
-}
-
-}  // namespace
 
 WindowObject::WindowObject(std::shared_ptr<Instruments> instruments,
                            std::weak_ptr<WorkbookObject> workbook)
@@ -32,7 +21,7 @@ const MemberTable<WindowObject>& WindowObject::Members() {
     t.Property(
         "Visible", [](Self& self, const Args&) -> host::Variant { return self.visible_; },
         [](Self& self, const Args&, const host::Variant& value) {
-          self.visible_ = PutBool(value);
+          self.visible_ = PutValue(value).Bool(0);
         });
     t.Property("Caption", [](Self& self, const Args&) -> host::Variant {
       auto workbook = self.workbook_.lock();
@@ -144,7 +133,7 @@ const MemberTable<VBEWindowObject>& VBEWindowObject::Members() {
     t.Property(
         "Visible", [](Self& self, const Args&) -> host::Variant { return self.visible_; },
         [](Self& self, const Args&, const host::Variant& value) {
-          self.visible_ = PutBool(value);
+          self.visible_ = PutValue(value).Bool(0);
         });
     t.Property("Caption", [](Self&, const Args&) -> host::Variant {
       return std::string("Microsoft Visual Basic");

@@ -12,10 +12,6 @@
 namespace corvane::sim {
 namespace {
 
-host::Variant ObjectValue(host::Object object) {
-  return host::Variant(std::move(object));
-}
-
 constexpr std::pair<SheetKind, const char*> kNamePrefixes[] = {{SheetKind::kWorksheet, "Sheet"},
                                                                {SheetKind::kChart, "Chart"},
                                                                {SheetKind::kModule, "Module"},
