@@ -9,13 +9,8 @@ namespace corvane::sim {
 namespace {
 
 using testing::App;
+using testing::SheetNames;
 using testing::WorkbookText;
-
-std::vector<std::string> SheetNames(const host::Workbook& workbook) {
-  std::vector<std::string> names;
-  for (const host::Sheet& sheet : workbook.GetSheets().All()) names.push_back(sheet.Name());
-  return names;
-}
 
 // A source workbook of three sheets (one hidden) with names, and a target with one sheet.
 struct MoveFixture {

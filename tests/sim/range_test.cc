@@ -12,6 +12,7 @@ namespace {
 
 using host::Range;
 using host::Worksheet;
+using testing::ErrorOf;
 using testing::WorkbookText;
 
 // One worksheet made of the given cells and formats (JSON fragments).
@@ -36,15 +37,6 @@ std::vector<std::array<int32_t, 3>> AreasOf(const Range& range) {
   }
   std::sort(areas.begin(), areas.end());
   return areas;
-}
-
-std::string ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const host::AutomationError& error) {
-    return std::to_string(error.Number()) + " " + error.Description();
-  }
-  return "";
 }
 
 TEST(Range, UsedRangeAndLastCellCountValuesAndFormatting) {

@@ -11,20 +11,12 @@ namespace corvane::sim {
 namespace {
 
 using testing::App;
+using testing::ErrorOf;
 using testing::ScratchFolder;
 using testing::WorkbookText;
 
 const std::string kBook = WorkbookText(R"([{"name": "Data", "cells": {"A1": 1}}])", "[]",
                                        R"("openPassword": "open", "writePassword": "write", )");
-
-std::string ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const host::AutomationError& error) {
-    return std::to_string(error.Number()) + " " + error.Description();
-  }
-  return "";
-}
 
 TEST(SaveAs, GivesANameWithoutExtensionTheWorkbooksOwnFormatAndRenamesTheWorkbook) {
   struct Case {

@@ -9,13 +9,8 @@ namespace corvane::sim {
 namespace {
 
 using testing::App;
+using testing::SheetNames;
 using testing::WorkbookText;
-
-std::vector<std::string> SheetNames(const host::Workbook& workbook) {
-  std::vector<std::string> names;
-  for (const host::Sheet& sheet : workbook.GetSheets().All()) names.push_back(sheet.Name());
-  return names;
-}
 
 std::vector<std::string> ComponentNames(const host::Workbook& workbook) {
   std::vector<std::string> names;

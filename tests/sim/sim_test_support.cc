@@ -5,6 +5,10 @@
 #include <iterator>
 #include <random>
 
+#include "host/automation_error.h"
+
+#include "host/automation_error.h"
+
 namespace corvane::sim::testing {
 
 ScratchFolder::ScratchFolder() {
@@ -38,6 +42,21 @@ std::string WorkbookText(const std::string& sheets, const std::string& names,
 
 host::Application App(const Excel& excel) {
   return host::Application(excel.Application());
+}
+
+std::string ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const host::AutomationError& error) {
+    return std::to_string(error.Number()) + " " + error.Description();
+  }
+  return "";
+}
+
+std::vector<std::string> SheetNames(const host::Workbook& workbook) {
+  std::vector<std::string> names;
+  for (const host::Sheet& sheet : workbook.GetSheets().All()) names.push_back(sheet.Name());
+  return names;
 }
 
 }  // namespace corvane::sim::testing

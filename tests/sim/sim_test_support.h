@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "host/excel.h"
 #include "sim/sim.h"
@@ -33,5 +35,11 @@ std::string WorkbookText(const std::string& sheets, const std::string& names = "
                          const std::string& extra = "");
 
 host::Application App(const Excel& excel);
+
+// "NUMBER DESCRIPTION" of the automation error the call throws, "" when it throws none.
+std::string ErrorOf(const std::function<void()>& call);
+
+// The names of the workbook's sheets, in order.
+std::vector<std::string> SheetNames(const host::Workbook& workbook);
 
 }  // namespace corvane::sim::testing
