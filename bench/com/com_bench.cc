@@ -4,11 +4,13 @@
 // with the GetIDsOfNames calls they make. Google Benchmark is not cross-built, so this program
 // times itself: each figure is the best of several rounds of a fixed number of calls.
 //
-//   com_bench.exe [--quick]      --quick: few calls and the smallest workbooks only
+//   com_bench.exe [--quick]      --quick: few calls and the smallest workbook only
+//   com_bench.exe --runs FAMILY SIZE   one workbook's row (the program runs itself so)
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -155,37 +157,89 @@ RunFigures TimeRun(const std::string& text, const std::string& folder, bool over
   return figures;
 }
 
+constexpr int kRunRounds = 3;
+
+// The child: one workbook, reduced kRunRounds times each way, in a process whose DISPID
+// cache starts empty; the counts are those of the first run over COM.
+bool TimeRunsOf(Family family, int32_t size) {
+  const std::string folder =
+      MakeFolder("corvane-com-bench-" + std::to_string(GetCurrentProcessId()));
+  const std::string text = sim::WorkbookJson(MakeWorkbook(family, size));
+  RunFigures first_com;
+  double direct = 0;
+  double com = 0;
+  bool finished = true;
+  for (int round = 0; round < kRunRounds; ++round) {
+    RunFigures over_com = TimeRun(text, folder, true);
+    const RunFigures on_sim = TimeRun(text, folder, false);
+    finished = finished && over_com.finished && on_sim.finished;
+    if (round == 0 || on_sim.seconds < direct) direct = on_sim.seconds;
+    if (round == 0 || over_com.seconds < com) com = over_com.seconds;
+    if (round == 0) first_com = std::move(over_com);
+  }
+  std::filesystem::remove_all(folder);
+  std::printf("| %s %d | %.1f ms | %.1f ms | %.0f %% | %lld | %lld | %zu | %zu |\n",
+              FamilyName(family), size, direct * 1e3, com * 1e3, 100 * (com - direct) / com,
+              static_cast<long long>(first_com.counts.invokes),
+              static_cast<long long>(first_com.counts.get_ids_calls), first_com.counts.names.size(),
+              first_com.counts.typed_names.size());
+  std::fflush(stdout);
+  return finished;
+}
+
+// Starts this program again for one workbook and waits for it.
+bool RunChild(Family family, int32_t size) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" --runs " +
+                         std::filesystem::path(FamilyName(family)).wstring() + L" " +
+                         std::to_wstring(size);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return false;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 1;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return status == 0;
+}
+
+struct Case {
+  Family family;
+  int32_t size;
+};
+constexpr Case kQuickCases[] = {{Family::kSheets, 10}};
+constexpr Case kFullCases[] = {
+    {Family::kSheets, 10},      {Family::kSheets, 100},          {Family::kSheets, 1000},
+    {Family::kNames, 1000},     {Family::kNames, 100000},        {Family::kComponents, 10},
+    {Family::kComponents, 500}, {Family::kFormattedRows, 10000}, {Family::kFormattedRows, 1000000}};
+
 bool TimeRuns(bool quick) {
   std::printf(
       "\n| workbook | run on the sim | run over COM | COM's share | Invoke calls | "
       "GetIDsOfNames calls | distinct names | distinct type.name pairs |\n"
       "|---|---:|---:|---:|---:|---:|---:|---:|\n");
-  const std::string folder = MakeFolder("corvane-com-bench");
-  struct Case {
-    Family family;
-    int32_t size;
-  };
-  const Case quick_cases[] = {{Family::kSheets, 10}};
-  const Case full_cases[] = {{Family::kSheets, 10},      {Family::kSheets, 100},
-                             {Family::kSheets, 1000},    {Family::kNames, 10000},
-                             {Family::kComponents, 100}, {Family::kFormattedRows, 100000}};
-  const Case* cases = quick ? quick_cases : full_cases;
-  const std::size_t count = quick ? std::size(quick_cases) : std::size(full_cases);
+  std::fflush(stdout);
   bool all_finished = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string text = sim::WorkbookJson(MakeWorkbook(cases[i].family, cases[i].size));
-    const RunFigures direct = TimeRun(text, folder, false);
-    const RunFigures com = TimeRun(text, folder, true);
-    all_finished = all_finished && direct.finished && com.finished;
-    std::printf("| %s %d | %.1f ms | %.1f ms | %.0f %% | %lld | %lld | %zu | %zu |\n",
-                FamilyName(cases[i].family), cases[i].size, direct.seconds * 1e3, com.seconds * 1e3,
-                100 * (com.seconds - direct.seconds) / com.seconds,
-                static_cast<long long>(com.counts.invokes),
-                static_cast<long long>(com.counts.get_ids_calls), com.counts.names.size(),
-                com.counts.typed_names.size());
-  }
-  std::filesystem::remove_all(folder);
+  if (quick)
+    for (const Case& c : kQuickCases) all_finished = RunChild(c.family, c.size) && all_finished;
+  else
+    for (const Case& c : kFullCases) all_finished = RunChild(c.family, c.size) && all_finished;
   return all_finished;
+}
+
+bool ParseFamily(const char* text, Family& family) {
+  for (Family candidate : {Family::kSheets, Family::kNames, Family::kComponents,
+                           Family::kFormattedRows, Family::kCells})
+    if (std::strcmp(text, FamilyName(candidate)) == 0) {
+      family = candidate;
+      return true;
+    }
+  return false;
 }
 
 }  // namespace
@@ -193,8 +247,14 @@ bool TimeRuns(bool quick) {
 
 int main(int argc, char** argv) {
   using namespace corvane::bench::com;
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   if (FAILED(OleInitialize(nullptr))) return 2;
+  if (argc == 4 && std::strcmp(argv[1], "--runs") == 0) {
+    corvane::bench::Family family;
+    const bool finished = ParseFamily(argv[2], family) && TimeRunsOf(family, std::atoi(argv[3]));
+    OleUninitialize();
+    return finished ? 0 : 1;
+  }
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const int64_t calls = quick ? 1000 : 1000000;
   std::printf(
       "| host | path | call | ns per call | million calls per second | vs the floor |\n"
