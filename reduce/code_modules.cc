@@ -42,7 +42,7 @@ void CleanComponent(const RunContext& context, const Run& run, const host::VBCom
   context.xlapp.SetStatusBar("Cleaning code modules...." + component.Name());
 
   platform::FileSystem& files = Files(context);
-  const std::string& folder = RequireRunFolder(run, run.wbRebuilt.Path());
+  const std::string folder = RequireRunFolder(run, run.wbRebuilt.Path());
   const std::string leaf = RequirePlainFileName(component.Name()) + ".txt";
   std::string exportFile = InFolder(folder, leaf);
   std::optional<ScratchFolder> scratch;

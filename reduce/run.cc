@@ -25,13 +25,13 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
   });
 }
 
-const std::string& RequireRunFolder(const Run& run, const std::string& folder_answer) {
+std::string RequireRunFolder(const Run& run, const std::string& folder_answer) {
   if (folder_answer.empty() || !SameTextIgnoringCase(folder_answer, run.wbPath))
     throw host::AutomationError(host::kErrPathNotFound, "Path not found");
   return run.wbPath;
 }
 
-const std::string& RequirePlainFileName(const std::string& name) {
+std::string RequirePlainFileName(const std::string& name) {
   constexpr std::string_view kForbidden = "\\/:*?\"<>|";
   const bool plain =
       !name.empty() && name.front() != '.' &&

@@ -57,7 +57,7 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b);
 // The host's answer for the folder of one of the run's workbooks, which must be the workbook's
 // own folder wbPath: a file written or deleted anywhere else could be something of the user's.
 // Any other answer, the empty one included, fails with 76 "Path not found".
-const std::string& RequireRunFolder(const Run& run, const std::string& folder_answer);
+std::string RequireRunFolder(const Run& run, const std::string& folder_answer);
 
 // After the temporary save: the FullName and Name the host gives the copy (it chose the
 // extension) become tmpFull and rebuiltName. The run deletes that file and closes that
@@ -68,7 +68,7 @@ void LearnTemporaryCopy(Run& run);
 // A name the host gave that becomes part of a file name in the workbook's folder: it must be a
 // plain name, without a folder separator, a character Windows forbids in file names or a
 // leading dot (so neither "." nor ".."). Anything else fails with 52 "Bad file name or number".
-const std::string& RequirePlainFileName(const std::string& name);
+std::string RequirePlainFileName(const std::string& name);
 
 // The platform services of a run; a missing one fails as an unset object variable does (91).
 platform::FileSystem& Files(const RunContext& context);

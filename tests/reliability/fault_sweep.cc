@@ -75,19 +75,23 @@ std::optional<sim::WorkbookModel> ReadModel(const std::string& host_file, std::s
   }
 }
 
-void CheckFolder(const SweepWorkbook& workbook, const SweepReference& reference,
-                 const SweepRun& run, std::vector<std::string>& breaches) {
+void CheckFolder(const SweepWorkbook& workbook, const sim::WorkbookModel& original,
+                 const SweepRun& run, const std::vector<std::string>& left_behind,
+                 std::vector<std::string>& breaches) {
   const std::string own_file = (fs::path(run.book_in_tree) / workbook.file_name).string();
   const std::string backup = (fs::path(run.book_in_tree) / BackupName(workbook.file_name)).string();
   FolderSnapshot before = run.before;
   FolderSnapshot after = run.after;
   before.erase(own_file);
   after.erase(own_file);
-  if (reference.original.create_backup && !before.contains(backup)) {
+  for (const std::string& name : left_behind)
+    if (!before.contains((fs::path(run.book_in_tree) / name).string()))
+      after.erase((fs::path(run.book_in_tree) / name).string());
+  if (original.create_backup && !before.contains(backup)) {
     if (auto kept = after.find(backup); kept != after.end()) {
       try {
         const sim::WorkbookModel model = sim::ParseWorkbookJson(kept->second);
-        for (const std::string& line : Lost(reference.original, model))
+        for (const std::string& line : Lost(original, model))
           breaches.push_back("lost from Excel's backup of the workbook: " + line);
       } catch (const sim::WorkbookFormatError& error) {
         breaches.push_back(std::string("Excel's backup of the workbook does not open: ") +
@@ -100,21 +104,18 @@ void CheckFolder(const SweepWorkbook& workbook, const SweepReference& reference,
     breaches.push_back("in the folder tree, " + line);
 }
 
-void CheckWorkbookFile(const SweepWorkbook& workbook, const SweepReference& reference,
-                       const SweepRun& run, bool refused, std::vector<std::string>& breaches) {
-  if (!run.file) {
-    breaches.push_back("wbFull does not open: " + run.file_problem);
-    return;
-  }
+// What a run may leave in wbFull: the workbook as it was, its first save, or the finished
+// reduction, and success is reported only for the last.
+void CheckWorkbookShape(const SweepWorkbook& workbook, const SweepReference& reference,
+                        const SweepRun& run, std::vector<std::string>& breaches) {
+  if (!run.file) return;
   const sim::WorkbookModel& file = *run.file;
-  for (const std::string& line : Lost(reference.original, file))
-    breaches.push_back("lost from wbFull: " + line);
   const bool as_it_was = file == reference.original;
   const bool first_save = file == reference.first_save;
   const bool reduction = WithoutFormatting(file) == WithoutFormatting(reference.reduced);
   if (!as_it_was && !first_save && !reduction)
     breaches.push_back("wbFull holds neither the workbook as it was nor the finished reduction");
-  if (refused && !as_it_was) breaches.push_back("a refusal changed wbFull");
+  if (Refused(run.outcome) && !as_it_was) breaches.push_back("a refusal changed wbFull");
   if (ReportedSuccess(run.outcome, workbook.file_name) && !reduction)
     breaches.push_back("the run reported success but wbFull is not the finished reduction");
 }
@@ -170,9 +171,7 @@ Fault SweptFault(FaultKind kind, int64_t call) {
           "Application-defined or object-defined error (call " + std::to_string(call) + ")"};
 }
 
-SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options,
-                 const std::optional<Fault>& fault, std::shared_ptr<Lens> lens,
-                 const AroundOK& around_ok) {
+SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options, const RunSetup& setup) {
   RunFolder folder;
   for (const SweepWorkbook::OtherFile& other : workbook.others)
     folder.Write(other.file_name, DataFile(other.data_file));
@@ -180,9 +179,10 @@ SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options,
 
   SweepRun run;
   run.book_in_tree = fs::relative(folder.book(), folder.root()).string();
+  run.book = folder.book();
   run.before = Snapshot(folder.root());
   {
-    AddinSession session({std::move(lens), nullptr, workbook.answers});
+    AddinSession session({setup.lens, setup.files, workbook.answers});
     for (const SweepWorkbook::OtherFile& other : workbook.others)
       if (other.open) session.excel().OpenWorkbook(folder.HostFile(other.file_name));
     session.excel().OpenWorkbook(folder.HostFile(workbook.file_name));
@@ -191,9 +191,9 @@ SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options,
     session.App().SetReferenceStyle(host::xlR1C1);
     session.OpenDialog();
     run.settings_before = session.ReadSettings();
-    if (around_ok.before) around_ok.before();
-    run.outcome = session.PressOK(options.check1, options.check2, fault);
-    if (around_ok.after) around_ok.after();
+    if (setup.around_ok.before) setup.around_ok.before();
+    run.outcome = session.PressOK(options.check1, options.check2, setup.fault);
+    if (setup.around_ok.after) setup.around_ok.after();
   }
   run.after = Snapshot(folder.root());
   run.file = ReadModel(folder.HostFile(workbook.file_name), run.file_problem);
@@ -203,16 +203,21 @@ SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options,
 SweepReference ReferenceRun(const SweepWorkbook& workbook, SweepOptions options) {
   auto recorder = std::make_shared<CallRecorder>();
   SweepReference reference;
-  SweepRun run =
-      RunOnce(workbook, options, std::nullopt, recorder,
-              {[&] { recorder->Clear(); }, [&] { reference.members = recorder->members(); }});
+  RunSetup counting;
+  counting.lens = recorder;
+  counting.around_ok = {[&] { recorder->Clear(); },
+                        [&] { reference.members = recorder->members(); }};
+  SweepRun run = RunOnce(workbook, options, counting);
   if (static_cast<int64_t>(reference.members.size()) != run.outcome.host_calls)
     throw std::runtime_error("the lens saw " + std::to_string(reference.members.size()) +
                              " calls, the substitute Excel counted " +
                              std::to_string(run.outcome.host_calls));
   reference.refused = Refused(run.outcome);
-  if (reference.refused)
-    run = RunOnce(workbook, options, std::nullopt, std::make_shared<NoPictures>());
+  if (reference.refused) {
+    RunSetup blind;
+    blind.lens = std::make_shared<NoPictures>();
+    run = RunOnce(workbook, options, blind);
+  }
   if (!ReportedSuccess(run.outcome, workbook.file_name))
     throw std::runtime_error("the reference run did not complete");
   if (!run.file)
@@ -227,27 +232,16 @@ SweepReference ReferenceRun(const SweepWorkbook& workbook, SweepOptions options)
   return reference;
 }
 
-std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepReference& reference,
-                                  const SweepRun& run, const std::optional<Fault>& fault) {
+std::vector<std::string> SafetyBreaches(const SweepWorkbook& workbook,
+                                        const sim::WorkbookModel& original, const SweepRun& run,
+                                        const std::vector<std::string>& left_behind) {
   std::vector<std::string> breaches;
   const RunOutcome& outcome = run.outcome;
   if (outcome.escaped) breaches.push_back("an exception left the OK handler: " + *outcome.escaped);
   const int reports = ErrorReports(outcome);
   if (reports > 1)
     breaches.push_back(std::to_string(reports) + " \"Error Number : \" messages were shown");
-  if (fault && outcome.host_calls < fault->call)
-    breaches.push_back("the run made only " + std::to_string(outcome.host_calls) +
-                       " host calls, so the fault never fired");
-  if (fault && reports == 1) {
-    const std::string expected =
-        kErrorReportStart + std::to_string(fault->number) + "\r\n" + fault->description;
-    for (const platform::ScriptedMessageBox::Shown& shown : outcome.messages)
-      if (StartsWith(shown.text, kErrorReportStart) && shown.text != expected)
-        breaches.push_back("the failure reported is not the one injected: " + shown.text);
-  }
-
-  const bool refused = Refused(outcome);
-  if (refused) {
+  if (Refused(outcome)) {
     if (!outcome.dialog_loaded) breaches.push_back("the dialog closed after a refusal");
     if (outcome.settings != run.settings_before)
       breaches.push_back("a refusal changed Excel's settings to " + Describe(outcome.settings));
@@ -257,9 +251,31 @@ std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepRefe
     if (outcome.settings != ExitBlockSettings())
       breaches.push_back("Excel's settings after the exit block are " + Describe(outcome.settings));
   }
-  CheckWorkbookFile(workbook, reference, run, refused, breaches);
-  CheckFolder(workbook, reference, run, breaches);
+  if (!run.file)
+    breaches.push_back("wbFull does not open: " + run.file_problem);
+  else
+    for (const std::string& line : Lost(original, *run.file))
+      breaches.push_back("lost from wbFull: " + line);
+  CheckFolder(workbook, original, run, left_behind, breaches);
   CheckWorkbooksOpen(workbook, run, breaches);
+  return breaches;
+}
+
+std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepReference& reference,
+                                  const SweepRun& run, const std::optional<Fault>& fault) {
+  std::vector<std::string> breaches = SafetyBreaches(workbook, reference.original, run);
+  const RunOutcome& outcome = run.outcome;
+  if (fault && outcome.host_calls < fault->call)
+    breaches.push_back("the run made only " + std::to_string(outcome.host_calls) +
+                       " host calls, so the fault never fired");
+  if (fault && ErrorReports(outcome) == 1) {
+    const std::string expected =
+        kErrorReportStart + std::to_string(fault->number) + "\r\n" + fault->description;
+    for (const platform::ScriptedMessageBox::Shown& shown : outcome.messages)
+      if (StartsWith(shown.text, kErrorReportStart) && shown.text != expected)
+        breaches.push_back("the failure reported is not the one injected: " + shown.text);
+  }
+  CheckWorkbookShape(workbook, reference, run, breaches);
   return breaches;
 }
 

@@ -45,8 +45,9 @@ struct SweepRun {
   RunOutcome outcome;
   ExcelSettings settings_before;
   FolderSnapshot before;
-  FolderSnapshot after;      // the whole scratch tree, relative to its root
-  std::string book_in_tree;  // the workbook's folder, relative to the scratch tree's root
+  FolderSnapshot after;        // the whole scratch tree, relative to its root
+  std::string book_in_tree;    // the workbook's folder, relative to the scratch tree's root
+  std::filesystem::path book;  // the workbook's folder as it was named during the run
   std::optional<sim::WorkbookModel> file;
   std::string file_problem;  // why the file would not open, when it would not
 };
@@ -58,9 +59,17 @@ struct AroundOK {
   std::function<void()> before;
   std::function<void()> after;
 };
-SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options,
-                 const std::optional<Fault>& fault, std::shared_ptr<Lens> lens = nullptr,
-                 const AroundOK& around_ok = {});
+
+// How one run is made: the fault armed, the lens between the add-in and Excel, the file system
+// the add-in uses instead of the real one, each when given.
+struct RunSetup {
+  std::optional<Fault> fault;
+  std::shared_ptr<Lens> lens;
+  platform::FileSystem* files = nullptr;
+  AroundOK around_ok;
+};
+
+SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options, const RunSetup& setup = {});
 
 // What every run of the workbook is held to: its original content and the reduction a run
 // without faults makes.
@@ -78,7 +87,19 @@ struct SweepReference {
 // host that shows no header pictures completes as a reduction.
 SweepReference ReferenceRun(const SweepWorkbook& workbook, SweepOptions options);
 
-// Every way the run broke a promise, one line each; empty when it kept them all.
+// The promises every run keeps, whatever the host answers: nothing escapes, at most one error
+// report, Excel's settings and the dialog as the way the run ended says, wbFull opens and
+// lost nothing of the original, no other file of the folder tree changed, appeared or
+// vanished (Excel's own backup of the workbook aside), the user's other workbooks still open
+// and the temporary copy not.
+// left_behind names files of the workbook's folder that may appear as well.
+std::vector<std::string> SafetyBreaches(const SweepWorkbook& workbook,
+                                        const sim::WorkbookModel& original, const SweepRun& run,
+                                        const std::vector<std::string>& left_behind = {});
+
+// Every way a swept run broke a promise, one line each; empty when it kept them all: the
+// promises above, the fault having fired and being the failure reported, and wbFull holding
+// the workbook as it was, its first save or the finished reduction.
 std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepReference& reference,
                                   const SweepRun& run, const std::optional<Fault>& fault);
 

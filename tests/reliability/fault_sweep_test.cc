@@ -55,9 +55,10 @@ TEST_P(FaultSweep, NothingIsLostWhicheverHostCallFails) {
   for (int64_t call = 1; call <= calls; ++call) {
     const std::string member = reference.members[static_cast<std::size_t>(call - 1)];
     current_case = workbook.label + ", host call " + std::to_string(call) + " (" + member + ")";
-    const Fault fault = SweptFault(GetParam().kind, call);
-    const SweepRun run = RunOnce(workbook, options, fault);
-    for (const std::string& breach : Breaches(workbook, reference, run, fault))
+    RunSetup setup;
+    setup.fault = SweptFault(GetParam().kind, call);
+    const SweepRun run = RunOnce(workbook, options, setup);
+    for (const std::string& breach : Breaches(workbook, reference, run, setup.fault))
       ADD_FAILURE() << "call " << call << " of " << calls << " (" << member << "): " << breach;
   }
   std::set_terminate(previous);

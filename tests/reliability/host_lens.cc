@@ -27,7 +27,7 @@ const std::string& LensedObject::HostTypeName() {
 host::Variant LensedObject::Invoke(std::string_view member, host::InvokeKind kind,
                                    std::span<const host::Variant> args,
                                    std::span<const host::NamedArgument> named) {
-  lens_->BeforeCall(member);
+  lens_->BeforeCall(*this, member, args);
   std::vector<host::Variant> plain_args;
   plain_args.reserve(args.size());
   for (const host::Variant& arg : args) plain_args.push_back(Unwrapped(arg));
@@ -40,24 +40,24 @@ host::Variant LensedObject::Invoke(std::string_view member, host::InvokeKind kin
 }
 
 std::vector<host::Variant> LensedObject::Enumerate() {
-  lens_->BeforeCall("_NewEnum");
+  lens_->BeforeCall(*this, "_NewEnum", {});
   std::vector<host::Variant> items = inner_->Enumerate();
   for (host::Variant& item : items) item = Wrapped(std::move(item));
   return lens_->Items(*this, std::move(items));
 }
 
 std::string LensedObject::TypeName() {
-  lens_->BeforeCall("TypeName");
+  lens_->BeforeCall(*this, "TypeName", {});
   return lens_->TypeNameAnswer(*this, inner_->TypeName());
 }
 
 uint32_t LensedObject::Advise(std::shared_ptr<host::EventSink> sink) {
-  lens_->BeforeCall("Advise");
+  lens_->BeforeCall(*this, "Advise", {});
   return inner_->Advise(std::move(sink));
 }
 
 void LensedObject::Unadvise(uint32_t cookie) {
-  lens_->BeforeCall("Unadvise");
+  lens_->BeforeCall(*this, "Unadvise", {});
   inner_->Unadvise(cookie);
 }
 

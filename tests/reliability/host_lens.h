@@ -20,8 +20,10 @@ class LensedObject;
 class Lens {
  public:
   virtual ~Lens() = default;
-  // Before the host sees the call; Enumerate is "_NewEnum", TypeName is "TypeName".
-  virtual void BeforeCall(std::string_view /*member*/) {}
+  // Before the host sees the call, with the arguments the add-in passed; Enumerate is
+  // "_NewEnum", TypeName is "TypeName". Throwing here fails the call as the host would.
+  virtual void BeforeCall(LensedObject& /*object*/, std::string_view /*member*/,
+                          std::span<const host::Variant> /*args*/) {}
   virtual host::Variant Answer(LensedObject& /*object*/, std::string_view /*member*/,
                                host::InvokeKind /*kind*/, host::Variant answer) {
     return answer;
@@ -68,7 +70,9 @@ class LensedObject : public host::Dispatch {
 // A lens that writes down the member of every call, in order.
 class CallRecorder : public Lens {
  public:
-  void BeforeCall(std::string_view member) override { members_.emplace_back(member); }
+  void BeforeCall(LensedObject&, std::string_view member, std::span<const host::Variant>) override {
+    members_.emplace_back(member);
+  }
   const std::vector<std::string>& members() const { return members_; }
   void Clear() { members_.clear(); }
 
