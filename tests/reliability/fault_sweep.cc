@@ -126,9 +126,14 @@ void CheckWorkbooksOpen(const SweepWorkbook& workbook, const SweepRun& run,
   for (const SweepWorkbook::OtherFile& other : workbook.others)
     if (other.open && std::find(open.begin(), open.end(), other.file_name) == open.end())
       breaches.push_back("the user's other workbook " + other.file_name + " was closed");
-  for (const std::string& name : open)
-    if (sim::EqualsIgnoreCase(BaseName(name), kTemporaryCopyName))
+  for (const std::string& name : open) {
+    const bool users = std::any_of(workbook.others.begin(), workbook.others.end(),
+                                   [&](const SweepWorkbook::OtherFile& other) {
+                                     return other.open && other.file_name == name;
+                                   });
+    if (!users && sim::EqualsIgnoreCase(BaseName(name), kTemporaryCopyName))
       breaches.push_back("the temporary copy " + name + " is still open");
+  }
 }
 
 // A host on which no sheet has a header or footer picture.
@@ -191,9 +196,9 @@ SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options, const RunS
     session.App().SetReferenceStyle(host::xlR1C1);
     session.OpenDialog();
     run.settings_before = session.ReadSettings();
-    if (setup.around_ok.before) setup.around_ok.before();
+    if (setup.around_ok.before) setup.around_ok.before(folder.book());
     run.outcome = session.PressOK(options.check1, options.check2, setup.fault);
-    if (setup.around_ok.after) setup.around_ok.after();
+    if (setup.around_ok.after) setup.around_ok.after(folder.book());
   }
   run.after = Snapshot(folder.root());
   run.file = ReadModel(folder.HostFile(workbook.file_name), run.file_problem);
@@ -205,8 +210,8 @@ SweepReference ReferenceRun(const SweepWorkbook& workbook, SweepOptions options)
   SweepReference reference;
   RunSetup counting;
   counting.lens = recorder;
-  counting.around_ok = {[&] { recorder->Clear(); },
-                        [&] { reference.members = recorder->members(); }};
+  counting.around_ok = {[&](const fs::path&) { recorder->Clear(); },
+                        [&](const fs::path&) { reference.members = recorder->members(); }};
   SweepRun run = RunOnce(workbook, options, counting);
   if (static_cast<int64_t>(reference.members.size()) != run.outcome.host_calls)
     throw std::runtime_error("the lens saw " + std::to_string(reference.members.size()) +

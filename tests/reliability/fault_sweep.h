@@ -54,10 +54,11 @@ struct SweepRun {
 
 // One run of the workbook with these options, the fault armed when given. The lens, when
 // given, sits between the add-in and Excel.
-// Hooks run right before OK is pressed and right after the OK handler returned.
+// Hooks run right before OK is pressed and right after the OK handler returned, given the
+// workbook's folder.
 struct AroundOK {
-  std::function<void()> before;
-  std::function<void()> after;
+  std::function<void(const std::filesystem::path& book)> before;
+  std::function<void(const std::filesystem::path& book)> after;
 };
 
 // How one run is made: the fault armed, the lens between the add-in and Excel, the file system

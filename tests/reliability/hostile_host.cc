@@ -20,10 +20,23 @@ HostileHost::HostileHost(std::vector<Rule> rules) {
   for (Rule& rule : rules) rules_.push_back({std::move(rule)});
 }
 
-void HostileHost::BeforeCall(LensedObject&, std::string_view member,
+bool HostileHost::Matches(Armed& armed, LensedObject& object, std::string_view member) {
+  if (!sim::EqualsIgnoreCase(member, armed.rule.member)) return false;
+  try {
+    if (object.HostTypeName() != armed.rule.type_name) return false;
+  } catch (const host::AutomationError&) {
+    return false;  // an object the host has let go of
+  }
+  return armed.seen++ >= armed.rule.skip;
+}
+
+void HostileHost::BeforeCall(LensedObject& object, std::string_view member,
                              std::span<const host::Variant> args) {
   if (NamesAFile(member) && !args.empty())
     if (const std::string* name = args.front().As<std::string>()) file_names_.push_back(*name);
+  for (Armed& armed : rules_)
+    if (const auto* failure = std::get_if<host::AutomationError>(&armed.rule.answer))
+      if (Matches(armed, object, member)) throw *failure;
 }
 
 host::Variant HostileHost::Answer(LensedObject& object, std::string_view member,
@@ -31,17 +44,10 @@ host::Variant HostileHost::Answer(LensedObject& object, std::string_view member,
   if (kind != host::InvokeKind::kGet && kind != host::InvokeKind::kMethod) return answer;
   for (Armed& armed : rules_) {
     const Rule& rule = armed.rule;
+    if (std::holds_alternative<host::AutomationError>(rule.answer)) continue;
     if (!sim::EqualsIgnoreCase(member, rule.member)) continue;
     if (rule.when && !rule.when(answer)) continue;
-    std::string type_name;
-    try {
-      type_name = object.HostTypeName();
-    } catch (const host::AutomationError&) {
-      continue;
-    }
-    if (type_name != rule.type_name) continue;
-    if (armed.seen++ < rule.skip) continue;
-    if (const auto* failure = std::get_if<host::AutomationError>(&rule.answer)) throw *failure;
+    if (!Matches(armed, object, member)) continue;
     if (const auto* rewrite = std::get_if<Rewrite>(&rule.answer)) return (*rewrite)(answer);
     return std::get<host::Variant>(rule.answer);
   }

@@ -18,9 +18,10 @@
 namespace corvane::reliability {
 
 // Each rule replaces what a member of objects of one host type ("VBComponent", "Workbook",
-// "Worksheet") answers to a property get, or makes a call of it fail. It lets the first `skip`
-// matching calls through, and with `when` set it matches only calls whose true answer passes
-// it. The lens also writes down every file name the add-in hands to Excel.
+// "Worksheet") answers to a property get or method call, or makes a call of it fail before
+// the host acts on it. It lets the first `skip` matching calls through; with `when` set, an
+// answering rule matches only calls whose true answer passes it. The lens also writes down
+// every file name the add-in hands to Excel.
 class HostileHost : public Lens {
  public:
   // The odd answer, made from the true one.
@@ -48,6 +49,8 @@ class HostileHost : public Lens {
     Rule rule;
     int seen = 0;
   };
+  // Counts the call when it is of the rule's member and type; true once past the skipped ones.
+  static bool Matches(Armed& armed, LensedObject& object, std::string_view member);
   std::vector<Armed> rules_;
   std::vector<std::string> file_names_;
 };
