@@ -40,8 +40,9 @@ const ControlLayout& LayoutOf(ControlId id);
 
 inline constexpr int kClientWidthTwips = 5203;
 inline constexpr int kClientHeightTwips = 4037;
-// The window's own background where the picture does not cover it.
-inline constexpr COLORREF kFormBackground = RGB(0xF0, 0xF0, 0xF0);
+// The window's own colour where Image1 does not reach (a strip along the bottom): the
+// picture's frame colour, so the strip reads as part of the frame.
+inline constexpr COLORREF kFormBackground = RGB(0x1E, 0x1E, 0x3C);
 
 inline int TwipsToPixels(int twips, UINT dpi) {
   return MulDiv(twips, static_cast<int>(dpi), 1440);

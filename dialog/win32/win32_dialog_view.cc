@@ -7,6 +7,7 @@
 
 #include "dialog/frm_addin.h"
 #include "dialog/win32/dialog_resources.h"
+#include "dialog/win32/resource_picture.h"
 #include "host/automation_error.h"
 #include "host/com/utf16.h"
 #include "platform/win32/win32_error.h"
@@ -128,6 +129,13 @@ void Win32DialogView::Create(FrmAddIn& dialog) {
                            FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg"));
   form_brush_ = Brush(CreateSolidBrush(kFormBackground));
+  const ControlLayout& image = LayoutOf(kImage1);
+  picture_area_ = {TwipsToPixels(image.left, dpi_), TwipsToPixels(image.top, dpi_),
+                   TwipsToPixels(image.left + image.width, dpi_),
+                   TwipsToPixels(image.top + image.height, dpi_)};
+  picture_ = StretchedResourcePicture(module, IDR_FRMADDIN_PICTURE,
+                                      picture_area_.right - picture_area_.left,
+                                      picture_area_.bottom - picture_area_.top);
   CreateControls();
   Refresh();
 }
@@ -360,6 +368,12 @@ void Win32DialogView::PaintBackground(HDC dc) {
   RECT client = {};
   GetClientRect(window_, &client);
   FillRect(dc, &client, form_brush_.get());
+  if (picture_.get() == nullptr) return;
+  MemoryDc memory(dc);
+  if (memory.get() == nullptr) return;
+  Selection selected(memory.get(), picture_.get());
+  BitBlt(dc, picture_area_.left, picture_area_.top, picture_area_.right - picture_area_.left,
+         picture_area_.bottom - picture_area_.top, memory.get(), 0, 0, SRCCOPY);
 }
 
 void Win32DialogView::OnDestroyed() {
@@ -368,6 +382,7 @@ void Win32DialogView::OnDestroyed() {
   tool_tips_ = nullptr;
   controls_.clear();
   brushes_.clear();
+  picture_ = Bitmap();
   destroy_pending_ = false;
   --live_windows;
 }

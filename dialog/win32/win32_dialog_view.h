@@ -14,7 +14,8 @@ namespace corvane::dialog::win32 {
 // A top-level window of class "CorvaneFrmAddIn" (until the load handler parents it to
 // Excel's main window) with the controls of frm_add_in_layout.h placed at the window's DPI,
 // painted in their colours (the buttons are owner-drawn, which is how a push button gets a
-// background colour). Clicks run the dialog's handlers; ticking a box writes its value into
+// background colour), over Image1's picture stretched to Image1's place as the window's
+// background. Clicks run the dialog's handlers; ticking a box writes its value into
 // the dialog's controls; closing the window unloads the dialog. The view keeps the dialog
 // alive while one of its handlers runs, and a Destroy that arrives from inside a handler is
 // carried out when the handler has returned.
@@ -55,6 +56,8 @@ class Win32DialogView final : public DialogView {
   UINT dpi_ = 96;
   Font font_;
   Brush form_brush_;
+  Bitmap picture_;  // Image1's picture at Image1's size; empty when it cannot be loaded
+  RECT picture_area_ = {};
   std::map<int, Brush> brushes_;
   std::map<int, HWND> controls_;
   int handler_depth_ = 0;

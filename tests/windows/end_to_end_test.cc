@@ -400,6 +400,70 @@ TEST_F(EndToEndTest, TheConnectionInterfaceAnswersLateBoundCallsToo) {
   EXPECT_EQ(Button(), nullptr);
 }
 
+// The colour on the screen in the middle of a control, as a person would see it.
+COLORREF ScreenColourInside(HWND control) {
+  RECT area = {};
+  GetWindowRect(control, &area);
+  HDC screen = GetDC(nullptr);
+  const COLORREF colour =
+      GetPixel(screen, (area.left + area.right) / 2, area.bottom - (area.bottom - area.top) / 4);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+void RedrawAll(HWND main) {
+  RedrawWindow(main, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+}
+
+// Also leaves the two pictures of the dialog that tools/test-windows turns into PNG files.
+TEST_F(EndToEndTest, ARefusedRunShowsTheSizeLineOverThePictureAndLeavesTheDialogOpen) {
+  testing::ScratchFolder folder;
+  const std::string book = folder.File("Protected.xls");
+  sim::WriteWorkbookFile(sim::ParseWorkbookJson(R"({"format": "corvane-workbook", "version": 1,
+        "protectStructure": true, "sheets": [{"name": "Data", "cells": {"A1": "Item"}}]})",
+                                                sim::LimitsForFileName(book)),
+                         book);
+  const uintmax_t size = std::filesystem::file_size(host::com::Utf8ToUtf16(book));
+  excel_->OpenWorkbook(book);
+  Connect(ext_cm_Startup);
+  excel_->ClickControl("Tools", "Corvane");
+  Pump();
+  HWND dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  HWND label = GetDlgItem(dialog, dialog::win32::kLabel1);
+  RedrawAll(main_.get());
+  EXPECT_FALSE(IsWindowVisible(label));
+  // Where the size line will be, the picture shows through.
+  EXPECT_NE(ScreenColourInside(label), RGB(192, 192, 192));
+  EXPECT_TRUE(testing::SaveWindowPicture(dialog, testing::TestFolder() + L"\\dialog-open.bmp"));
+
+  MessageBoxWatcher watcher({IDOK});
+  Press(dialog, dialog::win32::kOKButton);
+
+  const auto seen = watcher.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "To reduce filesize unprotect workbook first.");
+  EXPECT_EQ(Dialogs(), std::vector<HWND>{dialog});
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, dialog::win32::kCancelButton)));
+  EXPECT_TRUE(IsWindowVisible(label));
+  const std::string size_line = TextOf(label);
+  EXPECT_EQ(size_line.rfind("Protected.xls......FileSize ... ", 0), 0u) << size_line;
+  ASSERT_GT(size_line.size(), 36u);
+  EXPECT_EQ(size_line.substr(size_line.size() - 4), "  Kb") << size_line;
+  EXPECT_NEAR(std::stod(size_line.substr(32, size_line.size() - 36)), size / 1024.0, 1e-6)
+      << size_line;
+  RedrawAll(main_.get());
+  // Shown, the size line stands on its own grey above the picture.
+  EXPECT_EQ(ScreenColourInside(label), RGB(192, 192, 192));
+  EXPECT_TRUE(testing::SaveWindowPicture(dialog, testing::TestFolder() + L"\\dialog-refused.bmp"));
+
+  Press(dialog, dialog::win32::kCancelButton);
+  EXPECT_TRUE(Dialogs().empty());
+  Disconnect();
+}
+
 std::string BloatedWorkbook() {
   return R"({"format": "corvane-workbook", "version": 1, "openPassword": "secret",
     "vbaProject": {"modules": [{"name": "Module1", "type": 1,
@@ -428,11 +492,6 @@ TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
   Press(dialog, dialog::win32::kCheck2);
   EXPECT_EQ(SendMessageW(GetDlgItem(dialog, dialog::win32::kCheck2), BM_GETCHECK, 0, 0),
             BST_CHECKED);
-  RedrawWindow(main_.get(), nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  Pump();
-  EXPECT_TRUE(testing::SaveWindowPicture(dialog, testing::TestFolder() + L"\\dialog.bmp"));
-
   MessageBoxWatcher watcher({IDYES, IDOK});
   Press(dialog, dialog::win32::kOKButton);
 

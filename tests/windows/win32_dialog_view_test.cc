@@ -1,10 +1,18 @@
-// frmAddIn's Win32 window: its layout at the window's DPI, its colours, its tab order, and a
-// window that an own handler unloads staying until that handler has returned.
+// frmAddIn's Win32 window: its layout at the window's DPI, its colours, its picture, icon and
+// tool tips, its tab order, and a window that an own handler unloads staying until that
+// handler has returned.
 #include "dialog/win32/win32_dialog_view.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "dialog/frm_addin.h"
+#include "dialog/win32/dialog_resources.h"
+#include "dialog/win32/gdi_object.h"
 #include "host/automation_error.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/win32/win32_window_parent.h"
@@ -125,6 +133,164 @@ TEST(Win32DialogViewTest, EachControlIsPaintedInItsColour) {
   // The buttons paint themselves, which is how a push button gets a colour.
   for (ControlId id : {kOKButton, kCancelButton, kCommand1})
     EXPECT_EQ(GetWindowLongW(GetDlgItem(shown.window, id), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+}
+
+// What the window paints beneath its controls, read back pixel by pixel.
+class Background {
+ public:
+  explicit Background(HWND window) {
+    GetClientRect(window, &client_);
+    bitmap_ = Bitmap(CreateCompatibleBitmap(screen_.get(), client_.right, client_.bottom));
+    selected_.emplace(memory_.get(), bitmap_.get());
+    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory_.get()), 0);
+  }
+  COLORREF At(int x, int y) const { return GetPixel(memory_.get(), x, y); }
+  const RECT& client() const { return client_; }
+
+ private:
+  RECT client_ = {};
+  ScreenDc screen_;
+  MemoryDc memory_{screen_.get()};
+  Bitmap bitmap_;
+  std::optional<Selection> selected_;
+};
+
+TEST(Win32DialogViewTest, ImageOneStretchesThePictureOverItsPlaceBeneathTheControls) {
+  ShownDialog shown;
+  ASSERT_NE(shown.window, nullptr);
+  const UINT dpi = GetDpiForWindow(shown.window);
+  const Background background(shown.window);
+  const int width = TwipsToPixels(5200, dpi);
+  const int height = TwipsToPixels(4000, dpi);
+
+  // The picture's hue turns from red at its top left to violet at its bottom right; a
+  // picture upside down, unstretched or missing shows other colours at these places.
+  const struct {
+    const char* place;
+    double x, y;  // fractions of Image1's size
+    bool (*expected)(int red, int green, int blue);
+  } cases[] = {
+      {"dark frame, left edge", 0.0, 0.5,
+       [](int r, int g, int b) { return r < 90 && g < 90 && b < 130; }},
+      {"dark frame, bottom edge", 0.5, 0.999,
+       [](int r, int g, int b) { return r < 90 && g < 90 && b < 130; }},
+      {"orange near the top left", 0.08, 0.08,
+       [](int r, int, int b) { return r > 200 && b < 110; }},
+      {"green in the middle", 0.5, 0.5, [](int r, int g, int) { return g > r + 100; }},
+      {"violet near the bottom right", 0.92, 0.9, [](int, int g, int b) { return b > g + 100; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.place);
+    const COLORREF colour =
+        background.At(static_cast<int>(c.x * width), static_cast<int>(c.y * height));
+    EXPECT_TRUE(c.expected(GetRValue(colour), GetGValue(colour), GetBValue(colour)))
+        << "red " << int{GetRValue(colour)} << ", green " << int{GetGValue(colour)} << ", blue "
+        << int{GetBValue(colour)};
+  }
+  // Below Image1 the window shows its own colour.
+  if (background.client().bottom > height) {
+    EXPECT_EQ(background.At(width / 2, background.client().bottom - 1), kFormBackground);
+  }
+}
+
+TEST(Win32DialogViewTest, TheWindowCarriesItsSixteenColourIconInBothSizes) {
+  ShownDialog shown;
+  ASSERT_NE(shown.window, nullptr);
+  const struct {
+    int index;
+    int size;
+  } cases[] = {{GCLP_HICON, 32}, {GCLP_HICONSM, 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(shown.window, c.index));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    const Bitmap colour(info.hbmColor);
+    const Bitmap mask(info.hbmMask);
+    BITMAP bits = {};
+    ASSERT_NE(GetObjectW(colour.get(), sizeof(bits), &bits), 0);
+    EXPECT_EQ(bits.bmWidth, c.size);
+    EXPECT_EQ(bits.bmHeight, c.size);
+  }
+
+  // The icon as stored: both sizes, each in 16 colours of 4 bits.
+#pragma pack(push, 2)
+  struct GroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bit_count;
+    DWORD bytes;
+    WORD id;
+  };
+#pragma pack(pop)
+  const HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(IDI_FRMADDIN), MAKEINTRESOURCEW(14));
+  ASSERT_NE(group, nullptr);
+  const auto* directory = static_cast<const WORD*>(LockResource(LoadResource(module, group)));
+  ASSERT_NE(directory, nullptr);
+  ASSERT_EQ(directory[2], 2);  // idReserved, idType, idCount
+  const auto* entries = reinterpret_cast<const GroupEntry*>(directory + 3);
+  std::vector<int> sizes;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(entries[i].width, entries[i].height);
+    EXPECT_EQ(entries[i].colours, 16);
+    EXPECT_EQ(entries[i].bit_count, 4);
+    sizes.push_back(entries[i].width);
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32}));
+}
+
+// The tool tip window the dialog made for its controls.
+HWND ToolTipsOf(HWND dialog) {
+  struct Search {
+    HWND dialog;
+    HWND found;
+  } search = {dialog, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM context) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(context);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (GetWindow(window, GW_OWNER) != s->dialog || lstrcmpiW(name, TOOLTIPS_CLASSW) != 0)
+          return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST(Win32DialogViewTest, OnlyTheCheckBoxesHaveToolTips) {
+  ShownDialog shown;
+  const HWND tips = ToolTipsOf(shown.window);
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 2);
+  const struct {
+    ControlId id;
+    const wchar_t* tip;  // empty: none
+  } cases[] = {
+      {kCheck1, L"In a worksheet clears all formatting after last row in a data"},
+      {kCheck2, L"cleans code modules except document's class module."},
+      {kText1, L""},
+      {kOKButton, L""},
+      {kCancelButton, L""},
+      {kCommand1, L""},
+      {kLabel1, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    wchar_t text[256] = {};
+    TTTOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = shown.window;
+    tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(shown.window, c.id));
+    tool.lpszText = text;
+    SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::wstring(text), c.tip);
+  }
 }
 
 TEST(Win32DialogViewTest, TheControlsFollowTheirTabOrder) {
