@@ -75,6 +75,11 @@ Object ComDispatch::Wrap(ComPtr<IDispatch> dispatch) {
   return std::make_shared<ComDispatch>(std::move(dispatch));
 }
 
+DISPID ComDispatch::MemberId(std::string_view member) {
+  if (auto id = cache_->Find(interface_id_, member)) return *id;
+  return Ids(member, {})[0];
+}
+
 std::vector<DISPID> ComDispatch::Ids(std::string_view member,
                                      std::span<const NamedArgument> named) {
   std::vector<DISPID> ids;
@@ -107,7 +112,9 @@ Variant ComDispatch::Invoke(std::string_view member, InvokeKind kind, std::span<
                             std::span<const NamedArgument> named) {
   const bool put = kind == InvokeKind::kPut || kind == InvokeKind::kPutRef;
   if (put && args.empty()) Fail(DISP_E_BADPARAMCOUNT);
-  const std::vector<DISPID> ids = Ids(member, named);
+  // Most calls name no argument: their one DISPID needs no list.
+  const std::vector<DISPID> ids = named.empty() ? std::vector<DISPID>() : Ids(member, named);
+  const DISPID member_id = named.empty() ? MemberId(member) : ids[0];
 
   // rgvarg holds the named arguments first (the new value of a put is the named argument
   // DISPID_PROPERTYPUT), then the positional ones from last to first.
@@ -131,7 +138,7 @@ Variant ComDispatch::Invoke(std::string_view member, InvokeKind kind, std::span<
   EXCEPINFO excep_info = {};
   UINT argument_error = 0;
   const HRESULT outcome =
-      dispatch_->Invoke(ids[0], IID_NULL, kLocale, FlagsOf(kind), &params,
+      dispatch_->Invoke(member_id, IID_NULL, kLocale, FlagsOf(kind), &params,
                         put ? nullptr : result.Receive(), &excep_info, &argument_error);
   if (FAILED(outcome)) throw InvokeFailure(outcome, excep_info);
   return FromComVariant(result.get());

@@ -40,6 +40,8 @@ class ComDispatch final : public Dispatch {
   IDispatch* get() const { return dispatch_.get(); }
 
  private:
+  // The DISPID of member alone.
+  DISPID MemberId(std::string_view member);
   // The DISPIDs of member and then of each named argument.
   std::vector<DISPID> Ids(std::string_view member, std::span<const NamedArgument> named);
 

@@ -3,6 +3,7 @@
 
 #include <oaidl.h>
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,10 +26,25 @@ class DispidCache {
   static std::string ArgumentKey(std::string_view member, std::string_view argument);
 
  private:
-  static std::string Key(const IID& interface_id, std::string_view name);
+  // Stored with the name folded; looked up by the name as given, folded while comparing, so
+  // a lookup allocates nothing.
+  struct Entry {
+    IID interface_id;
+    std::string folded;
+  };
+  struct Probe {
+    const IID& interface_id;
+    std::string_view name;
+  };
+  struct Less {
+    using is_transparent = void;
+    bool operator()(const Entry& a, const Entry& b) const;
+    bool operator()(const Entry& a, const Probe& b) const;
+    bool operator()(const Probe& a, const Entry& b) const;
+  };
 
   mutable std::mutex mutex_;
-  std::map<std::string, DISPID, std::less<>> ids_;
+  std::map<Entry, DISPID, Less> ids_;
 };
 
 }  // namespace corvane::host::com

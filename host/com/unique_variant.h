@@ -52,26 +52,50 @@ class UniqueVariant {
 };
 
 // The argument array of a DISPPARAMS: owns its VARIANTs and clears them all on destruction.
+// Up to kInline arguments live in the object itself, so an ordinary call allocates nothing.
 class VariantVector {
  public:
+  static constexpr size_t kInline = 8;
+
   VariantVector() = default;
   VariantVector(const VariantVector&) = delete;
   VariantVector& operator=(const VariantVector&) = delete;
   ~VariantVector() {
-    for (VARIANT& value : values_) VariantClear(&value);
+    VARIANT* values = data();
+    for (size_t i = 0; i < size_; ++i) VariantClear(&values[i]);
   }
-  void Reserve(size_t count) { values_.reserve(count); }
+  void Reserve(size_t count) {
+    if (count > kInline) heap_.reserve(count);
+  }
   // Takes over value's contents.
   void Append(UniqueVariant value) {
-    values_.emplace_back();
-    value.Release(&values_.back());
+    if (!on_heap_ && size_ == kInline) {
+      // VARIANTs move bitwise: the inline copies are left behind without being cleared.
+      heap_.assign(inline_, inline_ + size_);
+      on_heap_ = true;
+    }
+    VARIANT* slot = nullptr;
+    if (on_heap_) {
+      heap_.emplace_back();
+      slot = &heap_.back();
+    } else {
+      slot = &inline_[size_];
+    }
+    value.Release(slot);
+    ++size_;
   }
-  VARIANT* data() { return values_.empty() ? nullptr : values_.data(); }
-  VARIANT& operator[](size_t index) { return values_[index]; }
-  size_t size() const { return values_.size(); }
+  VARIANT* data() {
+    if (size_ == 0) return nullptr;
+    return on_heap_ ? heap_.data() : inline_;
+  }
+  VARIANT& operator[](size_t index) { return data()[index]; }
+  size_t size() const { return size_; }
 
  private:
-  std::vector<VARIANT> values_;
+  VARIANT inline_[kInline] = {};
+  std::vector<VARIANT> heap_;
+  bool on_heap_ = false;
+  size_t size_ = 0;
 };
 
 }  // namespace corvane::host::com

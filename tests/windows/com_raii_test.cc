@@ -104,5 +104,41 @@ TEST(UniqueVariantTest, ClearingReleasesTheObjectItHolds) {
   EXPECT_EQ(References(object), 1u);
 }
 
+TEST(VariantVectorTest, KeepsOrderAndReleasesEveryValueOnceAtAnyLength) {
+  // Short argument lists live in the vector itself; longer ones move to the heap on the way.
+  for (const size_t length : {size_t{0}, size_t{1}, VariantVector::kInline,
+                              VariantVector::kInline + 1, 3 * VariantVector::kInline}) {
+    SCOPED_TRACE(length);
+    ComPtr<RecordingDispatch> made = MakeCom<RecordingDispatch>();
+    IUnknown* object = static_cast<IDispatch*>(made.get());
+    {
+      VariantVector argv;
+      for (size_t i = 0; i < length; ++i) {
+        UniqueVariant value;
+        if (i % 2 == 0) {
+          V_VT(value.Receive()) = VT_DISPATCH;
+          V_DISPATCH(&value.get()) = ComPtr<IDispatch>(made).Detach();
+        } else {
+          V_VT(value.Receive()) = VT_I4;
+          V_I4(&value.get()) = static_cast<LONG>(i);
+        }
+        argv.Append(std::move(value));
+      }
+      ASSERT_EQ(argv.size(), length);
+      EXPECT_EQ(argv.data() == nullptr, length == 0);
+      for (size_t i = 0; i < length; ++i) {
+        if (i % 2 == 0) {
+          EXPECT_EQ(V_VT(&argv[i]), VT_DISPATCH) << i;
+        } else {
+          ASSERT_EQ(V_VT(&argv[i]), VT_I4) << i;
+          EXPECT_EQ(V_I4(&argv[i]), static_cast<LONG>(i)) << i;
+        }
+      }
+      EXPECT_EQ(References(object), 1u + (length + 1) / 2);
+    }
+    EXPECT_EQ(References(object), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::host::com
