@@ -14,7 +14,9 @@ constexpr int kReportFormattedRows = 3000;
 constexpr int kBrokenNames = 40;
 
 std::string Cell(char column, int row) {
-  return std::string(1, column) + std::to_string(row);
+  std::string address(1, column);
+  address += std::to_string(row);
+  return address;
 }
 
 ordered_json DataSheet() {
