@@ -1,8 +1,11 @@
 #include "sim/workbook_file.h"
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "host/automation_error.h"
 #include "platform/native_path.h"
@@ -15,6 +18,17 @@ namespace {
       host::kErrApplicationDefined,
       "Excel cannot open the file '" + host_file_name +
           "' because the file format or file extension is not valid: " + what + ".");
+}
+
+// A short name of its own in the file's folder, as Excel saves through one: a file whose own
+// name is as long as the folder allows can still be saved.
+std::string TemporaryFileName() {
+  static const uint32_t run = std::random_device{}();
+  static std::atomic<uint32_t> saves{0};
+  char name[32];
+  std::snprintf(name, sizeof name, "~corvane-%08x.tmp",
+                static_cast<unsigned>(run + saves.fetch_add(1)));
+  return name;
 }
 
 }  // namespace
@@ -43,8 +57,7 @@ WorkbookModel ReadWorkbookFile(const std::string& host_file_name) {
 void WriteFileAtomically(const std::string& host_file_name, const std::string& content,
                          const std::string& backup_host_file_name) {
   const std::filesystem::path path(platform::NativePath(host_file_name));
-  std::filesystem::path temporary = path;
-  temporary += ".corvane-saving";
+  const std::filesystem::path temporary = path.parent_path() / TemporaryFileName();
   auto fail = [&] {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);

@@ -290,6 +290,11 @@ WorkbookModel ParseWorkbookJson(std::string_view text, SheetLimits limits) {
     std::size_t colon = what.find(": ", what.find("parse error"));
     std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
     throw WorkbookFormatError(detail + " at byte " + std::to_string(error.byte));
+  } catch (const json::exception& error) {
+    // A number beyond what a double holds ("1e999") is refused by the parser as out of range.
+    std::string what = error.what();
+    std::size_t end_of_id = what.find("] ");
+    throw WorkbookFormatError(end_of_id == std::string::npos ? what : what.substr(end_of_id + 2));
   }
   return ParseDocument(root, limits);
 }
