@@ -177,7 +177,7 @@ Fault SweptFault(FaultKind kind, int64_t call) {
 }
 
 SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options, const RunSetup& setup) {
-  RunFolder folder;
+  RunFolder folder(setup.book_folder);
   for (const SweepWorkbook::OtherFile& other : workbook.others)
     folder.Write(other.file_name, DataFile(other.data_file));
   folder.Write(workbook.file_name, DataFile(workbook.data_file));

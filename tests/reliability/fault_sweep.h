@@ -68,6 +68,7 @@ struct RunSetup {
   std::shared_ptr<Lens> lens;
   platform::FileSystem* files = nullptr;
   AroundOK around_ok;
+  std::string book_folder = "Bücher und Daten";  // the name of the workbook's folder
 };
 
 SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options, const RunSetup& setup = {});

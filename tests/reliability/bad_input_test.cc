@@ -1,0 +1,189 @@
+// Workbook files that are damaged, truncated, huge, deeply nested or not UTF-8 end in a clear
+// error that names the file, both for Workbooks.Open and for the corvane command, and leave
+// the file as it was. Folders and files with spaces, letters beyond ASCII and very long
+// names are reduced like any other.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/automation_error.h"
+#include "sim/sim.h"
+#include "sim/workbook_file.h"
+#include "tests/cli/program_runner.h"
+#include "tests/reliability/fault_sweep.h"
+#include "tests/reliability/run_folder.h"
+#include "tests/reliability/workbook_essence.h"
+
+namespace corvane::reliability {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Data(const std::string& name) {
+  return ReadWholeFile(fs::path(CORVANE_TEST_DATA) / name);
+}
+
+std::string Repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+std::string WithSheetName(const std::string& name) {
+  return "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": \"" + name +
+         "\"}]}";
+}
+
+struct DamagedFile {
+  const char* label;
+  std::string content;
+  const char* says;  // part of what Excel says is wrong
+};
+
+std::vector<DamagedFile> DamagedFiles() {
+  const std::string ledger = Data("ledger.xls");
+  std::string utf16 = "\xFF\xFE";
+  for (char c : Data("plain.xls")) utf16 += std::string{c, '\0'};
+  return {
+      {"Empty", "", "syntax error"},
+      {"TruncatedInTheMiddle", ledger.substr(0, ledger.size() / 2), "syntax error"},
+      {"TruncatedInsideAString", ledger.substr(0, ledger.find("pens") + 2), "syntax error"},
+      {"Binary", Repeated(std::string("\x00\x01\x7f\x80\xfe\xff", 6), 1000), "syntax error"},
+      {"NotUtf8", WithSheetName("M\xfcnchen"), "UTF-8"},
+      {"OverlongUtf8", WithSheetName("a\xc0\xaf"), "UTF-8"},
+      {"Utf16", utf16, "syntax error"},
+      {"DeeplyNestedArrays", Repeated("[", 200000) + Repeated("]", 200000),
+       "an object was expected"},
+      {"DeeplyNestedObjects", Repeated("{\"a\":", 100000), "syntax error"},
+      {"HugeAndUnfinished",
+       "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": \"S\", "
+       "\"code\": \"" +
+           Repeated("Sub X()\\n", 500000),
+       "syntax error"},
+      {"NumberTooLarge",
+       "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": \"S\", "
+       "\"cells\": {\"A1\": 1e999}}]}",
+       "number overflow"},
+      {"NotAWorkbookFile", "{\"format\": \"something else\", \"version\": 1}",
+       "not a corvane-workbook file"},
+      {"ForbiddenSheetName", WithSheetName("a/b"), "invalid sheet name"},
+      {"CellBeyondTheGrid",
+       "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": \"S\", "
+       "\"cells\": {\"IW1\": 1}}]}",
+       "not a cell address"},
+  };
+}
+
+// Spaces, an en dash and letters beyond ASCII.
+constexpr const char* kDamagedName = "Beschädigt – Übersicht 2024.xls";
+
+class DamagedWorkbook : public testing::TestWithParam<DamagedFile> {};
+
+TEST_P(DamagedWorkbook, OpenFailsWith1004NamingTheFileAndTheFileStaysAsItWas) {
+  const DamagedFile& damaged = GetParam();
+  RunFolder folder;
+  folder.Write(kDamagedName, damaged.content);
+  const FolderSnapshot before = Snapshot(folder.root());
+
+  sim::Excel excel;
+  try {
+    excel.OpenWorkbook(folder.HostFile(kDamagedName));
+    ADD_FAILURE() << "the damaged file opened";
+  } catch (const host::AutomationError& refused) {
+    EXPECT_EQ(refused.Number(), 1004);
+    EXPECT_NE(refused.Description().find(folder.HostFile(kDamagedName)), std::string::npos)
+        << refused.Description();
+    EXPECT_NE(refused.Description().find(damaged.says), std::string::npos) << refused.Description();
+  }
+  EXPECT_TRUE(excel.OpenWorkbookNames().empty());
+  EXPECT_TRUE(Differences(before, Snapshot(folder.root())).empty());
+}
+
+TEST_P(DamagedWorkbook, TheCommandExitsWithTwoNamingTheFileAndChangesNothing) {
+  const DamagedFile& damaged = GetParam();
+  cli::testing::ProgramFolder folder;
+  std::ofstream(folder.Book(kDamagedName), std::ios::binary) << damaged.content;
+  const FolderSnapshot before = Snapshot(folder.Book());
+
+  const cli::testing::ProgramResult result = folder.Run(
+      {"reduce", "--yes", "--remove-excess-formatting", "--clean-code-modules", kDamagedName});
+  EXPECT_EQ(result.exit_status, 2) << result.err;
+  EXPECT_NE(result.err.find(std::string("cannot open ") + kDamagedName), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find(damaged.says), std::string::npos) << result.err;
+  EXPECT_TRUE(Differences(before, Snapshot(folder.Book())).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedWorkbook, testing::ValuesIn(DamagedFiles()),
+                         [](const testing::TestParamInfo<DamagedFile>& info) {
+                           return std::string(info.param.label);
+                         });
+
+struct OddPlace {
+  const char* label;
+  std::string folder;
+  std::string file_name;
+  std::size_t workbook = 0;  // of SweepWorkbooks(): the ledger, which asks for backups
+};
+
+std::vector<OddPlace> OddPlaces() {
+  return {
+      {"Spaces", "My Documents  with  spaces", "Budget for next year.xls"},
+      {"LettersBeyondAscii", "Données für Ελλάδα", "Übersicht – 日本語.xls"},
+      {"PunctuationExcelAllows", "v1.2 (final) & more", "O'Brien's #1 [draft].xls"},
+      // The longest names whose backup ("Backup of NAME.xlk") still fits in the 255 bytes a
+      // Linux folder allows a name.
+      {"VeryLongName", "folder", std::string(241, 'L') + ".xls"},
+      {"VeryLongNameOfLettersBeyondAscii", "folder", Repeated("ü", 120) + ".xls"},
+      // The longest name of all, for a workbook without backups.
+      {"LongestName", "folder", std::string(251, 'L') + ".xls", 2},
+  };
+}
+
+class OddPlaceTest : public testing::TestWithParam<OddPlace> {};
+
+TEST_P(OddPlaceTest, TheWorkbookIsReducedAndNothingElseChanges) {
+  const OddPlace& place = GetParam();
+  SweepWorkbook workbook = SweepWorkbooks()[place.workbook];
+  workbook.file_name = place.file_name;
+  RunSetup setup;
+  setup.book_folder = place.folder;
+  const SweepRun run = RunOnce(workbook, {true, true}, setup);
+
+  ASSERT_EQ(run.outcome.messages.size(), 1u);
+  EXPECT_EQ(run.outcome.messages.front().text.rfind(place.file_name + "\nFinished", 0), 0u)
+      << run.outcome.messages.front().text;
+  const sim::WorkbookModel original =
+      sim::ParseWorkbookJson(Data(workbook.data_file), sim::LimitsForFileName(place.file_name));
+  for (const std::string& breach : SafetyBreaches(workbook, original, run)) ADD_FAILURE() << breach;
+}
+
+TEST_P(OddPlaceTest, TheCommandReducesTheWorkbook) {
+  const OddPlace& place = GetParam();
+  const SweepWorkbook& workbook = SweepWorkbooks()[place.workbook];
+  cli::testing::ProgramFolder folder;
+  fs::create_directories(folder.Book(place.folder));
+  const fs::path file = folder.Book(place.folder) / place.file_name;
+  std::ofstream(file, std::ios::binary) << Data(workbook.data_file);
+
+  const cli::testing::ProgramResult result =
+      folder.Run({"reduce", "--yes", "--remove-excess-formatting", "--clean-code-modules",
+                  (fs::path(place.folder) / place.file_name).string()});
+  EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
+  EXPECT_NE(result.out.find(place.file_name + "\nFinished"), std::string::npos) << result.out;
+  const sim::WorkbookModel original =
+      sim::ParseWorkbookJson(Data(workbook.data_file), sim::LimitsForFileName(place.file_name));
+  const sim::WorkbookModel reduced = sim::ReadWorkbookFile(file.string());
+  EXPECT_TRUE(Lost(original, reduced).empty());
+  for (const sim::ModuleModel& module : reduced.modules) EXPECT_EQ(module.compiled_bytes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OddPlaceTest, testing::ValuesIn(OddPlaces()),
+                         [](const testing::TestParamInfo<OddPlace>& info) {
+                           return std::string(info.param.label);
+                         });
+
+}  // namespace
+}  // namespace corvane::reliability
