@@ -133,6 +133,8 @@ std::vector<OddPlace> OddPlaces() {
       {"Spaces", "My Documents  with  spaces", "Budget for next year.xls"},
       {"LettersBeyondAscii", "Données für Ελλάδα", "Übersicht – 日本語.xls"},
       {"PunctuationExcelAllows", "v1.2 (final) & more", "O'Brien's #1 [draft].xls"},
+      // Linux file names are bytes: one written in Latin-1 is not UTF-8.
+      {"NameNotUtf8", "Archiv", "Caf\xe9 Latin-1.xls"},
       // The longest names whose backup ("Backup of NAME.xlk") still fits in the 255 bytes a
       // Linux folder allows a name.
       {"VeryLongName", "folder", std::string(241, 'L') + ".xls"},
