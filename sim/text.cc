@@ -1,6 +1,7 @@
 #include "sim/text.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace corvane::sim {
 
@@ -34,9 +35,10 @@ int NumberAfterPrefix(std::string_view text, std::string_view prefix) {
 }
 
 std::size_t CaseInsensitiveHash::operator()(std::string_view text) const {
-  std::size_t hash = 1469598103934665603ull;
+  // 64-bit FNV-1a, also in a 32-bit build (where size_t keeps its low half).
+  std::uint64_t hash = 1469598103934665603ull;
   for (char c : text) hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
-  return hash;
+  return static_cast<std::size_t>(hash);
 }
 
 bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) const {

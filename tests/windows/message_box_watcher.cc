@@ -23,7 +23,8 @@ BOOL CALLBACK FindBox(HWND window, LPARAM parameter) {
   wchar_t class_name[16] = {};
   wchar_t title[64] = {};
   GetClassNameW(window, class_name, 16);
-  GetWindowTextW(window, title, 64);
+  // Read without a message: the thread that owns the window may be waiting for this one.
+  InternalGetWindowText(window, title, 64);
   if (process == search->process && wcscmp(class_name, kDialogClass) == 0 &&
       wcscmp(title, kTitle) == 0 && IsWindowVisible(window)) {
     search->found = window;
@@ -61,10 +62,24 @@ MessageBoxWatcher::MessageBoxWatcher(std::vector<int> answers)
 
 MessageBoxWatcher::~MessageBoxWatcher() {
   stop_ = true;
+  // The watcher may be sending to a window of this thread (a box's text, its button): keep
+  // answering until it has finished, or both threads wait for each other.
+  while (!finished_) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(1);
+  }
   thread_.join();
 }
 
 void MessageBoxWatcher::Watch() {
+  struct Finish {
+    std::atomic<bool>& finished;
+    ~Finish() { finished = true; }
+  } finish{finished_};
   while (!stop_) {
     Search search{GetCurrentProcessId(), nullptr};
     EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&search));

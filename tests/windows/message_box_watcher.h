@@ -46,6 +46,7 @@ class MessageBoxWatcher {
   std::deque<int> answers_;
   std::vector<Seen> seen_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> finished_{false};  // set by the watcher thread as its last step
   std::thread thread_;
 };
 

@@ -81,14 +81,22 @@ std::vector<std::string> InterfaceEntries() {
           key + "\\TypeLib|Version=1.0"};
 }
 
+// The type library is registered for the platform of the DLL that holds it.
+#ifdef _WIN64
+constexpr char kLibraryPlatform[] = "win64";
+#else
+constexpr char kLibraryPlatform[] = "win32";
+#endif
+
 std::vector<std::string> LibraryEntries() {
   const std::string key = "\\TypeLib\\{D7C68248-6A7C-4E74-8EB0-574FEADC4286}";
+  const std::string platform = key + "\\1.0\\0\\" + kLibraryPlatform;
   return {key,
           key + "\\1.0",
           key + "\\1.0|=Reduce xl file Size",
           key + "\\1.0\\0",
-          key + "\\1.0\\0\\win64",
-          key + "\\1.0\\0\\win64|=C:\\corvane\\Corvane.dll",
+          platform,
+          platform + "|=C:\\corvane\\Corvane.dll",
           key + "\\1.0\\FLAGS",
           key + "\\1.0\\FLAGS|=0",
           key + "\\1.0\\HELPDIR",

@@ -243,23 +243,24 @@ TEST(Win32DialogViewTest, TheWindowCarriesItsSixteenColourIconInBothSizes) {
 }
 
 // The tool tip window the dialog made for its controls.
+struct ToolTipsSearch {
+  HWND dialog;
+  HWND found;
+};
+
+BOOL CALLBACK FindToolTips(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<ToolTipsSearch*>(context);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (GetWindow(window, GW_OWNER) != search->dialog || lstrcmpiW(name, TOOLTIPS_CLASSW) != 0)
+    return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
 HWND ToolTipsOf(HWND dialog) {
-  struct Search {
-    HWND dialog;
-    HWND found;
-  } search = {dialog, nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM context) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(context);
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (GetWindow(window, GW_OWNER) != s->dialog || lstrcmpiW(name, TOOLTIPS_CLASSW) != 0)
-          return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ToolTipsSearch search = {dialog, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), &FindToolTips, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
