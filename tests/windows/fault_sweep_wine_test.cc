@@ -1,0 +1,261 @@
+// A thinned fault sweep through Corvane.dll: the substitute Excel presented over COM, the real
+// dialog window and message boxes, and every seventh host call of a run made to fail in turn.
+// The full sweep of every call runs natively (tests/reliability); this one shows the same
+// promises hold when the run goes through the DLL's COM layer.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "addin/com/corvane_ids.h"
+#include "addin/com/registration.h"
+#include "dialog/win32/frm_add_in_layout.h"
+#include "host/com/com_ptr.h"
+#include "host/com/dispatch_bridge.h"
+#include "host/com/utf16.h"
+#include "host/excel.h"
+#include "message_box_watcher.h"
+#include "recording_host_object.h"
+#include "scratch_folder.h"
+#include "sim/sim.h"
+#include "sim/workbook_file.h"
+#include "test_paths.h"
+#include "tests/reliability/workbook_essence.h"
+
+namespace corvane::addin::com {
+namespace {
+
+namespace fs = std::filesystem;
+using host::com::ComPtr;
+using testing::MessageBoxWatcher;
+
+constexpr int64_t kEveryNthCall = 7;
+
+// Hidden and chart sheets, live and dead names, a standard module and a user form, formatting
+// far below the data, and Excel's backup on.
+constexpr char kWorkbook[] = R"({"format": "corvane-workbook", "version": 1, "createBackup": true,
+  "vbaProject": {"modules": [
+    {"name": "Module1", "type": 1, "code": "Sub Main()\nEnd Sub", "compiledBytes": 2000},
+    {"name": "UserForm1", "type": 3, "code": "Private Sub UserForm_Click()\nEnd Sub",
+     "compiledBytes": 1000}]},
+  "names": [{"name": "Total", "refersTo": "=Data!$B$4"}, {"name": "Gone", "refersTo": "=#REF!$A$1"}],
+  "sheets": [
+    {"name": "Data", "codeName": "Sheet1", "code": "' data",
+     "cells": {"A1": "Item", "B1": "Amount", "A2": "x", "B2": 1, "A3": "y", "B3": 2,
+               "A4": "Total", "B4": "=B2+B3"},
+     "formats": ["A1:D200"]},
+    {"name": "Lookup", "visible": "hidden", "codeName": "Sheet2", "cells": {"A1": 0.5}},
+    {"name": "Chart1", "kind": "chart", "codeName": "Chart1"}]})";
+constexpr char kOtherWorkbook[] = R"({"format": "corvane-workbook", "version": 1,
+  "sheets": [{"name": "Notes", "cells": {"A1": "not part of the run"}}]})";
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+std::map<std::string, std::string> FolderContent(const std::string& folder) {
+  std::map<std::string, std::string> content;
+  for (const fs::directory_entry& entry :
+       fs::recursive_directory_iterator(host::com::Utf8ToUtf16(folder))) {
+    std::string text = "<folder>";
+    if (!entry.is_directory()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    content[host::com::Utf16ToUtf8(
+        fs::relative(entry.path(), host::com::Utf8ToUtf16(folder)).wstring())] = text;
+  }
+  return content;
+}
+
+// What one press of OK left behind.
+struct Outcome {
+  std::vector<MessageBoxWatcher::Seen> boxes;
+  bool dialog_left = false;
+  int64_t host_calls = 0;
+  std::vector<std::string> open;
+  int32_t calculation = 0;
+  int32_t reference_style = 0;
+  bool screen_updating = false, display_alerts = false, enable_events = false;
+  host::Variant status_bar;
+  std::optional<sim::WorkbookModel> file;
+  std::map<std::string, std::string> folder_before, folder_after;
+};
+
+class FaultSweepThroughTheDll : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(RegisterServer(testing::DllPath()), S_OK); }
+  static void TearDownTestSuite() { EXPECT_EQ(UnregisterServer(testing::DllPath()), S_OK); }
+
+  FaultSweepThroughTheDll() {
+    WNDCLASSW window_class = {};
+    window_class.lpfnWndProc = DefWindowProcW;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"XLMAIN";
+    RegisterClassW(&window_class);
+    main_ = CreateWindowExW(0, L"XLMAIN", L"Microsoft Excel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                            0, 900, 700, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    add_in_->Respond([](const testing::RecordingHostObject::Call& call) -> host::Variant {
+      if (call.member == "ProgId") return host::Variant("Corvane.Connect");
+      throw host::AutomationError::FromHresult(host::kDispEUnknownName, "Unknown name.");
+    });
+  }
+  ~FaultSweepThroughTheDll() override {
+    DestroyWindow(main_);
+    UnregisterClassW(L"XLMAIN", GetModuleHandleW(nullptr));
+  }
+
+  // A fresh Excel and folder, Connect created by its ProgID and connected at start-up, the
+  // dialog opened from the button, both options ticked, OK pressed with the fault armed.
+  Outcome PressOK(std::optional<int64_t> failing_call) {
+    testing::ScratchFolder folder;
+    folder.Write("Ledger.xls", kWorkbook);
+    folder.Write("Other.xls", kOtherWorkbook);
+    Outcome outcome;
+    outcome.folder_before = FolderContent(folder.path());
+    {
+      sim::Excel excel;
+      excel.SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_)));
+      excel.OpenWorkbook(folder.File("Other.xls"));
+      excel.OpenWorkbook(folder.File("Ledger.xls"));
+      const host::Application app(excel.Application());
+      app.SetCalculation(host::xlCalculationManual);
+      app.SetReferenceStyle(host::xlR1C1);
+
+      CLSID class_id = {};
+      EXPECT_EQ(CLSIDFromProgID(L"Corvane.Connect", &class_id), S_OK);
+      ComPtr<IDTExtensibility2> connect;
+      EXPECT_EQ(CoCreateInstance(class_id, nullptr, CLSCTX_INPROC_SERVER, IID_IDTExtensibility2,
+                                 connect.put_void()),
+                S_OK);
+      if (!connect) return outcome;
+      ComPtr<IDispatch> app_over_com = host::com::DispatchBridge::Present(excel.Application());
+      ComPtr<IDispatch> add_in = host::com::DispatchBridge::Present(add_in_);
+      SAFEARRAY* custom = SafeArrayCreateVector(VT_VARIANT, 0, 0);
+      EXPECT_EQ(connect->OnConnection(app_over_com.get(), ext_cm_Startup, add_in.get(), &custom),
+                S_OK);
+      excel.ClickControl("Tools", "Corvane");
+      Pump();
+      HWND dialog = FindWindowExW(main_, nullptr, L"CorvaneFrmAddIn", nullptr);
+      EXPECT_NE(dialog, nullptr);
+      if (dialog != nullptr) {
+        for (int id : {dialog::win32::kCheck1, dialog::win32::kCheck2}) {
+          SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+          Pump();
+        }
+        // The report, or an error, or (when the exit block of a completed run fails) both.
+        MessageBoxWatcher watcher({IDOK, IDOK});
+        sim::Instruments& instruments = excel.instruments();
+        instruments.ResetCounts();
+        instruments.SetCounting(true);
+        if (failing_call) instruments.FailNthCall(*failing_call, 1004, "Injected failure");
+        SendMessageW(GetDlgItem(dialog, dialog::win32::kOKButton), BM_CLICK, 0, 0);
+        Pump();
+        watcher.WaitFor(1, 2000);
+        outcome.host_calls = instruments.TotalCalls();
+        instruments.SetCounting(false);
+        instruments.ClearFaults();
+        outcome.boxes = watcher.seen();
+      }
+      outcome.dialog_left = FindWindowExW(main_, nullptr, L"CorvaneFrmAddIn", nullptr) != nullptr;
+      outcome.open = excel.OpenWorkbookNames();
+      outcome.calculation = app.Calculation();
+      outcome.reference_style = app.ReferenceStyle();
+      outcome.screen_updating = app.ScreenUpdating();
+      outcome.display_alerts = app.DisplayAlerts();
+      outcome.enable_events = app.EnableEvents();
+      outcome.status_bar = app.StatusBar();
+      EXPECT_EQ(connect->OnDisconnection(ext_dm_HostShutdown, &custom), S_OK);
+      SafeArrayDestroy(custom);
+      connect.reset();
+      Pump();
+    }
+    outcome.folder_after = FolderContent(folder.path());
+    try {
+      outcome.file = sim::ReadWorkbookFile(folder.File("Ledger.xls"));
+    } catch (const host::AutomationError&) {
+    }
+    return outcome;
+  }
+
+  HWND main_ = nullptr;
+  std::shared_ptr<testing::RecordingHostObject> add_in_ =
+      std::make_shared<testing::RecordingHostObject>("COMAddIn");
+};
+
+std::vector<std::string> Breaches(const Outcome& run, const sim::WorkbookModel& original,
+                                  const sim::WorkbookModel& first_save,
+                                  const sim::WorkbookModel& reduced) {
+  std::vector<std::string> breaches;
+  int reports = 0;
+  for (const MessageBoxWatcher::Seen& box : run.boxes) {
+    if (box.text.rfind("Error Number : ", 0) == 0) ++reports;
+    if (!box.expected) breaches.push_back("an unexpected message: " + box.text);
+  }
+  if (reports > 1) breaches.push_back(std::to_string(reports) + " error messages");
+  if (run.dialog_left) breaches.push_back("the dialog is still open after the exit block");
+  if (run.calculation != host::xlCalculationAutomatic || run.reference_style != host::xlA1 ||
+      !run.screen_updating || !run.display_alerts || !run.enable_events ||
+      run.status_bar != host::Variant(false))
+    breaches.push_back("Excel's settings are not the exit block's");
+  if (std::find(run.open.begin(), run.open.end(), "Other.xls") == run.open.end())
+    breaches.push_back("the user's other workbook was closed");
+  for (const std::string& name : run.open)
+    if (name.rfind("xlDummy", 0) == 0) breaches.push_back("the temporary copy is still open");
+  if (!run.file) {
+    breaches.push_back("wbFull does not open");
+  } else {
+    for (const std::string& line : reliability::Lost(original, *run.file))
+      breaches.push_back("lost from wbFull: " + line);
+    const bool reduction =
+        reliability::WithoutFormatting(*run.file) == reliability::WithoutFormatting(reduced);
+    if (!(*run.file == original) && !(*run.file == first_save) && !reduction)
+      breaches.push_back("wbFull holds neither the workbook as it was nor the finished reduction");
+  }
+  std::map<std::string, std::string> before = run.folder_before, after = run.folder_after;
+  for (const char* name : {"Ledger.xls", "Backup of Ledger.xlk"}) {
+    before.erase(name);
+    after.erase(name);
+  }
+  if (before != after) {
+    for (const auto& [name, content] : after)
+      if (!before.contains(name)) breaches.push_back("new in the folder: " + name);
+    for (const auto& [name, content] : before)
+      if (!after.contains(name) || after.at(name) != content)
+        breaches.push_back("changed or gone: " + name);
+  }
+  return breaches;
+}
+
+TEST_F(FaultSweepThroughTheDll, EverySeventhHostCallFailsAndNothingIsLost) {
+  const Outcome reference = PressOK(std::nullopt);
+  ASSERT_EQ(reference.boxes.size(), 1u);
+  ASSERT_EQ(reference.boxes.front().text.rfind("Ledger.xls\nFinished", 0), 0u)
+      << reference.boxes.front().text;
+  ASSERT_TRUE(reference.file.has_value());
+  ASSERT_GT(reference.host_calls, kEveryNthCall);
+  RecordProperty("host_calls", static_cast<int>(reference.host_calls));
+
+  const sim::WorkbookModel original = sim::ParseWorkbookJson(kWorkbook);
+  sim::Excel holder;
+  const host::Workbook held(holder.NewWorkbook(original));
+  const sim::WorkbookModel first_save =
+      reliability::WithoutPasswords(holder.WorkbookContent(held.Name()));
+
+  for (int64_t call = 1; call <= reference.host_calls; call += kEveryNthCall) {
+    const Outcome run = PressOK(call);
+    EXPECT_GE(run.host_calls, call) << "call " << call << ": the fault never fired";
+    for (const std::string& breach : Breaches(run, original, first_save, *reference.file))
+      ADD_FAILURE() << "call " << call << " of " << reference.host_calls << ": " << breach;
+  }
+}
+
+}  // namespace
+}  // namespace corvane::addin::com
