@@ -2,61 +2,39 @@
 
 namespace corvane::reduce {
 
-class LoggingDispatch : public host::Dispatch {
+// Writes down each call as it passes the lens, and lets the test rewrite what the host gets.
+class CallLog::Recorder : public test_support::Lens {
  public:
-  LoggingDispatch(CallLog& log, host::Object inner) : log_(log), inner_(std::move(inner)) {}
+  explicit Recorder(CallLog& log) : log_(log) {}
 
-  host::Variant Invoke(std::string_view member, host::InvokeKind kind,
-                       std::span<const host::Variant> args,
-                       std::span<const host::NamedArgument> named) override {
-    static constexpr const char* kKinds[] = {"", "Call", "Get", "", "Put", "", "", "", "PutRef"};
-    std::string text = std::string(kKinds[static_cast<int>(kind)]) + " " + std::string(member);
-    std::vector<host::Variant> inner_args;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      text += (i == 0 ? "(" : ", ") + ArgumentText(args[i]);
-      inner_args.push_back(Unwrap(args[i]));
+  void BeforeCall(test_support::LensedObject&, std::string_view member,
+                  std::optional<host::InvokeKind> kind,
+                  std::span<const host::Variant> args) override {
+    if (!kind) {
+      log_.calls_.emplace_back(member == "_NewEnum" ? "Enumerate" : std::string(member));
+      return;
     }
+    static constexpr const char* kKinds[] = {"", "Call", "Get", "", "Put", "", "", "", "PutRef"};
+    std::string text = std::string(kKinds[static_cast<int>(*kind)]) + " " + std::string(member);
+    for (std::size_t i = 0; i < args.size(); ++i)
+      text += (i == 0 ? "(" : ", ") + ArgumentText(args[i]);
     if (!args.empty()) text += ")";
     log_.calls_.push_back(text);
-    if (log_.rewrite) log_.rewrite(member, inner_args);
-    return Wrapped(inner_->Invoke(member, kind, inner_args, named));
   }
 
-  std::vector<host::Variant> Enumerate() override {
-    log_.calls_.push_back("Enumerate");
-    std::vector<host::Variant> items = inner_->Enumerate();
-    for (host::Variant& item : items) item = Wrapped(item);
-    return items;
+  void PassOn(test_support::LensedObject&, std::string_view member,
+              std::vector<host::Variant>& args) override {
+    if (log_.rewrite) log_.rewrite(member, args);
   }
-
-  std::string TypeName() override {
-    log_.calls_.push_back("TypeName");
-    return inner_->TypeName();
-  }
-
-  const host::Object& inner() const { return inner_; }
 
  private:
-  host::Variant Wrapped(const host::Variant& value) {
-    const host::Object* object = value.As<host::Object>();
-    if (object == nullptr || *object == nullptr) return value;
-    return host::Variant(log_.Wrap(*object));
-  }
-  static host::Variant Unwrap(const host::Variant& value) {
-    const host::Object* object = value.As<host::Object>();
-    if (object == nullptr || *object == nullptr) return value;
-    if (auto* logging = dynamic_cast<LoggingDispatch*>(object->get()))
-      return host::Variant(logging->inner());
-    return value;
-  }
-
   CallLog& log_;
-  host::Object inner_;
 };
 
+CallLog::CallLog() : lens_(std::make_shared<Recorder>(*this)) {}
+
 host::Object CallLog::Wrap(host::Object inner) {
-  if (inner == nullptr) return nullptr;
-  return std::make_shared<LoggingDispatch>(*this, std::move(inner));
+  return test_support::LensedObject::Wrap(std::move(inner), lens_);
 }
 
 std::size_t CallLog::Find(const std::string& prefix, std::size_t after) const {

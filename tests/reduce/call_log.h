@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/dispatch.h"
+#include "tests/support/host_lens.h"
 
 namespace corvane::reduce {
 
@@ -25,6 +26,10 @@ class CallLog {
   // and the (already unwrapped) arguments before each call is passed on.
   std::function<void(std::string_view member, std::vector<host::Variant>& args)> rewrite;
 
+  CallLog();
+  CallLog(const CallLog&) = delete;
+  CallLog& operator=(const CallLog&) = delete;
+  // Wraps through this log, which must then stay where it is.
   host::Object Wrap(host::Object inner);
   const std::vector<std::string>& calls() const { return calls_; }
   // The 1-based position of the first call whose text starts with prefix after position
@@ -33,8 +38,9 @@ class CallLog {
   void Clear() { calls_.clear(); }
 
  private:
-  friend class LoggingDispatch;
+  class Recorder;
   std::vector<std::string> calls_;
+  std::shared_ptr<test_support::Lens> lens_;
 };
 
 // An argument as the log writes it.

@@ -31,7 +31,7 @@ bool HostileHost::Matches(Armed& armed, LensedObject& object, std::string_view m
 }
 
 void HostileHost::BeforeCall(LensedObject& object, std::string_view member,
-                             std::span<const host::Variant> args) {
+                             std::optional<host::InvokeKind>, std::span<const host::Variant> args) {
   if (NamesAFile(member) && !args.empty())
     if (const std::string* name = args.front().As<std::string>()) file_names_.push_back(*name);
   for (Armed& armed : rules_)

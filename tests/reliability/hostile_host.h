@@ -37,6 +37,7 @@ class HostileHost : public Lens {
   explicit HostileHost(std::vector<Rule> rules);
 
   void BeforeCall(LensedObject& object, std::string_view member,
+                  std::optional<host::InvokeKind> kind,
                   std::span<const host::Variant> args) override;
   host::Variant Answer(LensedObject& object, std::string_view member, host::InvokeKind kind,
                        host::Variant answer) override;

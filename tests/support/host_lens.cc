@@ -1,6 +1,6 @@
-#include "tests/reliability/host_lens.h"
+#include "tests/support/host_lens.h"
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 namespace {
 
 host::Variant Unwrapped(const host::Variant& value) {
@@ -27,10 +27,11 @@ const std::string& LensedObject::HostTypeName() {
 host::Variant LensedObject::Invoke(std::string_view member, host::InvokeKind kind,
                                    std::span<const host::Variant> args,
                                    std::span<const host::NamedArgument> named) {
-  lens_->BeforeCall(*this, member, args);
+  lens_->BeforeCall(*this, member, kind, args);
   std::vector<host::Variant> plain_args;
   plain_args.reserve(args.size());
   for (const host::Variant& arg : args) plain_args.push_back(Unwrapped(arg));
+  lens_->PassOn(*this, member, plain_args);
   std::vector<host::NamedArgument> plain_named;
   plain_named.reserve(named.size());
   for (const host::NamedArgument& arg : named)
@@ -40,24 +41,24 @@ host::Variant LensedObject::Invoke(std::string_view member, host::InvokeKind kin
 }
 
 std::vector<host::Variant> LensedObject::Enumerate() {
-  lens_->BeforeCall(*this, "_NewEnum", {});
+  lens_->BeforeCall(*this, "_NewEnum", std::nullopt, {});
   std::vector<host::Variant> items = inner_->Enumerate();
   for (host::Variant& item : items) item = Wrapped(std::move(item));
   return lens_->Items(*this, std::move(items));
 }
 
 std::string LensedObject::TypeName() {
-  lens_->BeforeCall(*this, "TypeName", {});
+  lens_->BeforeCall(*this, "TypeName", std::nullopt, {});
   return lens_->TypeNameAnswer(*this, inner_->TypeName());
 }
 
 uint32_t LensedObject::Advise(std::shared_ptr<host::EventSink> sink) {
-  lens_->BeforeCall(*this, "Advise", {});
+  lens_->BeforeCall(*this, "Advise", std::nullopt, {});
   return inner_->Advise(std::move(sink));
 }
 
 void LensedObject::Unadvise(uint32_t cookie) {
-  lens_->BeforeCall(*this, "Unadvise", {});
+  lens_->BeforeCall(*this, "Unadvise", std::nullopt, {});
   inner_->Unadvise(cookie);
 }
 
@@ -67,4 +68,4 @@ host::Variant LensedObject::Wrapped(host::Variant value) const {
   return value;
 }
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support
