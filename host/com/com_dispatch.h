@@ -14,13 +14,13 @@
 
 namespace corvane::host::com {
 
-// Members are called by name at locale 1033, with the flags Visual Basic sends (FlagsOf). DISPIDs
-// are cached by the interface the object's type information names (shared by all objects of that
+// Members are called by name at locale 1033, with the flags Visual Basic sends. DISPIDs are
+// cached by the interface the object's type information names (shared by all objects of that
 // interface), or per object when it has none. Missing arguments travel as DISP_E_PARAMNOTFOUND
-// error variants, named arguments by their DISPIDs. Failures throw AutomationError with VB's number
-// and the description from EXCEPINFO. Events are reached through the object's connection point for
-// the event interface the caller names, among those Corvane knows (event_interfaces.h),
-// whatever the object's type name says.
+// error variants, named arguments by their DISPIDs. Failures throw AutomationError with VB's
+// number and the description from EXCEPINFO. Events are reached through the object's
+// connection point for the event interface the caller names, among those Corvane knows
+// (event_interfaces.h), whatever the object's type name says.
 class ComDispatch final : public Dispatch {
  public:
   explicit ComDispatch(ComPtr<IDispatch> dispatch);
