@@ -13,6 +13,7 @@
 #include "host/com/com_dispatch.h"
 #include "host/com/dispatch_bridge.h"
 #include "host/com/unique_variant.h"
+#include "host/com/utf16.h"
 #include "host/com/variant_conversion.h"
 #include "host/excel.h"
 #include "recording_dispatch.h"
@@ -232,6 +233,34 @@ TEST(CallFlagsTest, TheMenuButtonsCallsReachExcelWithVisualBasicsFlags) {
       {"delete", InvokeKind::kMethod},
   };
   EXPECT_EQ(recorder->calls, expected);
+}
+
+// Why the substitute Excel accepts every read form: a dispatcher served from a type library
+// (ITypeInfo::Invoke, as Corvane's own _Connect is) matches a member only by the flags of its
+// kind, while Excel's own dispatcher answers a property read of a method too. Visual Basic's
+// METHOD|PROPERTYGET is what both accept.
+TEST(CallFlagsTest, ATypeLibraryDispatcherMatchesMembersByKindAndTakesVisualBasicsForm) {
+  DllConnect connect;
+  ASSERT_NE(connect.get(), nullptr);
+  ComPtr<IDispatch> dispatch = ComPtr<IDTExtensibility2>(connect.get()).As<IDispatch>();
+  ASSERT_TRUE(dispatch);
+  struct Case {
+    const wchar_t* member;
+    WORD flags;
+    HRESULT result;
+  };
+  const Case cases[] = {
+      {L"FormDisplayed", kValueFlags, S_OK},
+      {L"FormDisplayed", DISPATCH_PROPERTYGET, S_OK},
+      {L"FormDisplayed", DISPATCH_METHOD, DISP_E_MEMBERNOTFOUND},
+      {L"Hide", kValueFlags, S_OK},
+      {L"Hide", DISPATCH_METHOD, S_OK},
+      {L"Hide", DISPATCH_PROPERTYGET, DISP_E_MEMBERNOTFOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(corvane::host::com::Utf16ToUtf8(c.member) + ", flags " + std::to_string(c.flags));
+    EXPECT_EQ(InvokeWith(dispatch.get(), c.member, c.flags, {}, std::nullopt).result, c.result);
+  }
 }
 
 }  // namespace
