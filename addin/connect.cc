@@ -135,7 +135,8 @@ void Connect::mcbMenuButton_Click(const host::Object& /*ctrl*/, bool& /*cancel_d
 void Connect::HoldMenuButton(host::CommandBarButton button) {
   host::EventSubscription events;
   if (button)
-    events = host::Subscribe(button.object(), std::make_shared<MenuButtonSink>(weak_from_this()));
+    events = host::Subscribe(button.object(), host::kCommandBarButtonEvents,
+                             std::make_shared<MenuButtonSink>(weak_from_this()));
   // Release the old subscription before the button it belongs to.
   menu_button_events_ = std::move(events);
   mcbMenuButton_ = std::move(button);

@@ -36,8 +36,8 @@ std::string StatusBarTap::TypeName() {
   return application_->TypeName();
 }
 
-uint32_t StatusBarTap::Advise(std::shared_ptr<host::EventSink> sink) {
-  return application_->Advise(std::move(sink));
+uint32_t StatusBarTap::Advise(std::string_view events, std::shared_ptr<host::EventSink> sink) {
+  return application_->Advise(events, std::move(sink));
 }
 
 void StatusBarTap::Unadvise(uint32_t cookie) {

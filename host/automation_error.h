@@ -44,6 +44,8 @@ inline constexpr int32_t kErrFileNotFound = 53;
 inline constexpr int32_t kErrPathNotFound = 76;
 inline constexpr int32_t kErrPermissionDenied = 70;
 inline constexpr int32_t kErrObjectRequired = 424;
+// "Object or class does not support the set of events"
+inline constexpr int32_t kErrNoEvents = 459;
 inline constexpr int32_t kErrObjectVariableNotSet = 91;
 inline constexpr int32_t kErrApplicationDefined = 1004;
 

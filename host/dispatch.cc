@@ -14,8 +14,8 @@ Dispatch& Require(const Object& object) {
 
 }  // namespace
 
-uint32_t Dispatch::Advise(std::shared_ptr<EventSink>) {
-  throw AutomationError(438, "Object doesn't support this property or method");
+uint32_t Dispatch::Advise(std::string_view, std::shared_ptr<EventSink>) {
+  throw AutomationError(kErrNoEvents, "Object or class does not support the set of events");
 }
 
 void Dispatch::Unadvise(uint32_t) {
@@ -35,7 +35,13 @@ void Put(const Object& object, std::string_view member, Variant value,
 }
 
 Variant Call(const Object& object, std::string_view member, std::initializer_list<Variant> args) {
-  return Require(object).Invoke(member, InvokeKind::kMethod, std::span(args.begin(), args.size()));
+  return Require(object).Invoke(member, InvokeKind::kMethodOrGet,
+                                std::span(args.begin(), args.size()));
+}
+
+void CallForEffect(const Object& object, std::string_view member,
+                   std::initializer_list<Variant> args) {
+  Require(object).Invoke(member, InvokeKind::kMethod, std::span(args.begin(), args.size()));
 }
 
 std::vector<Variant> Items(const Object& object) {

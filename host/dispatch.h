@@ -15,8 +15,10 @@ class EventSink;
 
 namespace corvane::host {
 
-// How a member is invoked, with the values of IDispatch::Invoke's wFlags.
-enum class InvokeKind : uint16_t { kMethod = 1, kGet = 2, kPut = 4, kPutRef = 8 };
+// How a member is invoked, with the values of IDispatch::Invoke's wFlags. kMethodOrGet asks
+// for the member's value whether it is a method or a property, as Visual Basic asks for every
+// value it uses; kMethod alone is a call made only for its effect, whose result nobody reads.
+enum class InvokeKind : uint16_t { kMethod = 1, kGet = 2, kMethodOrGet = 3, kPut = 4, kPutRef = 8 };
 
 struct NamedArgument {
   std::string name;
@@ -41,19 +43,25 @@ class Dispatch {
   // The object's automation type name, as Visual Basic's TypeName reports it ("Worksheet").
   virtual std::string TypeName() = 0;
 
-  // Subscribes sink to the object's default event interface (COM: IConnectionPoint::Advise)
-  // and returns the cookie; Unadvise ends it. Objects without events fail with 438.
-  virtual uint32_t Advise(std::shared_ptr<EventSink> sink);
+  // Subscribes sink to the object's event interface of that name (COM: the connection point
+  // of that interface, IConnectionPoint::Advise) and returns the cookie; Unadvise ends it.
+  // An object without those events fails with 459, as a WithEvents assignment does.
+  virtual uint32_t Advise(std::string_view events, std::shared_ptr<EventSink> sink);
   virtual void Unadvise(uint32_t cookie);
 };
 
 // Conveniences over Invoke for the facades: args are given as a braced list.
+// A property read (kGet).
 Variant Get(const Object& object, std::string_view member,
             std::initializer_list<Variant> args = {});
 void Put(const Object& object, std::string_view member, Variant value,
          std::initializer_list<Variant> args = {});
+// A call whose result is used (kMethodOrGet).
 Variant Call(const Object& object, std::string_view member,
              std::initializer_list<Variant> args = {});
+// A call made only for its effect (kMethod), as a Visual Basic statement makes it.
+void CallForEffect(const Object& object, std::string_view member,
+                   std::initializer_list<Variant> args = {});
 std::vector<Variant> Items(const Object& object);
 
 }  // namespace corvane::host

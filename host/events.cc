@@ -25,11 +25,12 @@ void EventSubscription::Reset() noexcept {
   }
 }
 
-EventSubscription Subscribe(const Object& source, std::shared_ptr<EventSink> sink) {
+EventSubscription Subscribe(const Object& source, std::string_view events,
+                            std::shared_ptr<EventSink> sink) {
   if (source == nullptr)
     throw AutomationError(kErrObjectVariableNotSet,
                           "Object variable or With block variable not set");
-  uint32_t cookie = source->Advise(std::move(sink));
+  uint32_t cookie = source->Advise(events, std::move(sink));
   return EventSubscription(source, cookie);
 }
 

@@ -37,7 +37,8 @@ class EventSubscription {
   uint32_t cookie_ = 0;
 };
 
-// Subscribes sink to the default event interface of source.
-EventSubscription Subscribe(const Object& source, std::shared_ptr<EventSink> sink);
+// Subscribes sink to source's event interface of that name ("_CommandBarButtonEvents").
+EventSubscription Subscribe(const Object& source, std::string_view events,
+                            std::shared_ptr<EventSink> sink);
 
 }  // namespace corvane::host

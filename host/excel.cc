@@ -51,13 +51,13 @@ Range Range::Find(const std::string& what, const Range& after, int32_t look_in, 
            {what, after.object(), look_in, look_at, search_order, search_direction, match_case}));
 }
 void Range::Clear() const {
-  Call(object_, "Clear");
+  CallForEffect(object_, "Clear");
 }
 void Range::Delete() const {
-  Call(object_, "Delete", {kMissing});
+  CallForEffect(object_, "Delete", {kMissing});
 }
 void Range::Show() const {
-  Call(object_, "Show");
+  CallForEffect(object_, "Show");
 }
 
 std::string Graphic::FileName() const {
@@ -99,7 +99,7 @@ std::string Sheet::CodeName() const {
   return Get(object_, "CodeName").ToText();
 }
 void Sheet::Delete() const {
-  Call(object_, "Delete");
+  CallForEffect(object_, "Delete");
 }
 PageSetup Sheet::GetPageSetup() const {
   return As<PageSetup>(Get(object_, "PageSetup"));
@@ -128,7 +128,7 @@ Sheet Sheets::Item(const std::string& name) const {
   return As<Sheet>(Get(object_, "Item", {name}));
 }
 void Sheets::MoveBefore(const Sheet& before) const {
-  Call(object_, "Move", {before.object(), kMissing});
+  CallForEffect(object_, "Move", {before.object(), kMissing});
 }
 
 Worksheet Worksheets::Add() const {
@@ -139,7 +139,7 @@ std::string Name::GetName() const {
   return Get(object_, "Name").ToText();
 }
 void Name::Delete() const {
-  Call(object_, "Delete");
+  CallForEffect(object_, "Delete");
 }
 
 int32_t Names::Count() const {
@@ -174,17 +174,17 @@ VBProject Workbook::GetVBProject() const {
   return As<VBProject>(Get(object_, "VBProject"));
 }
 void Workbook::Activate() const {
-  Call(object_, "Activate");
+  CallForEffect(object_, "Activate");
 }
 void Workbook::CloseWithoutSaving() const {
-  Call(object_, "Close", {false, kMissing, kMissing});
+  CallForEffect(object_, "Close", {false, kMissing, kMissing});
 }
 void Workbook::SaveAs(const std::string& file_name) const {
-  Call(object_, "SaveAs", {file_name});
+  CallForEffect(object_, "SaveAs", {file_name});
 }
 void Workbook::SaveAs(const std::string& file_name, const std::string& password,
                       const std::string& write_res_password) const {
-  Call(object_, "SaveAs", {file_name, kMissing, password, write_res_password});
+  CallForEffect(object_, "SaveAs", {file_name, kMissing, password, write_res_password});
 }
 
 Workbook Workbooks::Item(const std::string& name) const {
@@ -194,8 +194,8 @@ Workbook Workbooks::Open(const std::string& file_name) const {
   return As<Workbook>(Call(object_, "Open", {file_name}));
 }
 
-Variant Dialog::Show() const {
-  return Call(object_, "Show");
+void Dialog::Show() const {
+  CallForEffect(object_, "Show");
 }
 Dialog Dialogs::Item(int32_t index) const {
   return As<Dialog>(Get(object_, "Item", {index}));

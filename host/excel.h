@@ -165,8 +165,8 @@ class Workbooks : public Facade {
 class Dialog : public Facade {
  public:
   using Facade::Facade;
-  // Show with no arguments; the result is the host's and the add-in ignores it.
-  Variant Show() const;
+  // Show with no arguments, for its effect: the add-in does not read the host's answer.
+  void Show() const;
 };
 
 class Dialogs : public Facade {

@@ -33,7 +33,7 @@ void CommandBarButton::SetOnAction(const std::string& value) const {
   Put(object_, "OnAction", value);
 }
 void CommandBarButton::Delete() const {
-  Call(object_, "Delete", {kMissing});
+  CallForEffect(object_, "Delete", {kMissing});
 }
 
 CommandBarButton CommandBarControls::Add(int32_t type, const std::string& parameter) const {

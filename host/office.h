@@ -8,6 +8,9 @@
 
 namespace corvane::host {
 
+// The event interface of a command bar button: Click(Ctrl, CancelDefault).
+inline constexpr char kCommandBarButtonEvents[] = "_CommandBarButtonEvents";
+
 // MsoControlType, MsoButtonStyle
 inline constexpr int32_t msoControlButton = 1;
 inline constexpr int32_t msoButtonCaption = 2;

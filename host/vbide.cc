@@ -12,14 +12,14 @@ int16_t VBComponent::Type() const {
   return Get(object_, "Type").ToInteger();
 }
 void VBComponent::Export(const std::string& file_name) const {
-  Call(object_, "Export", {file_name});
+  CallForEffect(object_, "Export", {file_name});
 }
 
 VBComponent VBComponents::Item(const std::string& name) const {
   return VBComponent(Get(object_, "Item", {name}).ToObject());
 }
 void VBComponents::Remove(const VBComponent& component) const {
-  Call(object_, "Remove", {component.object()});
+  CallForEffect(object_, "Remove", {component.object()});
 }
 VBComponent VBComponents::Import(const std::string& file_name) const {
   return VBComponent(Call(object_, "Import", {file_name}).ToObject());

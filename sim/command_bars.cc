@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/office.h"
+
 namespace corvane::sim {
 
 CommandBarButtonObject::CommandBarButtonObject(std::shared_ptr<Instruments> instruments,
@@ -68,7 +70,10 @@ bool CommandBarButtonObject::Click() {
   return args[1].ToBool();
 }
 
-uint32_t CommandBarButtonObject::Subscribe(std::shared_ptr<host::EventSink> sink) {
+uint32_t CommandBarButtonObject::Subscribe(std::string_view events,
+                                           std::shared_ptr<host::EventSink> sink) {
+  if (!EqualsIgnoreCase(events, host::kCommandBarButtonEvents))
+    return SimObject::Subscribe(events, std::move(sink));
   if (sink == nullptr) throw host::AutomationError::FromHresult(0x80004003, "Invalid pointer.");
   uint32_t cookie = next_cookie_++;
   sinks_.emplace(cookie, std::move(sink));

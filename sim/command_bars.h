@@ -55,7 +55,7 @@ class CommandBarButtonObject : public SimObjectOf<CommandBarButtonObject> {
  protected:
   std::string ClassName() const override { return "CommandBarButton"; }
   bool Alive() const override { return !deleted_; }
-  uint32_t Subscribe(std::shared_ptr<host::EventSink> sink) override;
+  uint32_t Subscribe(std::string_view events, std::shared_ptr<host::EventSink> sink) override;
   void Unsubscribe(uint32_t cookie) override;
 
  private:

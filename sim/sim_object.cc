@@ -92,9 +92,9 @@ std::string SimObject::TypeName() {
   return ClassName();
 }
 
-uint32_t SimObject::Advise(std::shared_ptr<host::EventSink> sink) {
+uint32_t SimObject::Advise(std::string_view events, std::shared_ptr<host::EventSink> sink) {
   Enter("Advise");
-  return Subscribe(std::move(sink));
+  return Subscribe(events, std::move(sink));
 }
 
 void SimObject::Unadvise(uint32_t cookie) {
@@ -106,8 +106,9 @@ std::vector<host::Variant> SimObject::Items() {
   throw host::AutomationError(438, "Object doesn't support this property or method");
 }
 
-uint32_t SimObject::Subscribe(std::shared_ptr<host::EventSink>) {
-  throw host::AutomationError(438, "Object doesn't support this property or method");
+uint32_t SimObject::Subscribe(std::string_view, std::shared_ptr<host::EventSink>) {
+  throw host::AutomationError(host::kErrNoEvents,
+                              "Object or class does not support the set of events");
 }
 
 void SimObject::Unsubscribe(uint32_t) {

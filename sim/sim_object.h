@@ -125,7 +125,7 @@ class SimObject : public host::Dispatch, public std::enable_shared_from_this<Sim
                        std::span<const host::NamedArgument> named = {}) final;
   std::vector<host::Variant> Enumerate() final;
   std::string TypeName() final;
-  uint32_t Advise(std::shared_ptr<host::EventSink> sink) final;
+  uint32_t Advise(std::string_view events, std::shared_ptr<host::EventSink> sink) final;
   void Unadvise(uint32_t cookie) final;
 
   const std::shared_ptr<Instruments>& instruments() const { return instruments_; }
@@ -142,7 +142,8 @@ class SimObject : public host::Dispatch, public std::enable_shared_from_this<Sim
   virtual std::string ClassName() const = 0;
   // Collections list their items; others fail with 438.
   virtual std::vector<host::Variant> Items();
-  virtual uint32_t Subscribe(std::shared_ptr<host::EventSink> sink);
+  // Objects that raise the named events subscribe the sink; others fail with 459.
+  virtual uint32_t Subscribe(std::string_view events, std::shared_ptr<host::EventSink> sink);
   virtual void Unsubscribe(uint32_t cookie);
   // An object whose Excel counterpart is gone (a deleted sheet, a closed workbook) answers
   // nothing; the default is alive.

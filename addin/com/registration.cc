@@ -19,11 +19,13 @@ using platform::win32::Win32Error;
 
 #ifdef _WIN64
 constexpr wchar_t kPlatformKey[] = L"win64";
+constexpr REGSAM kOtherView = KEY_WOW64_32KEY;
 #else
 constexpr wchar_t kPlatformKey[] = L"win32";
+constexpr REGSAM kOtherView = KEY_WOW64_64KEY;
 #endif
-constexpr wchar_t kUserClasses[] = L"Software\\Classes";
-constexpr wchar_t kMachineClasses[] = L"Software\\Classes";
+// The classes key below HKLM (every user's, in HKEY_CLASSES_ROOT) and below HKCU.
+constexpr wchar_t kClasses[] = L"Software\\Classes";
 constexpr wchar_t kAddInsKey[] = L"Software\\Microsoft\\Office\\Excel\\Addins\\";
 
 std::wstring ClassKey() {
@@ -37,6 +39,30 @@ std::wstring LibraryKey() {
 }
 std::wstring AddInKey() {
   return std::wstring(kAddInsKey) + kProgId;
+}
+std::wstring LibraryVersionKey() {
+  return LibraryKey() + L"\\" + kLibraryVersion;
+}
+
+// Whether the other bitness's DLL is registered as the class in the classes key of root
+// (HKLM or HKCU): its server path, seen in its registry view. On 32-bit Windows the one view
+// is this DLL's own, whose class is removed before anyone asks.
+bool OtherBitnessRegistered(HKEY root) {
+  std::optional<RegistryKey> server =
+      RegistryKey::Open(root, std::wstring(kClasses) + L"\\" + ClassKey() + L"\\InprocServer32",
+                        KEY_READ | kOtherView);
+  if (!server) return false;
+  std::optional<std::wstring> path = server->GetString(L"");
+  return path && !path->empty();
+}
+
+// The shared entries as the other view sees them, where they are not shared after all
+// (Interface, which 64-bit Windows keeps per view).
+void UnregisterSharedInOtherView(HKEY root) {
+  const std::wstring classes = std::wstring(kClasses) + L"\\";
+  for (const std::wstring& key : {std::wstring(kProgId), InterfaceKey(), LibraryVersionKey()})
+    DeleteRegistryTree(root, classes + key, kOtherView);
+  DeleteRegistryKeyIfEmpty(root, classes + LibraryKey(), kOtherView);
 }
 
 std::wstring FolderOf(const std::wstring& path) {
@@ -98,7 +124,7 @@ void Registrar::RegisterClasses(HKEY classes) const {
   interface_library.SetString(L"", library_id);
   interface_library.SetString(L"Version", kLibraryVersion);
 
-  RegistryKey version = RegistryKey::Create(classes, LibraryKey() + L"\\" + kLibraryVersion);
+  RegistryKey version = RegistryKey::Create(classes, LibraryVersionKey());
   version.SetString(L"", kLibraryHelpString);
   RegistryKey::Create(version.get(), std::wstring(L"0\\") + kPlatformKey).SetString(L"", dll_path_);
   RegistryKey::Create(version.get(), L"FLAGS").SetString(L"", L"0");
@@ -106,10 +132,20 @@ void Registrar::RegisterClasses(HKEY classes) const {
 }
 
 void Registrar::UnregisterClasses(HKEY classes) const {
+  UnregisterOwnClasses(classes);
+  UnregisterSharedClasses(classes);
+}
+
+void Registrar::UnregisterOwnClasses(HKEY classes) const {
   DeleteRegistryTree(classes, ClassKey());
+  DeleteRegistryTree(classes, LibraryVersionKey() + L"\\0\\" + kPlatformKey);
+  DeleteRegistryKeyIfEmpty(classes, LibraryVersionKey() + L"\\0");
+}
+
+void Registrar::UnregisterSharedClasses(HKEY classes) const {
   DeleteRegistryTree(classes, kProgId);
   DeleteRegistryTree(classes, InterfaceKey());
-  DeleteRegistryTree(classes, LibraryKey() + L"\\" + kLibraryVersion);
+  DeleteRegistryTree(classes, LibraryVersionKey());
   DeleteRegistryKeyIfEmpty(classes, LibraryKey());
 }
 
@@ -126,7 +162,7 @@ void Registrar::UnregisterAddIn(HKEY current_user) const {
 }
 
 LSTATUS OpenMachineClasses(HKEY* classes) {
-  return RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMachineClasses, 0, nullptr, REG_OPTION_NON_VOLATILE,
+  return RegCreateKeyExW(HKEY_LOCAL_MACHINE, kClasses, 0, nullptr, REG_OPTION_NON_VOLATILE,
                          KEY_READ | KEY_WRITE, nullptr, classes, nullptr);
 }
 
@@ -143,7 +179,7 @@ HRESULT RegisterServer(const std::wstring& dll_path,
     if (machine.status == ERROR_SUCCESS) {
       registrar.RegisterClasses(machine.key);
     } else if (machine.status == ERROR_ACCESS_DENIED) {
-      registrar.RegisterClasses(RegistryKey::Create(HKEY_CURRENT_USER, kUserClasses).get());
+      registrar.RegisterClasses(RegistryKey::Create(HKEY_CURRENT_USER, kClasses).get());
     } else {
       throw Win32Error(static_cast<DWORD>(machine.status), "opening the machine's classes");
     }
@@ -159,25 +195,36 @@ HRESULT UnregisterServer(const std::wstring& dll_path,
   auto keep_first = [&](HRESULT result) {
     if (SUCCEEDED(first)) first = result;
   };
+  // This bitness's class goes first, so that only the other bitness can still be found.
+  auto unregister = [&](HKEY classes, HKEY root) {
+    registrar.UnregisterOwnClasses(classes);
+    if (OtherBitnessRegistered(root)) return;
+    registrar.UnregisterSharedClasses(classes);
+    UnregisterSharedInOtherView(root);
+  };
   keep_first(Outcome([&] {
     OpenedClasses machine(open_machine_classes);
     if (machine.status == ERROR_SUCCESS) {
-      registrar.UnregisterClasses(machine.key);
+      unregister(machine.key, HKEY_LOCAL_MACHINE);
     } else if (machine.status != ERROR_ACCESS_DENIED) {
       throw Win32Error(static_cast<DWORD>(machine.status), "opening the machine's classes");
     } else if (RegistryKey::Open(HKEY_CLASSES_ROOT, ClassKey()) &&
-               !RegistryKey::Open(HKEY_CURRENT_USER,
-                                  std::wstring(kUserClasses) + L"\\" + ClassKey())) {
+               !RegistryKey::Open(HKEY_CURRENT_USER, std::wstring(kClasses) + L"\\" + ClassKey())) {
       // Registered for the whole machine by someone who could; this caller cannot undo it.
       throw Win32Error(ERROR_ACCESS_DENIED, "removing the machine's registration");
     }
   }));
   keep_first(Outcome([&] {
     if (std::optional<RegistryKey> user =
-            RegistryKey::Open(HKEY_CURRENT_USER, kUserClasses, KEY_READ | KEY_WRITE))
-      registrar.UnregisterClasses(user->get());
+            RegistryKey::Open(HKEY_CURRENT_USER, kClasses, KEY_READ | KEY_WRITE))
+      unregister(user->get(), HKEY_CURRENT_USER);
   }));
-  keep_first(Outcome([&] { registrar.UnregisterAddIn(HKEY_CURRENT_USER); }));
+  keep_first(Outcome([&] {
+    // Excel of the other bitness still loads the add-in through this entry.
+    if (OtherBitnessRegistered(HKEY_LOCAL_MACHINE) || OtherBitnessRegistered(HKEY_CURRENT_USER))
+      return;
+    registrar.UnregisterAddIn(HKEY_CURRENT_USER);
+  }));
   return first;
 }
 

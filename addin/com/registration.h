@@ -23,12 +23,22 @@ namespace corvane::addin::com {
 //                             CommandLineSafe 0
 // Writing twice leaves the same single set; removal takes away exactly these keys (and the
 // TypeLib\{library} key when no other version is left in it). Failures throw Win32Error.
+//
+// The 32-bit and the 64-bit DLL can both be registered on 64-bit Windows, where the CLSID
+// key (and Interface) of each lives in its own registry view while the ProgID key, the
+// type library's version key and the add-in entry are shared. What belongs to one DLL
+// alone is its class and its platform's path of the type library (0\win64 or 0\win32).
 class Registrar {
  public:
   explicit Registrar(std::wstring dll_path) : dll_path_(std::move(dll_path)) {}
 
   void RegisterClasses(HKEY classes) const;
+  // UnregisterOwnClasses and then UnregisterSharedClasses.
   void UnregisterClasses(HKEY classes) const;
+  // The class and this platform's type library path.
+  void UnregisterOwnClasses(HKEY classes) const;
+  // The entries both bitnesses write alike: ProgID, interface, the type library's version.
+  void UnregisterSharedClasses(HKEY classes) const;
   void RegisterAddIn(HKEY current_user) const;
   void UnregisterAddIn(HKEY current_user) const;
 
@@ -49,8 +59,10 @@ LSTATUS OpenMachineClasses(HKEY* classes);
 HRESULT RegisterServer(const std::wstring& dll_path,
                        const ClassesOpener& open_machine_classes = OpenMachineClasses) noexcept;
 // DllUnregisterServer: removes the COM entries from both classes keys (wherever they are)
-// and the add-in entry. Returns S_OK or the first failure's HRESULT; entries that are not
-// there are no failure.
+// and the add-in entry. The shared entries of a classes key stay while the other bitness's
+// class is registered there (its registry view), the add-in entry while it is registered
+// anywhere; the last one out removes them in both views. Returns S_OK or the first
+// failure's HRESULT; entries that are not there are no failure.
 HRESULT UnregisterServer(const std::wstring& dll_path,
                          const ClassesOpener& open_machine_classes = OpenMachineClasses) noexcept;
 

@@ -87,7 +87,8 @@ HRESULT BridgeConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
       FAILED(sink->QueryInterface(IID_IDispatch, dispatch.put_void())))
     return CONNECT_E_CANNOTCONNECT;
   return ComBoundary([&] {
-    *cookie = object_->Advise(std::make_shared<ComSinkCaller>(std::move(dispatch), events_));
+    *cookie = object_->Advise(events_.events_name,
+                              std::make_shared<ComSinkCaller>(std::move(dispatch), events_));
   });
 }
 

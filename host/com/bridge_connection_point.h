@@ -10,10 +10,10 @@
 
 namespace corvane::host::com {
 
-// Advise subscribes the sink to the host object (Dispatch::Advise); each event the host
-// raises is called on the sink's IDispatch with the event's DISPID, its by-reference
-// parameters passed by reference and read back after the call. The host's cookie is the
-// connection's cookie.
+// Advise subscribes the sink to the host object's events of this interface
+// (Dispatch::Advise); each event the host raises is called on the sink's IDispatch with the
+// event's DISPID, its by-reference parameters passed by reference and read back after the
+// call. The host's cookie is the connection's cookie.
 class BridgeConnectionPoint final : public ComObject<IConnectionPoint> {
  public:
   BridgeConnectionPoint(ComPtr<IConnectionPointContainer> container, Object object,

@@ -17,18 +17,22 @@ namespace corvane::host::com {
 namespace {
 
 constexpr LCID kLocale = 1033;
-constexpr int32_t kErrNoEvents = 459;  // "Object or class does not support the set of events"
 
 [[noreturn]] void Fail(HRESULT result) {
   throw AutomationError::FromHresult(static_cast<uint32_t>(result), DescribeHresult(result));
 }
 
+// As Visual Basic's late binding sends them: a value it uses, read or call, asks for a
+// method or a property at once (a parameterless property given arguments then passes them
+// to its result's default member); a call for its effect alone is a method and wants no
+// result; puts are puts.
 WORD FlagsOf(InvokeKind kind) {
   switch (kind) {
     case InvokeKind::kMethod:
       return DISPATCH_METHOD;
     case InvokeKind::kGet:
-      return DISPATCH_PROPERTYGET;
+    case InvokeKind::kMethodOrGet:
+      return DISPATCH_METHOD | DISPATCH_PROPERTYGET;
     case InvokeKind::kPut:
       return DISPATCH_PROPERTYPUT;
     case InvokeKind::kPutRef:
@@ -137,9 +141,10 @@ Variant ComDispatch::Invoke(std::string_view member, InvokeKind kind, std::span<
   UniqueVariant result;
   EXCEPINFO excep_info = {};
   UINT argument_error = 0;
+  const bool wants_result = !put && kind != InvokeKind::kMethod;
   const HRESULT outcome =
       dispatch_->Invoke(member_id, IID_NULL, kLocale, FlagsOf(kind), &params,
-                        put ? nullptr : result.Receive(), &excep_info, &argument_error);
+                        wants_result ? result.Receive() : nullptr, &excep_info, &argument_error);
   if (FAILED(outcome)) throw InvokeFailure(outcome, excep_info);
   return FromComVariant(result.get());
 }
@@ -190,17 +195,17 @@ std::string ComDispatch::TypeName() {
   return "Object";
 }
 
-uint32_t ComDispatch::Advise(std::shared_ptr<EventSink> sink) {
-  const EventInterface* events = EventInterfaceOfType(TypeName());
+uint32_t ComDispatch::Advise(std::string_view events_name, std::shared_ptr<EventSink> sink) {
+  // As a WithEvents assignment: any object with a connection point for the events will do.
+  const EventInterface* events = EventInterfaceNamed(events_name);
   auto container = dispatch_.As<IConnectionPointContainer>();
-  if (events == nullptr || !container)
-    throw AutomationError(kErrNoEvents, "Object or class does not support the set of events");
   ComPtr<IConnectionPoint> point;
-  HRESULT result = container->FindConnectionPoint(events->events_iid, point.put());
-  if (FAILED(result) || !point) Fail(FAILED(result) ? result : E_NOINTERFACE);
+  if (events == nullptr || !container ||
+      FAILED(container->FindConnectionPoint(events->events_iid, point.put())) || !point)
+    throw AutomationError(kErrNoEvents, "Object or class does not support the set of events");
   ComPtr<IUnknown> receiver = MakeCom<ComEventSink>(std::move(sink), *events);
   DWORD cookie = 0;
-  result = point->Advise(receiver.get(), &cookie);
+  const HRESULT result = point->Advise(receiver.get(), &cookie);
   if (FAILED(result)) Fail(result);
   connections_.insert_or_assign(cookie, std::move(point));
   return cookie;

@@ -14,12 +14,13 @@
 
 namespace corvane::host::com {
 
-// Members are called by name at locale 1033. DISPIDs are cached by the interface the
-// object's type information names (shared by all objects of that interface), or per object
-// when it has none. Missing arguments travel as DISP_E_PARAMNOTFOUND error variants, named
-// arguments by their DISPIDs. Failures throw AutomationError with VB's number and the
-// description from EXCEPINFO. Events are reached through the object's connection point for
-// the event interfaces Corvane knows (event_interfaces.h).
+// Members are called by name at locale 1033, with the flags Visual Basic sends. DISPIDs are
+// cached by the interface the object's type information names (shared by all objects of that
+// interface), or per object when it has none. Missing arguments travel as DISP_E_PARAMNOTFOUND
+// error variants, named arguments by their DISPIDs. Failures throw AutomationError with VB's
+// number and the description from EXCEPINFO. Events are reached through the object's
+// connection point for the event interface the caller names, among those Corvane knows
+// (event_interfaces.h), whatever the object's type name says.
 class ComDispatch final : public Dispatch {
  public:
   explicit ComDispatch(ComPtr<IDispatch> dispatch);
@@ -33,7 +34,7 @@ class ComDispatch final : public Dispatch {
   // The coclass name (IProvideClassInfo), else the interface's name without its leading
   // underscore ("_Worksheet" is "Worksheet"), else "Object".
   std::string TypeName() override;
-  uint32_t Advise(std::shared_ptr<EventSink> sink) override;
+  uint32_t Advise(std::string_view events, std::shared_ptr<EventSink> sink) override;
   void Unadvise(uint32_t cookie) override;
 
   // Does not AddRef.

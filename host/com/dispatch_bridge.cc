@@ -18,11 +18,22 @@ namespace {
 
 const char kModuleToken = 0;
 
+// The flags as the host object gets them: METHOD|PROPERTYGET stays both, so the host decides
+// what each form means for each of its members, as Excel's dispatcher does.
 InvokeKind KindOf(WORD flags) {
   if ((flags & DISPATCH_PROPERTYPUTREF) != 0) return InvokeKind::kPutRef;
   if ((flags & DISPATCH_PROPERTYPUT) != 0) return InvokeKind::kPut;
-  if ((flags & DISPATCH_PROPERTYGET) != 0) return InvokeKind::kGet;
+  if ((flags & DISPATCH_PROPERTYGET) != 0)
+    return (flags & DISPATCH_METHOD) != 0 ? InvokeKind::kMethodOrGet : InvokeKind::kGet;
   return InvokeKind::kMethod;
+}
+
+// Failures an automation dispatcher reports as Invoke's own result, not as an exception of
+// the member: no such member for these flags (a put of a read-only property among them)
+// and a wrong number of arguments.
+bool IsDispatcherFailure(const AutomationError& error) {
+  const uint32_t result = error.Hresult();
+  return result == kDispEMemberNotFound || result == kDispEBadParamCount;
 }
 
 // The event interface of the presented object's type; nullptr when it has none or the
@@ -125,7 +136,13 @@ HRESULT DispatchBridge::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
       if (!new_value) return DISP_E_PARAMNOTOPTIONAL;
       args.push_back(std::move(*new_value));
     }
-    Variant value = object_->Invoke(*member, kind, args, named);
+    Variant value;
+    try {
+      value = object_->Invoke(*member, kind, args, named);
+    } catch (const AutomationError& error) {
+      if (IsDispatcherFailure(error)) return static_cast<HRESULT>(error.Hresult());
+      throw;
+    }
     if (result != nullptr) ToComVariant(value).Release(result);
     return S_OK;
   });

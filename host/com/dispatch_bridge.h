@@ -30,10 +30,13 @@ __CRT_UUID_DECL(corvane::host::com::IPresentedObject, 0x2b7a41c5, 0x9e0d, 0x4f63
 namespace corvane::host::com {
 
 // GetIDsOfNames gives every name an id (member_ids.h); whether the member exists is the
-// host object's answer at Invoke, which reports failures as DISP_E_EXCEPTION with the
-// error's HRESULT and description. DISPID_NEWENUM enumerates. GetTypeInfo carries the type
-// name. For a type with an event interface (event_interfaces.h) the bridge also answers
-// the type's own interface IID and offers a connection point for its events.
+// host object's answer at Invoke, which gets the flags as they came (kMethodOrGet for both)
+// and reports failures as DISP_E_EXCEPTION with the error's HRESULT and description, except
+// the dispatcher's own (member not found for these flags, a wrong number of arguments),
+// which are Invoke's result as a dispatcher returns them. DISPID_NEWENUM enumerates.
+// GetTypeInfo carries the type name. For a type with an event interface (event_interfaces.h)
+// the bridge also answers the type's own interface IID and offers a connection point for
+// its events.
 class DispatchBridge final
     : public ComObject<IDispatch, IConnectionPointContainer, IPresentedObject> {
  public:

@@ -19,8 +19,9 @@ constexpr EventParameter kClickParameters[] = {
 constexpr EventMember kCommandBarButtonEvents[] = {
     {"Click", 1, kClickParameters},
 };
-constexpr EventInterface kCommandBarButton = {"CommandBarButton", kCommandBarButtonIid,
-                                              kCommandBarButtonEventsIid, kCommandBarButtonEvents};
+constexpr EventInterface kCommandBarButton = {"CommandBarButton", "_CommandBarButtonEvents",
+                                              kCommandBarButtonIid, kCommandBarButtonEventsIid,
+                                              kCommandBarButtonEvents};
 
 }  // namespace
 
@@ -42,6 +43,10 @@ const EventInterface& CommandBarButtonEvents() {
 
 const EventInterface* EventInterfaceOfType(std::string_view type_name) {
   return SameName(type_name, kCommandBarButton.type_name) ? &kCommandBarButton : nullptr;
+}
+
+const EventInterface* EventInterfaceNamed(std::string_view events_name) {
+  return SameName(events_name, kCommandBarButton.events_name) ? &kCommandBarButton : nullptr;
 }
 
 }  // namespace corvane::host::com

@@ -20,10 +20,11 @@ struct EventMember {
   std::span<const EventParameter> parameters;
 };
 
-// An object type that raises events: its own interface, its event (source) interface and
-// the events in it.
+// An object type that raises events: its own interface, its event (source) interface by
+// name and identifier, and the events in it.
 struct EventInterface {
   const char* type_name;
+  const char* events_name;
   IID object_iid;
   IID events_iid;
   std::span<const EventMember> events;
@@ -38,5 +39,8 @@ const EventInterface& CommandBarButtonEvents();
 
 // The event interface of objects of this automation type name; nullptr when it has none.
 const EventInterface* EventInterfaceOfType(std::string_view type_name);
+// The event interface of this name ("_CommandBarButtonEvents"); nullptr when it is not one
+// Corvane knows.
+const EventInterface* EventInterfaceNamed(std::string_view events_name);
 
 }  // namespace corvane::host::com

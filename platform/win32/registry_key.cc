@@ -91,20 +91,30 @@ bool RegistryKey::IsEmpty() const {
   return subkeys == 0 && values == 0;
 }
 
-bool DeleteRegistryTree(HKEY parent, std::wstring_view path) {
+bool DeleteRegistryTree(HKEY parent, std::wstring_view path, REGSAM view) {
   const std::wstring name(path);
-  const LSTATUS status = RegDeleteTreeW(parent, name.c_str());
+  LSTATUS status = ERROR_SUCCESS;
+  if (view == 0) {
+    status = RegDeleteTreeW(parent, name.c_str());
+  } else {
+    // RegDeleteTree takes no view: empty the key opened in that view, then delete it there.
+    std::optional<RegistryKey> key = RegistryKey::Open(parent, path, KEY_ALL_ACCESS | view);
+    if (!key) return false;
+    status = RegDeleteTreeW(key->get(), nullptr);
+    key.reset();
+    if (status == ERROR_SUCCESS) status = RegDeleteKeyExW(parent, name.c_str(), view, 0);
+  }
   if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) return false;
   if (status != ERROR_SUCCESS) throw Win32Error(status, Describe("deleting registry key", path));
   return true;
 }
 
-bool DeleteRegistryKeyIfEmpty(HKEY parent, std::wstring_view path) {
-  std::optional<RegistryKey> key = RegistryKey::Open(parent, path);
+bool DeleteRegistryKeyIfEmpty(HKEY parent, std::wstring_view path, REGSAM view) {
+  std::optional<RegistryKey> key = RegistryKey::Open(parent, path, KEY_READ | view);
   if (!key || !key->IsEmpty()) return false;
   key.reset();
   const std::wstring name(path);
-  const LSTATUS status = RegDeleteKeyW(parent, name.c_str());
+  const LSTATUS status = RegDeleteKeyExW(parent, name.c_str(), view, 0);
   if (status == ERROR_FILE_NOT_FOUND) return false;
   if (status != ERROR_SUCCESS) throw Win32Error(status, Describe("deleting registry key", path));
   return true;

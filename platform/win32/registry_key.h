@@ -45,9 +45,11 @@ class RegistryKey {
   HKEY key_ = nullptr;
 };
 
+// view is 0 for the caller's own registry view, or KEY_WOW64_32KEY / KEY_WOW64_64KEY for
+// that view of 64-bit Windows (32-bit Windows has one view and ignores them).
 // Deletes path below parent with everything under it; true when it was there.
-bool DeleteRegistryTree(HKEY parent, std::wstring_view path);
+bool DeleteRegistryTree(HKEY parent, std::wstring_view path, REGSAM view = 0);
 // Deletes path below parent when it holds nothing; true when it was deleted.
-bool DeleteRegistryKeyIfEmpty(HKEY parent, std::wstring_view path);
+bool DeleteRegistryKeyIfEmpty(HKEY parent, std::wstring_view path, REGSAM view = 0);
 
 }  // namespace corvane::platform::win32

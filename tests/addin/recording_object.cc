@@ -34,6 +34,7 @@ const char* KindName(host::InvokeKind kind) {
     case host::InvokeKind::kPutRef:
       return "putref";
     case host::InvokeKind::kMethod:
+    case host::InvokeKind::kMethodOrGet:
       break;
   }
   return "call";
@@ -60,8 +61,8 @@ std::vector<host::Variant> RecordingObject::Enumerate() {
   throw host::AutomationError(438, "Object doesn't support this property or method");
 }
 
-uint32_t RecordingObject::Advise(std::shared_ptr<host::EventSink> sink) {
-  log_->push_back(type_name_ + " advise");
+uint32_t RecordingObject::Advise(std::string_view events, std::shared_ptr<host::EventSink> sink) {
+  log_->push_back(type_name_ + " advise " + std::string(events));
   sinks_[next_cookie_] = std::move(sink);
   return next_cookie_++;
 }

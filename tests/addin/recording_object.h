@@ -34,7 +34,7 @@ class RecordingObject : public host::Dispatch {
                        std::span<const host::NamedArgument> named = {}) override;
   std::vector<host::Variant> Enumerate() override;
   std::string TypeName() override { return type_name_; }
-  uint32_t Advise(std::shared_ptr<host::EventSink> sink) override;
+  uint32_t Advise(std::string_view events, std::shared_ptr<host::EventSink> sink) override;
   void Unadvise(uint32_t cookie) override;
 
   // The sinks subscribed now (Advise not yet undone).

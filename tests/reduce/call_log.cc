@@ -14,7 +14,9 @@ class CallLog::Recorder : public test_support::Lens {
       log_.calls_.emplace_back(member == "_NewEnum" ? "Enumerate" : std::string(member));
       return;
     }
-    static constexpr const char* kKinds[] = {"", "Call", "Get", "", "Put", "", "", "", "PutRef"};
+    // A call for its result and one for its effect alone are both written "Call".
+    static constexpr const char* kKinds[] = {"", "Call", "Get", "Call",  "Put",
+                                             "", "",     "",    "PutRef"};
     std::string text = std::string(kKinds[static_cast<int>(*kind)]) + " " + std::string(member);
     for (std::size_t i = 0; i < args.size(); ++i)
       text += (i == 0 ? "(" : ", ") + ArgumentText(args[i]);

@@ -41,7 +41,7 @@ void HostileHost::BeforeCall(LensedObject& object, std::string_view member,
 
 host::Variant HostileHost::Answer(LensedObject& object, std::string_view member,
                                   host::InvokeKind kind, host::Variant answer) {
-  if (kind != host::InvokeKind::kGet && kind != host::InvokeKind::kMethod) return answer;
+  if (kind == host::InvokeKind::kPut || kind == host::InvokeKind::kPutRef) return answer;
   for (Armed& armed : rules_) {
     const Rule& rule = armed.rule;
     if (std::holds_alternative<host::AutomationError>(rule.answer)) continue;

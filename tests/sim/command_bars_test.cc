@@ -65,8 +65,10 @@ TEST(CommandBars, ClickReachesEverySubscriberWithCancelDefaultByReference) {
   host::CommandBarButton button = AddButton(app, true);
   auto first = std::make_shared<ClickSink>(true);
   auto second = std::make_shared<ClickSink>(false);
-  host::EventSubscription a = host::Subscribe(button.object(), first);
-  host::EventSubscription b = host::Subscribe(button.object(), second);
+  host::EventSubscription a =
+      host::Subscribe(button.object(), host::kCommandBarButtonEvents, first);
+  host::EventSubscription b =
+      host::Subscribe(button.object(), host::kCommandBarButtonEvents, second);
 
   EXPECT_TRUE(excel.ClickControl("Tools", "Corvane"));
   EXPECT_EQ(first->events, (std::vector<std::string>{"Click"}));
@@ -105,10 +107,29 @@ TEST(CommandBars, AMissingBarFails) {
   EXPECT_FALSE(app.GetCommandBars().Item("Standard").IsNothing());
 }
 
-TEST(CommandBars, ObjectsWithoutEventsRefuseSubscriptions) {
+TEST(CommandBars, ObjectsWithoutTheNamedEventsRefuseSubscriptionsWith459) {
   Excel excel;
-  EXPECT_THROW(host::Subscribe(excel.Application(), std::make_shared<ClickSink>(false)),
-               host::AutomationError);
+  host::Application app(excel.Application());
+  const host::CommandBarButton button = AddButton(app, true);
+  struct Case {
+    const char* name;
+    host::Object source;
+    const char* events;
+  };
+  const Case cases[] = {
+      {"the application, button events", excel.Application(), host::kCommandBarButtonEvents},
+      {"the button, other events", button.object(), "_CommandBarsEvents"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      host::Subscribe(c.source, c.events, std::make_shared<ClickSink>(false));
+      ADD_FAILURE() << "no failure";
+    } catch (const host::AutomationError& error) {
+      EXPECT_EQ(error.Number(), 459);
+      EXPECT_EQ(error.Description(), "Object or class does not support the set of events");
+    }
+  }
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ TEST(Application, CalculationNeedsAnOpenWorkbookAsInExcel) {
 TEST(Application, DialogsShowIsRecorded) {
   Excel excel;
   host::Application app = App(excel);
-  EXPECT_EQ(app.GetDialogs().Item(host::xlDialogProtectDocument).Show(), host::Variant(true));
+  EXPECT_EQ(Call(app.GetDialogs().Item(host::xlDialogProtectDocument).object(), "Show"),
+            host::Variant(true));
   EXPECT_EQ(excel.ShownDialogs(), (std::vector<int32_t>{28}));
   EXPECT_EQ(app.Max(3, 9), 9);
   EXPECT_EQ(app.Version(), "12.0");

@@ -52,9 +52,9 @@ std::string LensedObject::TypeName() {
   return lens_->TypeNameAnswer(*this, inner_->TypeName());
 }
 
-uint32_t LensedObject::Advise(std::shared_ptr<host::EventSink> sink) {
+uint32_t LensedObject::Advise(std::string_view events, std::shared_ptr<host::EventSink> sink) {
   lens_->BeforeCall(*this, "Advise", std::nullopt, {});
-  return inner_->Advise(std::move(sink));
+  return inner_->Advise(events, std::move(sink));
 }
 
 void LensedObject::Unadvise(uint32_t cookie) {

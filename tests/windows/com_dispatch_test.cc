@@ -23,7 +23,7 @@ struct Fixture {
       : fake(MakeCom<RecordingDispatch>(std::move(type_name))), object(ComPtr<IDispatch>(fake)) {}
 };
 
-TEST(ComDispatchTest, GetAsksForTheNameAtLocale1033AndReturnsTheResult) {
+TEST(ComDispatchTest, GetAsksForTheNameAtLocale1033AndReadsAsVisualBasicDoes) {
   Fixture f;
   f.fake->AddMember(L"Name", 7);
   f.fake->Respond([](const auto&, VARIANT* result, EXCEPINFO*) {
@@ -40,7 +40,7 @@ TEST(ComDispatchTest, GetAsksForTheNameAtLocale1033AndReturnsTheResult) {
   ASSERT_EQ(f.fake->calls().size(), 1u);
   const auto& call = f.fake->calls()[0];
   EXPECT_EQ(call.id, 7);
-  EXPECT_EQ(call.flags, DISPATCH_PROPERTYGET);
+  EXPECT_EQ(call.flags, DISPATCH_METHOD | DISPATCH_PROPERTYGET);
   EXPECT_EQ(call.locale, kEnglish);
   EXPECT_TRUE(call.rgvarg.empty());
   EXPECT_TRUE(call.named.empty());
@@ -249,7 +249,7 @@ TEST(ComDispatchTest, TypeNameIsTheInterfaceNameWithoutItsUnderscore) {
 TEST(ComDispatchTest, AdviseOnAnObjectWithoutKnownEventsFailsWith459) {
   Fixture f("Worksheet");
   try {
-    f.object.Advise(nullptr);
+    f.object.Advise("_CommandBarButtonEvents", nullptr);
     ADD_FAILURE() << "no failure";
   } catch (const AutomationError& error) {
     EXPECT_EQ(error.Number(), 459);

@@ -88,7 +88,7 @@ TEST(DispatchBridgeTest, FlagsChooseTheKindAndAPutValueComesLast) {
   const Case cases[] = {
       {DISPATCH_METHOD, InvokeKind::kMethod},
       {DISPATCH_PROPERTYGET, InvokeKind::kGet},
-      {DISPATCH_METHOD | DISPATCH_PROPERTYGET, InvokeKind::kGet},
+      {DISPATCH_METHOD | DISPATCH_PROPERTYGET, InvokeKind::kMethodOrGet},
       {DISPATCH_PROPERTYPUT, InvokeKind::kPut},
       {DISPATCH_PROPERTYPUTREF, InvokeKind::kPutRef},
   };

@@ -39,7 +39,8 @@ class RecordingHostObject final : public host::Dispatch {
   }
   std::vector<host::Variant> Enumerate() override { return items_; }
   std::string TypeName() override { return type_name_; }
-  uint32_t Advise(std::shared_ptr<host::EventSink> sink) override {
+  uint32_t Advise(std::string_view events, std::shared_ptr<host::EventSink> sink) override {
+    advised_events_.emplace_back(events);
     sinks_[next_cookie_] = std::move(sink);
     return next_cookie_++;
   }
@@ -55,6 +56,8 @@ class RecordingHostObject final : public host::Dispatch {
   }
   const std::vector<Call>& calls() const { return calls_; }
   size_t subscribers() const { return sinks_.size(); }
+  // The event interface each Advise named, in order.
+  const std::vector<std::string>& advised_events() const { return advised_events_; }
 
  private:
   std::string type_name_;
@@ -62,6 +65,7 @@ class RecordingHostObject final : public host::Dispatch {
   std::vector<host::Variant> items_;
   std::vector<Call> calls_;
   std::map<uint32_t, std::shared_ptr<host::EventSink>> sinks_;
+  std::vector<std::string> advised_events_;
   uint32_t next_cookie_ = 41;
 };
 

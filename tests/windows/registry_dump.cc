@@ -44,29 +44,34 @@ void Walk(HKEY key, const std::wstring& path, std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::vector<std::string> DumpRegistryTree(HKEY root, const std::wstring& path) {
+std::vector<std::string> DumpRegistryTree(HKEY root, const std::wstring& path, REGSAM view) {
   std::vector<std::string> lines;
   HKEY key = nullptr;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return lines;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return lines;
   Walk(key, path, lines);
   RegCloseKey(key);
   std::sort(lines.begin(), lines.end());
   return lines;
 }
 
-bool RegistryKeyExists(HKEY root, const std::wstring& path) {
+bool RegistryKeyExists(HKEY root, const std::wstring& path, REGSAM view) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
   RegCloseKey(key);
   return true;
 }
 
-std::wstring RegistryString(HKEY root, const std::wstring& path, const std::wstring& name) {
+std::wstring RegistryString(HKEY root, const std::wstring& path, const std::wstring& name,
+                            REGSAM view) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS)
+    return L"<missing>";
   wchar_t data[1024];
   DWORD size = sizeof(data);
-  if (RegGetValueW(root, path.c_str(), name.empty() ? nullptr : name.c_str(), RRF_RT_REG_SZ,
-                   nullptr, data, &size) != ERROR_SUCCESS)
-    return L"<missing>";
+  const LSTATUS status = RegGetValueW(key, nullptr, name.empty() ? nullptr : name.c_str(),
+                                      RRF_RT_REG_SZ, nullptr, data, &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return L"<missing>";
   return std::wstring(data);
 }
 

@@ -6,6 +6,7 @@
 #include "host/com/com_dispatch.h"
 #include "host/com/dispatch_bridge.h"
 #include "host/events.h"
+#include "host/office.h"
 #include "recording_host_object.h"
 
 namespace corvane::host::com {
@@ -101,8 +102,9 @@ TEST(RoundTripTest, ClickReachesTheSinkAndCancelDefaultTravelsBack) {
     SCOPED_TRACE(c.name);
     OverCom button("CommandBarButton");
     auto sink = std::make_shared<ClickSink>(c.answer);
-    EventSubscription subscription = Subscribe(button.object, sink);
+    EventSubscription subscription = Subscribe(button.object, kCommandBarButtonEvents, sink);
     EXPECT_EQ(button.host->subscribers(), 1u);
+    EXPECT_EQ(button.host->advised_events(), std::vector<std::string>{kCommandBarButtonEvents});
 
     Variant args[] = {Variant(Object(button.host)), Variant(c.cancel_in)};
     button.host->Raise("Click", args);
