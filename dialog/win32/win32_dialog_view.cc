@@ -8,6 +8,7 @@
 #include "dialog/frm_addin.h"
 #include "dialog/win32/dialog_resources.h"
 #include "dialog/win32/resource_picture.h"
+#include "dialog/win32/window_dpi.h"
 #include "host/automation_error.h"
 #include "host/com/utf16.h"
 #include "platform/win32/win32_error.h"
@@ -112,8 +113,7 @@ void Win32DialogView::Create(FrmAddIn& dialog) {
     throw platform::win32::Win32Error(error, "creating the dialog's window");
   }
 
-  dpi_ = GetDpiForWindow(window_);
-  if (dpi_ == 0) dpi_ = 96;
+  dpi_ = WindowDpi(window_);
   RECT frame = {0, 0, TwipsToPixels(kClientWidthTwips, dpi_),
                 TwipsToPixels(kClientHeightTwips, dpi_)};
   AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);

@@ -13,6 +13,7 @@
 #include "dialog/frm_addin.h"
 #include "dialog/win32/dialog_resources.h"
 #include "dialog/win32/gdi_object.h"
+#include "dialog/win32/window_dpi.h"
 #include "host/automation_error.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/win32/win32_window_parent.h"
@@ -82,7 +83,7 @@ RECT ClientRectOf(HWND control, HWND parent) {
 TEST(Win32DialogViewTest, ControlsSitWhereTheirTwipsSayAtTheWindowsDpi) {
   ShownDialog shown;
   ASSERT_NE(shown.window, nullptr);
-  const UINT dpi = GetDpiForWindow(shown.window);
+  const UINT dpi = WindowDpi(shown.window);
   RECT client = {};
   GetClientRect(shown.window, &client);
   EXPECT_EQ(client.right, MulDiv(5203, static_cast<int>(dpi), 1440));
@@ -158,7 +159,7 @@ class Background {
 TEST(Win32DialogViewTest, ImageOneStretchesThePictureOverItsPlaceBeneathTheControls) {
   ShownDialog shown;
   ASSERT_NE(shown.window, nullptr);
-  const UINT dpi = GetDpiForWindow(shown.window);
+  const UINT dpi = WindowDpi(shown.window);
   const Background background(shown.window);
   const int width = TwipsToPixels(5200, dpi);
   const int height = TwipsToPixels(4000, dpi);
