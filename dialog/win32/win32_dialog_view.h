@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 
 #include "dialog/dialog_view.h"
+#include "dialog/win32/dialog_keyboard_hook.h"
 #include "dialog/win32/frm_add_in_layout.h"
 #include "dialog/win32/gdi_object.h"
 
@@ -16,8 +18,10 @@ namespace corvane::dialog::win32 {
 // painted in their colours (the buttons are owner-drawn, which is how a push button gets a
 // background colour), over Image1's picture stretched to Image1's place as the window's
 // background. Clicks run the dialog's handlers; ticking a box writes its value into
-// the dialog's controls; closing the window unloads the dialog. The view keeps the dialog
-// alive while one of its handlers runs, and a Destroy that arrives from inside a handler is
+// the dialog's controls; closing the window unloads the dialog. Tab, Shift+Tab and Space work
+// inside the host's message loop through a keyboard hook that lives as long as the window; no
+// button is the default or the cancel button, so Enter and Esc press none. The view keeps the
+// dialog alive while one of its handlers runs, and a Destroy that arrives from inside a handler is
 // carried out when the handler has returned.
 class Win32DialogView final : public DialogView {
  public:
@@ -41,6 +45,7 @@ class Win32DialogView final : public DialogView {
   void OnCommand(int id, int notification);
   void OnDrawButton(const DRAWITEMSTRUCT& item);
   LRESULT OnControlColour(HDC dc, HWND control);
+  void FocusNextControl(WPARAM wparam, LPARAM lparam);
   void PaintBackground(HDC dc);
   void OnDestroyed();
   // Destroys the window at once, and the window class after the last window.
@@ -53,6 +58,7 @@ class Win32DialogView final : public DialogView {
   FrmAddIn* dialog_ = nullptr;
   HWND window_ = nullptr;
   HWND tool_tips_ = nullptr;
+  std::unique_ptr<DialogKeyboardHook> keyboard_hook_;
   UINT dpi_ = 96;
   Font font_;
   Brush form_brush_;
