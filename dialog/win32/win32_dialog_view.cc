@@ -9,6 +9,7 @@
 #include "dialog/win32/dialog_resources.h"
 #include "dialog/win32/resource_picture.h"
 #include "dialog/win32/window_dpi.h"
+#include "dialog/win32/window_placement.h"
 #include "host/automation_error.h"
 #include "host/com/utf16.h"
 #include "platform/win32/win32_error.h"
@@ -223,6 +224,10 @@ void Win32DialogView::Destroy() {
     return;
   }
   DestroyNow();
+}
+
+void Win32DialogView::PlaceOver(platform::WindowHandle excel_window) {
+  PlaceOverExcel(window_, reinterpret_cast<HWND>(excel_window));
 }
 
 platform::WindowHandle Win32DialogView::Handle() const {

@@ -36,6 +36,7 @@ class Win32DialogView final : public DialogView {
   void Show() override;
   void Refresh() override;
   void Destroy() override;
+  void PlaceOver(platform::WindowHandle excel_window) override;
   platform::WindowHandle Handle() const override;
 
  private:
