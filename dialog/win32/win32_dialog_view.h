@@ -14,15 +14,15 @@
 namespace corvane::dialog::win32 {
 
 // A top-level window of class "CorvaneFrmAddIn" (until the load handler parents it to
-// Excel's main window) with the controls of frm_add_in_layout.h placed at the window's DPI,
-// painted in their colours (the buttons are owner-drawn, which is how a push button gets a
-// background colour), over Image1's picture stretched to Image1's place as the window's
-// background. Clicks run the dialog's handlers; ticking a box writes its value into
-// the dialog's controls; closing the window unloads the dialog. Tab, Shift+Tab and Space work
-// inside the host's message loop through a keyboard hook that lives as long as the window; no
-// button is the default or the cancel button, so Enter and Esc press none. The view keeps the
-// dialog alive while one of its handlers runs, and a Destroy that arrives from inside a handler is
-// carried out when the handler has returned.
+// Excel's main window, over which it then places itself: window_placement.h) with the controls of
+// frm_add_in_layout.h placed at the window's DPI, painted in their colours (the buttons are
+// owner-drawn, which is how a push button gets a background colour), over Image1's picture
+// stretched to Image1's place as the window's background. Clicks run the dialog's handlers; ticking
+// a box writes its value into the dialog's controls; closing the window unloads the dialog. Tab,
+// Shift+Tab and Space work inside the host's message loop through a keyboard hook that lives as
+// long as the window; no button is the default or the cancel button, so Enter and Esc press none.
+// The view keeps the dialog alive while one of its handlers runs, and a Destroy that arrives from
+// inside a handler is carried out when the handler has returned.
 class Win32DialogView final : public DialogView {
  public:
   static constexpr wchar_t kWindowClass[] = L"CorvaneFrmAddIn";
