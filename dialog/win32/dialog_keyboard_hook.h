@@ -19,8 +19,6 @@ class DialogKeyboardHook {
   DialogKeyboardHook& operator=(const DialogKeyboardHook&) = delete;
   ~DialogKeyboardHook();
 
-  bool installed() const { return hook_ != nullptr; }
-
  private:
   static LRESULT CALLBACK OnGetMessage(int code, WPARAM removal, LPARAM message);
 

@@ -1,6 +1,7 @@
-// Corvane.dll loads on Windows 7 SP1: it imports only the functions of allowed_imports.txt, the
-// list of what the DLL needs that Windows 7's system DLLs export. The loader refuses a DLL with
-// one import it cannot resolve, and Wine, which has them all, would never show it.
+// Corvane.dll loads on Windows 7 SP1: it asks for no newer subsystem version and imports only
+// the functions of allowed_imports.txt, the list of what the DLL needs that Windows 7's system
+// DLLs export. The loader refuses a DLL with one import it cannot resolve, and Wine, which has
+// them all, would never show it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -62,11 +63,11 @@ ImportTable ImportsOf(HMODULE module) {
   return table;
 }
 
-bool HasDelayImports(HMODULE module) {
+const IMAGE_OPTIONAL_HEADER& OptionalHeaderOf(HMODULE module) {
   const auto* base = reinterpret_cast<const BYTE*>(module);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-  return nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT].VirtualAddress != 0;
+  return reinterpret_cast<const IMAGE_NT_HEADERS*>(
+             base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew)
+      ->OptionalHeader;
 }
 
 // allowed_imports.txt as this program carries it: "[DLL]" starts a DLL's names, one a line,
@@ -110,7 +111,11 @@ TEST(ImportTableTest, TheDllImportsOnlyWhatWindowsSevenExportsAndTheListNamesNot
   const HMODULE dll = LoadLibraryW(DllPath().c_str());
   ASSERT_NE(dll, nullptr);
   const ImportTable imports = ImportsOf(dll);
-  const bool delay_imports = HasDelayImports(dll);
+  const IMAGE_OPTIONAL_HEADER& header = OptionalHeaderOf(dll);
+  const bool delay_imports =
+      header.DataDirectory[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT].VirtualAddress != 0;
+  // The loader refuses a module that asks for a newer subsystem than Windows 7's, 6.1.
+  const int subsystem = header.MajorSubsystemVersion * 100 + header.MinorSubsystemVersion;
   FreeLibrary(dll);
   const ImportTable allowed = AllowedImports(kThisBuild);
   ASSERT_FALSE(allowed.empty()) << "allowed_imports.txt is not in the test program";
@@ -127,6 +132,7 @@ TEST(ImportTableTest, TheDllImportsOnlyWhatWindowsSevenExportsAndTheListNamesNot
       << " build, which its Corvane.dll no longer imports: remove them";
   // Delayed imports would pass the loader and fail on first call, past this check.
   EXPECT_FALSE(delay_imports);
+  EXPECT_LE(subsystem, 601);
 }
 
 }  // namespace
