@@ -62,10 +62,11 @@ for dll in "$@"; do
   verify "$work/$index/altered.dll" && fail "$dll: an altered signed DLL verifies"
 done
 
-# No signature without the key's password.
+# No signature without the key's password. In a session of its own, without a terminal, so
+# that OpenSSL cannot ask for the password on one.
 cp "$1" "$work/nopass.dll"
-"$root/tools/sign" --cert "$work/cert.pem" --key "$work/encrypted-key.pem" "$work/nopass.dll" \
-  </dev/null >/dev/null 2>&1 && fail "an encrypted key signed without its password"
+setsid --wait "$root/tools/sign" --cert "$work/cert.pem" --key "$work/encrypted-key.pem" \
+  "$work/nopass.dll" </dev/null >/dev/null 2>&1 && fail "an encrypted key signed without its password"
 cmp -s "$1" "$work/nopass.dll" || fail "a failed signing changed the DLL"
 
 if [ "$failures" -ne 0 ]; then
