@@ -66,7 +66,8 @@ done
 # that OpenSSL cannot ask for the password on one.
 cp "$1" "$work/nopass.dll"
 setsid --wait "$root/tools/sign" --cert "$work/cert.pem" --key "$work/encrypted-key.pem" \
-  "$work/nopass.dll" </dev/null >/dev/null 2>&1 && fail "an encrypted key signed without its password"
+  "$work/nopass.dll" </dev/null >/dev/null 2>&1 &&
+  fail "an encrypted key signed without its password"
 cmp -s "$1" "$work/nopass.dll" || fail "a failed signing changed the DLL"
 
 if [ "$failures" -ne 0 ]; then
