@@ -21,6 +21,9 @@ class DialogView {
   // Destroys the window. Safe from inside one of the dialog's own handlers: a view that
   // cannot destroy its window there defers it until the handler returns.
   virtual void Destroy() = 0;
+  // The load handler has asked for the window to be attached to Excel's main window (0: none):
+  // the view puts the window where a person sees it over Excel's window, at its size.
+  virtual void PlaceOver(platform::WindowHandle excel_window) = 0;
   // The window's handle, 0 for a view without a window.
   virtual platform::WindowHandle Handle() const = 0;
 };

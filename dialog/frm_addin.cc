@@ -124,6 +124,7 @@ void FrmAddIn::Form_Load() {
     const platform::WindowHandle parent =
         version == 9.0 ? windows.FindTopLevelByClass(kExcelMainWindowClass) : state_->xlapp.Hwnd();
     windows.SetParent(state_->view->Handle(), parent);
+    state_->view->PlaceOver(parent);
     state_->controls.caption = std::string(platform::kAppTitle) + kVersionText;
     state_->controls.text1 = kWarning;
   });

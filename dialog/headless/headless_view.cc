@@ -30,6 +30,11 @@ void HeadlessView::Destroy() {
   ++destroyed_;
 }
 
+void HeadlessView::PlaceOver(platform::WindowHandle excel_window) {
+  RequireWindow();
+  placed_over_ = excel_window;
+}
+
 platform::WindowHandle HeadlessView::Handle() const {
   return has_window_ ? handle_ : 0;
 }

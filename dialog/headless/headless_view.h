@@ -1,6 +1,8 @@
 // Headless: a view without a window that keeps what a person would see, and clicks for them.
 #pragma once
 
+#include <optional>
+
 #include "dialog/dialog_view.h"
 #include "dialog/frm_addin.h"
 
@@ -18,6 +20,7 @@ class HeadlessView : public DialogView {
   void Show() override;
   void Refresh() override;
   void Destroy() override;
+  void PlaceOver(platform::WindowHandle excel_window) override;
   platform::WindowHandle Handle() const override;
 
   bool HasWindow() const { return has_window_; }
@@ -27,6 +30,8 @@ class HeadlessView : public DialogView {
   // How many windows were made and destroyed so far.
   int created() const { return created_; }
   int destroyed() const { return destroyed_; }
+  // The window the pretend window was last placed over (0: none), if it was placed at all.
+  std::optional<platform::WindowHandle> placed_over() const { return placed_over_; }
 
   // A person's actions on the window.
   void SetCheck1(int value);
@@ -45,6 +50,7 @@ class HeadlessView : public DialogView {
   FrmAddIn::Controls drawn_;
   int created_ = 0;
   int destroyed_ = 0;
+  std::optional<platform::WindowHandle> placed_over_;
 };
 
 }  // namespace corvane::dialog

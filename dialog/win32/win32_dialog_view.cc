@@ -8,6 +8,8 @@
 #include "dialog/frm_addin.h"
 #include "dialog/win32/dialog_resources.h"
 #include "dialog/win32/resource_picture.h"
+#include "dialog/win32/window_dpi.h"
+#include "dialog/win32/window_placement.h"
 #include "host/automation_error.h"
 #include "host/com/utf16.h"
 #include "platform/win32/win32_error.h"
@@ -112,8 +114,9 @@ void Win32DialogView::Create(FrmAddIn& dialog) {
     throw platform::win32::Win32Error(error, "creating the dialog's window");
   }
 
-  dpi_ = GetDpiForWindow(window_);
-  if (dpi_ == 0) dpi_ = 96;
+  keyboard_hook_ = std::make_unique<DialogKeyboardHook>(window_);
+
+  dpi_ = WindowDpi(window_);
   RECT frame = {0, 0, TwipsToPixels(kClientWidthTwips, dpi_),
                 TwipsToPixels(kClientHeightTwips, dpi_)};
   AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
@@ -223,6 +226,10 @@ void Win32DialogView::Destroy() {
   DestroyNow();
 }
 
+void Win32DialogView::PlaceOver(platform::WindowHandle excel_window) {
+  PlaceOverExcel(window_, reinterpret_cast<HWND>(excel_window));
+}
+
 platform::WindowHandle Win32DialogView::Handle() const {
   return reinterpret_cast<platform::WindowHandle>(window_);
 }
@@ -267,6 +274,9 @@ LRESULT Win32DialogView::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_ERASEBKGND:
       PaintBackground(reinterpret_cast<HDC>(wparam));
       return TRUE;
+    case WM_NEXTDLGCTL:
+      FocusNextControl(wparam, lparam);
+      return 0;
     case WM_CLOSE:
       // Closed by other means than Cancel: the dialog unloads and nothing else runs.
       RunHandler([](FrmAddIn& dialog) { dialog.Unload(); });
@@ -330,6 +340,22 @@ void Win32DialogView::RunHandler(Handler&& handler) {
   }
 }
 
+// What a dialog box's own procedure does for the dialog manager and for a multi-line edit
+// control that passes Tab on; DefWindowProc ignores it.
+void Win32DialogView::FocusNextControl(WPARAM wparam, LPARAM lparam) {
+  HWND next = nullptr;
+  if (LOWORD(lparam) != 0) {
+    next = reinterpret_cast<HWND>(wparam);
+  } else {
+    const HWND focus = GetFocus();
+    next = GetNextDlgTabItem(window_, IsChild(window_, focus) ? focus : nullptr, wparam != 0);
+  }
+  if (next == nullptr || !IsChild(window_, next)) return;
+  SetFocus(next);
+  if ((SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0)
+    SendMessageW(next, EM_SETSEL, 0, -1);
+}
+
 void Win32DialogView::OnDrawButton(const DRAWITEMSTRUCT& item) {
   RECT area = item.rcItem;
   HDC dc = item.hDC;
@@ -378,6 +404,7 @@ void Win32DialogView::PaintBackground(HDC dc) {
 
 void Win32DialogView::OnDestroyed() {
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  keyboard_hook_.reset();
   window_ = nullptr;
   tool_tips_ = nullptr;
   controls_.clear();

@@ -4,21 +4,25 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 
 #include "dialog/dialog_view.h"
+#include "dialog/win32/dialog_keyboard_hook.h"
 #include "dialog/win32/frm_add_in_layout.h"
 #include "dialog/win32/gdi_object.h"
 
 namespace corvane::dialog::win32 {
 
 // A top-level window of class "CorvaneFrmAddIn" (until the load handler parents it to
-// Excel's main window) with the controls of frm_add_in_layout.h placed at the window's DPI,
-// painted in their colours (the buttons are owner-drawn, which is how a push button gets a
-// background colour), over Image1's picture stretched to Image1's place as the window's
-// background. Clicks run the dialog's handlers; ticking a box writes its value into
-// the dialog's controls; closing the window unloads the dialog. The view keeps the dialog
-// alive while one of its handlers runs, and a Destroy that arrives from inside a handler is
-// carried out when the handler has returned.
+// Excel's main window, over which it then places itself: window_placement.h) with the controls of
+// frm_add_in_layout.h placed at the window's DPI, painted in their colours (the buttons are
+// owner-drawn, which is how a push button gets a background colour), over Image1's picture
+// stretched to Image1's place as the window's background. Clicks run the dialog's handlers; ticking
+// a box writes its value into the dialog's controls; closing the window unloads the dialog. Tab,
+// Shift+Tab and Space work inside the host's message loop through a keyboard hook that lives as
+// long as the window; no button is the default or the cancel button, so Enter and Esc press none.
+// The view keeps the dialog alive while one of its handlers runs, and a Destroy that arrives from
+// inside a handler is carried out when the handler has returned.
 class Win32DialogView final : public DialogView {
  public:
   static constexpr wchar_t kWindowClass[] = L"CorvaneFrmAddIn";
@@ -32,6 +36,7 @@ class Win32DialogView final : public DialogView {
   void Show() override;
   void Refresh() override;
   void Destroy() override;
+  void PlaceOver(platform::WindowHandle excel_window) override;
   platform::WindowHandle Handle() const override;
 
  private:
@@ -41,6 +46,7 @@ class Win32DialogView final : public DialogView {
   void OnCommand(int id, int notification);
   void OnDrawButton(const DRAWITEMSTRUCT& item);
   LRESULT OnControlColour(HDC dc, HWND control);
+  void FocusNextControl(WPARAM wparam, LPARAM lparam);
   void PaintBackground(HDC dc);
   void OnDestroyed();
   // Destroys the window at once, and the window class after the last window.
@@ -53,6 +59,7 @@ class Win32DialogView final : public DialogView {
   FrmAddIn* dialog_ = nullptr;
   HWND window_ = nullptr;
   HWND tool_tips_ = nullptr;
+  std::unique_ptr<DialogKeyboardHook> keyboard_hook_;
   UINT dpi_ = 96;
   Font font_;
   Brush form_brush_;

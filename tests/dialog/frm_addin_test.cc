@@ -100,6 +100,7 @@ TEST_F(Dialog, AttachesToExcelsMainWindowByVersion) {
     owner->app = excel_of_case.Application();
     services.windows = &top_level;
     auto made = std::make_unique<HeadlessView>(kDialogWindow);
+    const HeadlessView& made_view = *made;
     auto shown = std::make_shared<FrmAddIn>(services, std::move(made));
     shown->SetMyConnect(owner);
     shown->Show();
@@ -107,6 +108,7 @@ TEST_F(Dialog, AttachesToExcelsMainWindowByVersion) {
     ASSERT_EQ(top_level.calls().size(), 1u);
     EXPECT_EQ(top_level.calls()[0].child, kDialogWindow);
     EXPECT_EQ(top_level.calls()[0].parent, c.parent);
+    EXPECT_EQ(made_view.placed_over(), c.parent);  // placed over it after attaching
     EXPECT_EQ(shown->controls().caption, "Corvane Ver. 1.02");
   }
 }

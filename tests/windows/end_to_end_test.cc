@@ -10,6 +10,7 @@
 #include "addin/com/corvane_ids.h"
 #include "addin/com/registration.h"
 #include "dialog/win32/frm_add_in_layout.h"
+#include "excel_main_window.h"
 #include "host/com/com_ptr.h"
 #include "host/com/dispatch_bridge.h"
 #include "host/com/unique_variant.h"
@@ -52,29 +53,6 @@ std::string TextOf(HWND window) {
   GetWindowTextW(window, text, 2048);
   return host::com::Utf16ToUtf8(text);
 }
-
-// Excel's main window, which the dialog attaches itself to.
-class ExcelMainWindow {
- public:
-  ExcelMainWindow() {
-    WNDCLASSW window_class = {};
-    window_class.lpfnWndProc = DefWindowProcW;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-    window_class.lpszClassName = L"XLMAIN";
-    RegisterClassW(&window_class);
-    window_ = CreateWindowExW(0, L"XLMAIN", L"Microsoft Excel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                              0, 900, 700, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  }
-  ~ExcelMainWindow() {
-    DestroyWindow(window_);
-    UnregisterClassW(L"XLMAIN", GetModuleHandleW(nullptr));
-  }
-  HWND get() const { return window_; }
-
- private:
-  HWND window_ = nullptr;
-};
 
 struct EmptyCustom {
   SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, 0);
@@ -177,7 +155,7 @@ class EndToEndTest : public ::testing::Test {
     Pump();
   }
 
-  ExcelMainWindow main_;
+  testing::ExcelMainWindow main_;
   std::unique_ptr<sim::Excel> excel_;
   std::shared_ptr<testing::RecordingHostObject> add_in_ =
       std::make_shared<testing::RecordingHostObject>("COMAddIn");

@@ -13,6 +13,7 @@
 #include "addin/com/corvane_ids.h"
 #include "addin/com/registration.h"
 #include "dialog/win32/frm_add_in_layout.h"
+#include "excel_main_window.h"
 #include "host/com/com_ptr.h"
 #include "host/com/dispatch_bridge.h"
 #include "host/com/utf16.h"
@@ -95,23 +96,11 @@ class FaultSweepThroughTheDll : public ::testing::Test {
   static void TearDownTestSuite() { EXPECT_EQ(UnregisterServer(testing::DllPath()), S_OK); }
 
   FaultSweepThroughTheDll() {
-    WNDCLASSW window_class = {};
-    window_class.lpfnWndProc = DefWindowProcW;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.lpszClassName = L"XLMAIN";
-    RegisterClassW(&window_class);
-    main_ = CreateWindowExW(0, L"XLMAIN", L"Microsoft Excel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                            0, 900, 700, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     add_in_->Respond([](const testing::RecordingHostObject::Call& call) -> host::Variant {
       if (call.member == "ProgId") return host::Variant("Corvane.Connect");
       throw host::AutomationError::FromHresult(host::kDispEUnknownName, "Unknown name.");
     });
   }
-  ~FaultSweepThroughTheDll() override {
-    DestroyWindow(main_);
-    UnregisterClassW(L"XLMAIN", GetModuleHandleW(nullptr));
-  }
-
   // A fresh Excel and folder, Connect created by its ProgID and connected at start-up, the
   // dialog opened from the button, both options ticked, OK pressed with the fault armed.
   Outcome PressOK(std::optional<int64_t> failing_call) {
@@ -122,7 +111,7 @@ class FaultSweepThroughTheDll : public ::testing::Test {
     outcome.folder_before = FolderContent(folder.path());
     {
       sim::Excel excel;
-      excel.SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_)));
+      excel.SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
       excel.OpenWorkbook(folder.File("Other.xls"));
       excel.OpenWorkbook(folder.File("Ledger.xls"));
       const host::Application app(excel.Application());
@@ -143,7 +132,7 @@ class FaultSweepThroughTheDll : public ::testing::Test {
                 S_OK);
       excel.ClickControl("Tools", "Corvane");
       Pump();
-      HWND dialog = FindWindowExW(main_, nullptr, L"CorvaneFrmAddIn", nullptr);
+      HWND dialog = FindWindowExW(main_.get(), nullptr, L"CorvaneFrmAddIn", nullptr);
       EXPECT_NE(dialog, nullptr);
       if (dialog != nullptr) {
         for (int id : {dialog::win32::kCheck1, dialog::win32::kCheck2}) {
@@ -164,7 +153,8 @@ class FaultSweepThroughTheDll : public ::testing::Test {
         instruments.ClearFaults();
         outcome.boxes = watcher.seen();
       }
-      outcome.dialog_left = FindWindowExW(main_, nullptr, L"CorvaneFrmAddIn", nullptr) != nullptr;
+      outcome.dialog_left =
+          FindWindowExW(main_.get(), nullptr, L"CorvaneFrmAddIn", nullptr) != nullptr;
       outcome.open = excel.OpenWorkbookNames();
       outcome.calculation = app.Calculation();
       outcome.reference_style = app.ReferenceStyle();
@@ -185,7 +175,7 @@ class FaultSweepThroughTheDll : public ::testing::Test {
     return outcome;
   }
 
-  HWND main_ = nullptr;
+  testing::ExcelMainWindow main_;
   std::shared_ptr<testing::RecordingHostObject> add_in_ =
       std::make_shared<testing::RecordingHostObject>("COMAddIn");
 };

@@ -13,64 +13,14 @@
 #include "dialog/frm_addin.h"
 #include "dialog/win32/dialog_resources.h"
 #include "dialog/win32/gdi_object.h"
+#include "dialog/win32/window_dpi.h"
 #include "host/automation_error.h"
-#include "platform/headless/memory_settings_store.h"
-#include "platform/win32/win32_window_parent.h"
-#include "recording_host_object.h"
+#include "shown_dialog.h"
 
 namespace corvane::dialog::win32 {
 namespace {
 
-// The add-in object behind the dialog: hands out an application of version 12.0 without a
-// window of its own, and unloads the dialog when asked to hide it, noting whether the
-// window was still there while the handler ran.
-class Owner final : public DialogOwner {
- public:
-  Owner() {
-    application_->Respond([](const testing::RecordingHostObject::Call& call) -> host::Variant {
-      if (call.member == "Version") return host::Variant("12.0");
-      if (call.member == "Hwnd") return host::Variant(int32_t{0});
-      throw host::AutomationError::FromHresult(host::kDispEUnknownName, "Unknown name.");
-    });
-  }
-  host::Object OfficeApp() override { return application_; }
-  void Hide() override {
-    ++hides;
-    if (auto dialog = dialog_.lock()) {
-      const HWND window = reinterpret_cast<HWND>(dialog->view().Handle());
-      dialog->Unload();
-      window_during_hide = IsWindow(window) != FALSE;
-    }
-  }
-  void Attach(const std::shared_ptr<FrmAddIn>& dialog) { dialog_ = dialog; }
-
-  int hides = 0;
-  bool window_during_hide = false;
-
- private:
-  std::shared_ptr<testing::RecordingHostObject> application_ =
-      std::make_shared<testing::RecordingHostObject>("Application");
-  std::weak_ptr<FrmAddIn> dialog_;
-};
-
-struct ShownDialog {
-  platform::MemorySettingsStore settings;
-  platform::win32::Win32WindowParent windows;
-  std::shared_ptr<Owner> owner = std::make_shared<Owner>();
-  std::shared_ptr<FrmAddIn> dialog;
-  HWND window = nullptr;
-
-  ShownDialog() {
-    platform::Services services;
-    services.settings = &settings;
-    services.windows = &windows;
-    dialog = std::make_shared<FrmAddIn>(services, std::make_unique<Win32DialogView>());
-    owner->Attach(dialog);
-    dialog->SetMyConnect(owner);
-    dialog->Show();
-    window = reinterpret_cast<HWND>(dialog->view().Handle());
-  }
-};
+using testing::ShownDialog;
 
 RECT ClientRectOf(HWND control, HWND parent) {
   RECT area = {};
@@ -82,7 +32,7 @@ RECT ClientRectOf(HWND control, HWND parent) {
 TEST(Win32DialogViewTest, ControlsSitWhereTheirTwipsSayAtTheWindowsDpi) {
   ShownDialog shown;
   ASSERT_NE(shown.window, nullptr);
-  const UINT dpi = GetDpiForWindow(shown.window);
+  const UINT dpi = WindowDpi(shown.window);
   RECT client = {};
   GetClientRect(shown.window, &client);
   EXPECT_EQ(client.right, MulDiv(5203, static_cast<int>(dpi), 1440));
@@ -158,7 +108,7 @@ class Background {
 TEST(Win32DialogViewTest, ImageOneStretchesThePictureOverItsPlaceBeneathTheControls) {
   ShownDialog shown;
   ASSERT_NE(shown.window, nullptr);
-  const UINT dpi = GetDpiForWindow(shown.window);
+  const UINT dpi = WindowDpi(shown.window);
   const Background background(shown.window);
   const int width = TwipsToPixels(5200, dpi);
   const int height = TwipsToPixels(4000, dpi);
