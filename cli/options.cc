@@ -19,7 +19,8 @@ constexpr std::string_view kMainHelp =
     "  --help                        this text\n"
     "\n"
     "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
-    "the run, 2 bad usage or a workbook that cannot be opened.\n";
+    "the run, 2 bad usage or a workbook that cannot be opened, 4 a run that ended but whose\n"
+    "transcript could not be written (the run's own status is on standard error).\n";
 
 constexpr std::string_view kReduceHelp =
     "Usage: corvane reduce [OPTIONS] [WORKBOOK]\n"
@@ -47,7 +48,8 @@ constexpr std::string_view kReduceHelp =
     "  --help                        this text\n"
     "\n"
     "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
-    "the run, 2 bad usage or a workbook that cannot be opened.\n";
+    "the run, 2 bad usage or a workbook that cannot be opened, 4 a run that ended but whose\n"
+    "transcript could not be written (the run's own status is on standard error).\n";
 
 constexpr std::string_view kSampleHelp =
     "Usage: corvane sample PATH\n"

@@ -1,11 +1,8 @@
 #include "cli/reduce_command.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 #include "addin/connect.h"
 #include "cli/addin_object.h"
+#include "cli/run_settings.h"
 #include "cli/run_setup.h"
 #include "cli/status_bar_tap.h"
 #include "cli/terminal_message_box.h"
@@ -15,8 +12,8 @@
 #include "host/excel.h"
 #include "platform/headless/recording_window_parent.h"
 #include "platform/locale.h"
-#include "platform/posix/ini_settings_store.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/regular_file.h"
 #include "sim/sim.h"
 
 namespace corvane::cli {
@@ -28,13 +25,13 @@ constexpr const char* kErrorReportStart = "Error Number : ";
 // False, with the reason on err, when the file could not be written after all.
 bool WriteTranscript(const std::string& file_name, const Transcript& transcript,
                      std::ostream& err) {
-  std::ofstream file(file_name, std::ios::trunc);
-  file << ToJson(transcript);
-  file.close();
-  if (file) return true;
-  err << "corvane: cannot write the transcript " << file_name << ": " << std::strerror(errno)
-      << '\n';
-  return false;
+  try {
+    platform::WriteRegularFile(file_name, ToJson(transcript));
+    return true;
+  } catch (const platform::RegularFileError& problem) {
+    err << "corvane: cannot write the transcript " << problem.what() << '\n';
+    return false;
+  }
 }
 
 bool StartsWith(const std::string& text, std::string_view start) {
@@ -74,7 +71,10 @@ Transcript::Settings ReadSettings(const host::Application& app) {
 
 }  // namespace
 
-int RunReduceCommand(const ReduceOptions& options, Terminal terminal) {
+int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
+  ReduceOptions options = given;
+  if (options.workbook) options.workbook = ResolveWorkbook(*options.workbook);
+  if (options.transcript) options.transcript = ResolveTranscript(*options.transcript);
   CheckTranscriptFile(options);
 
   sim::Excel excel;
@@ -93,7 +93,7 @@ int RunReduceCommand(const ReduceOptions& options, Terminal terminal) {
   platform::PosixFileSystem files;
   TerminalMessageBox messages(terminal.out, terminal.err, terminal.in, terminal.in_is_terminal,
                               options.answer);
-  platform::IniSettingsStore settings(platform::IniSettingsStore::DefaultFile());
+  RunSettingsStore settings(platform::IniSettingsStore::DefaultFile(), terminal.err);
   platform::RecordingWindowParent windows;
   const platform::Services services{
       &files, &messages, &settings, &windows,
@@ -162,10 +162,14 @@ int RunReduceCommand(const ReduceOptions& options, Terminal terminal) {
   connect->AddinInstance_OnDisconnection(addin::ext_dm_HostShutdown);
 
   transcript.outcome = OutcomeOf(transcript, escaped_failure);
-  // The transcript was asked for and checked before the run: not getting it is bad usage too.
-  if (options.transcript && !WriteTranscript(*options.transcript, transcript, terminal.err))
-    return 2;
-  return ExitStatus(transcript.outcome);
+  const int status = ExitStatus(transcript.outcome);
+  // The run is over and the workbook may be rewritten: a lost transcript must not hide that.
+  if (options.transcript && !WriteTranscript(*options.transcript, transcript, terminal.err)) {
+    terminal.err << "corvane: the run " << OutcomeName(transcript.outcome) << " (exit status "
+                 << status << ") but its transcript was not written\n";
+    return kTranscriptNotWritten;
+  }
+  return status;
 }
 
 }  // namespace corvane::cli
