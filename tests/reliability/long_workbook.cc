@@ -24,7 +24,7 @@ sim::WorkbookModel LongWorkbook() {
          i % 2 == 0 ? "='Quarterly figures 1'!$A$" + std::to_string(i % 12 + 1) : "=#REF!$A$1"});
   for (int i = 1; i <= kModules; ++i)
     model.modules.push_back({"CalculationModule" + std::to_string(i), sim::kStandardModule,
-                             "Sub Figures" + std::to_string(i) + "()\r\nEnd Sub\r\n", 20000});
+                             "Sub Figures" + std::to_string(i) + "()\nEnd Sub", 20000});
   return model;
 }
 
