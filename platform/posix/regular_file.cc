@@ -55,6 +55,18 @@ void RequireRegular(const Descriptor& file, const fs::path& path) {
   if (!S_ISREG(opened.st_mode)) throw RegularFileError(NotRegular(path, opened.st_mode));
 }
 
+void WriteAll(Descriptor& file, const fs::path& path, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t wrote = ::write(file.get(), content.data(), content.size());
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      throw RegularFileError(SystemReason(path, errno));
+    }
+    content.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  if (file.Close() != 0) throw RegularFileError(SystemReason(path, errno));
+}
+
 }  // namespace
 
 std::optional<std::string> WriteProblem(const fs::path& path) {
@@ -105,15 +117,22 @@ void WriteRegularFile(const fs::path& path, std::string_view content) {
   if (file.get() < 0) throw RegularFileError(SystemReason(path, errno));
   RequireRegular(file, path);
   if (::ftruncate(file.get(), 0) != 0) throw RegularFileError(SystemReason(path, errno));
-  while (!content.empty()) {
-    const ssize_t wrote = ::write(file.get(), content.data(), content.size());
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      throw RegularFileError(SystemReason(path, errno));
-    }
-    content.remove_prefix(static_cast<std::size_t>(wrote));
+  WriteAll(file, path, content);
+}
+
+void CreateRegularFile(const fs::path& path, std::string_view content) {
+  Descriptor file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+  if (file.get() < 0) {
+    if (errno == EEXIST) throw RegularFileError(path.string() + ": it exists already");
+    throw RegularFileError(SystemReason(path, errno));
   }
-  if (file.Close() != 0) throw RegularFileError(SystemReason(path, errno));
+  try {
+    WriteAll(file, path, content);
+  } catch (const RegularFileError&) {
+    ::unlink(path.c_str());
+    throw;
+  }
 }
 
 }  // namespace corvane::platform

@@ -30,4 +30,8 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path);
 // opened file (opened without blocking, so a FIFO swapped in meanwhile cannot hold it up).
 void WriteRegularFile(const std::filesystem::path& path, std::string_view content);
 
+// Creates path as a new regular file holding content; refuses when anything of that name
+// exists (a link, even a dangling one, included). A failed write removes the file again.
+void CreateRegularFile(const std::filesystem::path& path, std::string_view content);
+
 }  // namespace corvane::platform

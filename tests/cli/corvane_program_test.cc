@@ -124,7 +124,7 @@ TEST(CorvaneProgramTest, HelpGoesToStandardOutput) {
       {{"--help"}, "Usage: corvane COMMAND"},
       {{"reduce", "--help"}, "Usage: corvane reduce [OPTIONS] [WORKBOOK]"},
       {{"reduce", "--yes", "--help"}, "Usage: corvane reduce [OPTIONS] [WORKBOOK]"},
-      {{"sample", "--help"}, "Usage: corvane sample PATH"},
+      {{"sample", "--help"}, "Usage: corvane sample [--force] PATH"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);

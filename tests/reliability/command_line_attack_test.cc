@@ -3,6 +3,7 @@
 // hold, a transcript lost after the run, unreadable workbooks and the paths its messages show.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -267,6 +268,77 @@ TEST(Messages, ShowNativePaths) {
             std::string::npos)
       << result.out;
   EXPECT_EQ(result.out.find('\\'), std::string::npos) << result.out;
+}
+
+// corvane sample creates a new regular file; --force may replace a regular file (through a
+// link, which stays) and nothing else: never a device, a FIFO, a folder or a link to one.
+TEST(SampleCommand, WritesOnlyWhereItShould) {
+  enum class Ends { kWritten, kRefused };
+  struct Case {
+    const char* label;
+    void (*make)(const fs::path& path);
+    bool force;
+    Ends ends;
+    const char* says;
+  } cases[] = {
+      {"new file", [](const fs::path&) {}, false, Ends::kWritten, ""},
+      {"user's file", [](const fs::path& p) { std::ofstream(p) << "mine"; }, false, Ends::kRefused,
+       "it exists; --force replaces it"},
+      {"user's file, forced", [](const fs::path& p) { std::ofstream(p) << "mine"; }, true,
+       Ends::kWritten, ""},
+      {"link to a user's file, forced",
+       [](const fs::path& p) {
+         std::ofstream(p.string() + ".target") << "mine";
+         fs::create_symlink(p.filename().string() + ".target", p);
+       },
+       true, Ends::kWritten, ""},
+      {"link to a device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, false,
+       Ends::kRefused, "it exists"},
+      {"link to a device, forced", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+       true, Ends::kRefused, "/dev/null: it is a device, not a regular file"},
+      {"device node, forced",
+       [](const fs::path& p) {
+         // A node of the null device where root may make one, else a link to it.
+         if (mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+           fs::create_symlink("/dev/null", p);
+       },
+       true, Ends::kRefused, "it is a device, not a regular file"},
+      {"fifo, forced", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, true,
+       Ends::kRefused, "it is a FIFO, not a regular file"},
+      {"folder, forced", [](const fs::path& p) { fs::create_directory(p); }, true, Ends::kRefused,
+       "it is a folder, not a regular file"},
+      {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere/x.xls", p); }, false,
+       Ends::kRefused, "it exists"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ProgramFolder folder;
+    const fs::path path = folder.Book("Sample.xls");
+    c.make(path);
+    const fs::file_status before = fs::symlink_status(path);
+    std::vector<std::string> args = {"sample"};
+    if (c.force) args.push_back("--force");
+    args.push_back("Sample.xls");
+    const ProgramResult result = folder.Run(args, "", std::chrono::seconds(30));
+    ASSERT_FALSE(result.hung);
+    if (c.ends == Ends::kWritten) {
+      EXPECT_EQ(result.exit_status, 0) << result.err;
+      EXPECT_TRUE(fs::is_regular_file(path));
+      EXPECT_EQ(fs::is_symlink(path), before.type() == fs::file_type::symlink);
+      EXPECT_FALSE(sim::ReadWorkbookFile(path.string()).sheets.empty());
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder.Book()), fs::directory_iterator()),
+                fs::is_symlink(path) ? 2 : 1);  // no temporary file left
+    } else {
+      EXPECT_EQ(result.exit_status, 2);
+      EXPECT_NE(result.err.find("corvane: cannot write the sample "), std::string::npos);
+      EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+      EXPECT_EQ(fs::symlink_status(path).type(), before.type());
+      if (fs::is_regular_file(fs::symlink_status(path))) {
+        EXPECT_EQ(ReadWholeFile(path), "mine");
+      }
+    }
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 }  // namespace
