@@ -21,7 +21,8 @@ constexpr std::string_view kMainHelp =
     "\n"
     "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
     "the run, 2 bad usage or a workbook that cannot be opened, 4 a run that ended but whose\n"
-    "transcript could not be written (the run's own status is on standard error).\n";
+    "transcript could not be written (the run's own status is on standard error), 128 + the\n"
+    "signal when SIGINT, SIGTERM or SIGHUP interrupted the run.\n";
 
 constexpr std::string_view kReduceHelp =
     "Usage: corvane reduce [OPTIONS] [WORKBOOK]\n"
@@ -50,7 +51,8 @@ constexpr std::string_view kReduceHelp =
     "\n"
     "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
     "the run, 2 bad usage or a workbook that cannot be opened, 4 a run that ended but whose\n"
-    "transcript could not be written (the run's own status is on standard error).\n";
+    "transcript could not be written (the run's own status is on standard error), 128 + the\n"
+    "signal when SIGINT, SIGTERM or SIGHUP interrupted the run.\n";
 
 constexpr std::string_view kSampleHelp =
     "Usage: corvane sample [--force] PATH\n"

@@ -121,5 +121,24 @@ TEST_P(InterruptedRun, EndsAsAFailedRunAndLeavesOnlyTheWorkbook) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun, testing::ValuesIn(Cases()), CaseName);
 
+// Started under nohup (SIGHUP ignored), the program keeps ignoring it and the run completes.
+TEST(IgnoredSignal, StaysIgnored) {
+  cli::testing::ProgramFolder folder;
+  sim::WriteWorkbookFile(LongWorkbook(), folder.Book("Long.xls").string());
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(sigaction(SIGHUP, &ignore, &previous), 0);
+  auto program = folder.Start({"reduce", "--yes", "--remove-excess-formatting", "Long.xls"});
+  sigaction(SIGHUP, &previous, nullptr);
+  for (int line = 0; line < 50; ++line) ASSERT_TRUE(program->NextErrLine());
+  program->Signal(SIGHUP);
+  const cli::testing::ProgramResult result = program->Finish(std::chrono::seconds(120));
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_NE(result.out.find("Finished reducing of File size"), std::string::npos) << result.out;
+  EXPECT_EQ(result.err.find("interrupted"), std::string::npos) << result.err;
+}
+
 }  // namespace
 }  // namespace corvane::reliability
