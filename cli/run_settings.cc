@@ -13,35 +13,34 @@ RunSettingsStore::RunSettingsStore(std::optional<std::filesystem::path> file, st
 
 std::string RunSettingsStore::Get(const std::string& application, const std::string& section,
                                   const std::string& key, const std::string& default_value) {
-  if (!in_memory_) {
-    if (!file_) {
-      KeepInMemory("neither XDG_CONFIG_HOME nor HOME names a folder for the settings file");
-    } else {
-      try {
-        return file_->Get(application, section, key, default_value);
-      } catch (const host::AutomationError& failure) {
-        KeepInMemory(failure.Description());
-      }
-    }
-  }
+  std::string value;
+  if (InFile([&](platform::IniSettingsStore& file) {
+        value = file.Get(application, section, key, default_value);
+      }))
+    return value;
   return memory_.Get(application, section, key, default_value);
 }
 
 void RunSettingsStore::Save(const std::string& application, const std::string& section,
                             const std::string& key, const std::string& value) {
-  if (!in_memory_) {
-    if (!file_) {
-      KeepInMemory("neither XDG_CONFIG_HOME nor HOME names a folder for the settings file");
-    } else {
-      try {
-        file_->Save(application, section, key, value);
-        return;
-      } catch (const host::AutomationError& failure) {
-        KeepInMemory(failure.Description());
-      }
-    }
+  if (!InFile(
+          [&](platform::IniSettingsStore& file) { file.Save(application, section, key, value); }))
+    memory_.Save(application, section, key, value);
+}
+
+bool RunSettingsStore::InFile(const std::function<void(platform::IniSettingsStore&)>& call) {
+  if (in_memory_) return false;
+  if (!file_) {
+    KeepInMemory("neither XDG_CONFIG_HOME nor HOME names a folder for the settings file");
+    return false;
   }
-  memory_.Save(application, section, key, value);
+  try {
+    call(*file_);
+    return true;
+  } catch (const host::AutomationError& failure) {
+    KeepInMemory(failure.Description());
+    return false;
+  }
 }
 
 void RunSettingsStore::KeepInMemory(const std::string& reason) {

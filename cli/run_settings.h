@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 
@@ -23,6 +24,8 @@ class RunSettingsStore : public platform::SettingsStore {
             const std::string& value) override;
 
  private:
+  // Runs call on the settings file while it is usable; false once the setting lives in memory.
+  bool InFile(const std::function<void(platform::IniSettingsStore&)>& call);
   void KeepInMemory(const std::string& reason);
 
   std::optional<platform::IniSettingsStore> file_;

@@ -26,6 +26,12 @@ bool WindowsCannotHold(const std::string& leaf) {
   });
 }
 
+// The file a path names as the kernel finds it: absolute, every link and ".." resolved.
+fs::path KernelPath(const std::string& given, std::error_code& error) {
+  const fs::path absolute = fs::absolute(given, error);
+  return error ? absolute : fs::weakly_canonical(absolute, error);
+}
+
 std::string ReadWholeFile(const std::string& file_name) {
   try {
     if (std::optional<std::string> content = platform::ReadRegularFile(file_name))
@@ -39,15 +45,15 @@ std::string ReadWholeFile(const std::string& file_name) {
 }  // namespace
 
 std::string ResolveWorkbook(const std::string& workbook) {
-  if (workbook.find('\\') != std::string::npos)
-    throw StartError("cannot open " + workbook +
+  std::error_code error;
+  const fs::path resolved = KernelPath(workbook, error);
+  if (error) throw StartError("cannot open " + workbook + ": " + error.message());
+  // Checked once resolved: a link may lead to a name the given text does not show.
+  if (resolved.string().find('\\') != std::string::npos)
+    throw StartError("cannot open " + resolved.string() +
                      ": a file name with a backslash cannot be used here, since the host "
                      "separates folders with it");
-  std::error_code error;
-  const fs::path resolved = fs::weakly_canonical(fs::absolute(workbook, error), error);
-  if (error) throw StartError("cannot open " + workbook + ": " + error.message());
-  const std::string leaf = resolved.filename().string();
-  if (WindowsCannotHold(leaf))
+  if (WindowsCannotHold(resolved.filename().string()))
     throw StartError("cannot open " + resolved.string() +
                      ": Excel on Windows cannot hold a file name with any of * | ? \" < > : "
                      "or a control character in it");
@@ -67,7 +73,7 @@ void OpenWorkbook(sim::Excel& excel, const ReduceOptions& options) {
 
 std::string ResolveTranscript(const std::string& transcript) {
   std::error_code error;
-  const fs::path resolved = fs::weakly_canonical(fs::absolute(transcript, error), error);
+  const fs::path resolved = KernelPath(transcript, error);
   if (error) throw StartError("cannot write the transcript " + transcript + ": " + error.message());
   return resolved.string();
 }
