@@ -8,7 +8,7 @@
 #include "cli/options.h"
 #include "cli/reduce_command.h"
 #include "cli/sample_command.h"
-#include "host/automation_error.h"
+#include "platform/posix/regular_file.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ int Run(const Command& command) {
   }
   if (const auto* sample = std::get_if<SampleOptions>(&command)) {
     try {
-      WriteSampleWorkbook(sample->path, std::cout);
-    } catch (const corvane::host::AutomationError& failure) {
-      std::cerr << "corvane: cannot write the sample: " << failure.Description() << '\n';
+      WriteSampleWorkbook(*sample, std::cout);
+    } catch (const corvane::platform::RegularFileError& failure) {
+      std::cerr << "corvane: cannot write the sample " << failure.what() << '\n';
       return kBadUsage;
     }
     return 0;

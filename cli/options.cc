@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <vector>
 
 #include "host/excel_constants.h"
 
@@ -15,11 +16,13 @@ constexpr std::string_view kMainHelp =
     "\n"
     "Commands:\n"
     "  reduce [OPTIONS] [WORKBOOK]   a reduction run of a workbook file (corvane reduce --help)\n"
-    "  sample PATH                   writes a bloated sample workbook\n"
+    "  sample [--force] PATH         writes a bloated sample workbook (corvane sample --help)\n"
     "  --help                        this text\n"
     "\n"
     "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
-    "the run, 2 bad usage or a workbook that cannot be opened.\n";
+    "the run, 2 bad usage or a workbook that cannot be opened, 4 a run that ended but whose\n"
+    "transcript could not be written (the run's own status is on standard error), 128 + the\n"
+    "signal when SIGINT, SIGTERM or SIGHUP interrupted the run.\n";
 
 constexpr std::string_view kReduceHelp =
     "Usage: corvane reduce [OPTIONS] [WORKBOOK]\n"
@@ -47,12 +50,17 @@ constexpr std::string_view kReduceHelp =
     "  --help                        this text\n"
     "\n"
     "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
-    "the run, 2 bad usage or a workbook that cannot be opened.\n";
+    "the run, 2 bad usage or a workbook that cannot be opened, 4 a run that ended but whose\n"
+    "transcript could not be written (the run's own status is on standard error), 128 + the\n"
+    "signal when SIGINT, SIGTERM or SIGHUP interrupted the run.\n";
 
 constexpr std::string_view kSampleHelp =
-    "Usage: corvane sample PATH\n"
+    "Usage: corvane sample [--force] PATH\n"
     "Writes a bloated sample workbook to PATH: formatting far below its data, names that\n"
-    "refer to nothing, and compiled code in its modules.\n";
+    "refer to nothing, and compiled code in its modules. PATH must not exist yet.\n"
+    "\n"
+    "  --force    replaces PATH when it is a regular file (or a link to one: the link stays);\n"
+    "             anything else, such as a device or a FIFO, is never written\n";
 
 template <typename Int>
 std::optional<Int> ParseInteger(std::string_view text) {
@@ -217,6 +225,28 @@ Command ParseReduce(std::span<const std::string_view> args) {
   return options;
 }
 
+Command ParseSample(std::span<const std::string_view> args) {
+  if (args.size() == 1 && args[0] == "--help") return HelpRequest{HelpTopic::kSample};
+  SampleOptions options;
+  std::vector<std::string_view> paths;
+  bool options_ended = false;
+  for (std::string_view arg : args) {
+    if (options_ended || arg == "-" || !arg.starts_with("-")) {
+      paths.push_back(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--force") {
+      options.force = true;
+    } else {
+      throw UsageError("unknown option '" + std::string(arg) + "' (see corvane sample --help)");
+    }
+  }
+  if (paths.size() != 1 || paths[0].empty())
+    throw UsageError("sample needs exactly one PATH (see corvane --help)");
+  options.path = paths[0];
+  return options;
+}
+
 }  // namespace
 
 Command ParseCommandLine(std::span<const std::string_view> args) {
@@ -228,12 +258,7 @@ Command ParseCommandLine(std::span<const std::string_view> args) {
     return HelpRequest{HelpTopic::kMain};
   }
   if (command == "reduce") return ParseReduce(rest);
-  if (command == "sample") {
-    if (rest.size() == 1 && rest[0] == "--help") return HelpRequest{HelpTopic::kSample};
-    if (rest.size() != 1 || rest[0].empty())
-      throw UsageError("sample needs exactly one PATH (see corvane --help)");
-    return SampleOptions{std::string(rest[0])};
-  }
+  if (command == "sample") return ParseSample(rest);
   throw UsageError("unknown command '" + std::string(command) + "' (see corvane --help)");
 }
 

@@ -40,6 +40,7 @@ struct ReduceOptions {
 
 struct SampleOptions {
   std::string path;
+  bool force = false;  // an existing regular file may be replaced
 };
 
 enum class HelpTopic { kMain, kReduce, kSample };

@@ -1,11 +1,9 @@
 #include "cli/reduce_command.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 #include "addin/connect.h"
 #include "cli/addin_object.h"
+#include "cli/interrupt_signals.h"
+#include "cli/run_settings.h"
 #include "cli/run_setup.h"
 #include "cli/status_bar_tap.h"
 #include "cli/terminal_message_box.h"
@@ -13,10 +11,11 @@
 #include "dialog/headless/headless_view.h"
 #include "host/automation_error.h"
 #include "host/excel.h"
+#include "host/interrupt_guard.h"
 #include "platform/headless/recording_window_parent.h"
 #include "platform/locale.h"
-#include "platform/posix/ini_settings_store.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/regular_file.h"
 #include "sim/sim.h"
 
 namespace corvane::cli {
@@ -28,13 +27,13 @@ constexpr const char* kErrorReportStart = "Error Number : ";
 // False, with the reason on err, when the file could not be written after all.
 bool WriteTranscript(const std::string& file_name, const Transcript& transcript,
                      std::ostream& err) {
-  std::ofstream file(file_name, std::ios::trunc);
-  file << ToJson(transcript);
-  file.close();
-  if (file) return true;
-  err << "corvane: cannot write the transcript " << file_name << ": " << std::strerror(errno)
-      << '\n';
-  return false;
+  try {
+    platform::WriteRegularFile(file_name, ToJson(transcript));
+    return true;
+  } catch (const platform::RegularFileError& problem) {
+    err << "corvane: cannot write the transcript " << problem.what() << '\n';
+    return false;
+  }
 }
 
 bool StartsWith(const std::string& text, std::string_view start) {
@@ -74,7 +73,10 @@ Transcript::Settings ReadSettings(const host::Application& app) {
 
 }  // namespace
 
-int RunReduceCommand(const ReduceOptions& options, Terminal terminal) {
+int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
+  ReduceOptions options = given;
+  if (options.workbook) options.workbook = ResolveWorkbook(*options.workbook);
+  if (options.transcript) options.transcript = ResolveTranscript(*options.transcript);
   CheckTranscriptFile(options);
 
   sim::Excel excel;
@@ -89,23 +91,30 @@ int RunReduceCommand(const ReduceOptions& options, Terminal terminal) {
         "the workbook has a password for open or write, and the run asks before it drops it; "
         "there is no terminal on standard input to answer on: pass --yes or --no");
 
+  // From here on a signal does not end the program: the run meets it as Excel's Ctrl+Break.
+  host::InterruptFlag interrupt;
+  const InterruptSignals signals(interrupt);
+
   Transcript transcript;
   platform::PosixFileSystem files;
   TerminalMessageBox messages(terminal.out, terminal.err, terminal.in, terminal.in_is_terminal,
                               options.answer);
-  platform::IniSettingsStore settings(platform::IniSettingsStore::DefaultFile());
+  RunSettingsStore settings(platform::IniSettingsStore::DefaultFile(), terminal.err);
   platform::RecordingWindowParent windows;
   const platform::Services services{
       &files, &messages, &settings, &windows,
       options.decimal_separator.value_or(platform::UserDecimalSeparator())};
 
-  // The add-in sees the application through a tap that shows each status bar text at once.
-  auto tapped_app =
-      std::make_shared<StatusBarTap>(excel.Application(), [&](const host::Variant& value) {
-        transcript.status_bar.push_back(value);
-        if (const std::string* text = value.As<std::string>())
-          terminal.err << *text << '\n' << std::flush;
-      });
+  // The add-in sees the application through a tap that shows each status bar text at once,
+  // and through the interrupt guard.
+  const host::Object tapped_app = host::GuardAgainstInterrupts(
+      std::make_shared<StatusBarTap>(excel.Application(),
+                                     [&](const host::Variant& value) {
+                                       transcript.status_bar.push_back(value);
+                                       if (const std::string* text = value.As<std::string>())
+                                         terminal.err << *text << '\n' << std::flush;
+                                     }),
+      interrupt);
 
   dialog::HeadlessView* view = nullptr;
   std::shared_ptr<addin::Connect> connect = addin::Connect::Create(services, [&view] {
@@ -141,6 +150,9 @@ int RunReduceCommand(const ReduceOptions& options, Terminal terminal) {
     if (options.inject_failure)
       instruments.FailNthCall(options.inject_failure->call, options.inject_failure->number,
                               options.inject_failure->description);
+    // A signal from now on (or one that came while the dialog opened) fails the run's next
+    // host call; the program's own work after the run is left alone.
+    interrupt.Arm();
     try {
       view->ClickOK();
     } catch (const std::exception& failure) {
@@ -148,6 +160,7 @@ int RunReduceCommand(const ReduceOptions& options, Terminal terminal) {
       terminal.err << "corvane: the run failed: " << failure.what() << '\n';
       escaped_failure = true;
     }
+    interrupt.Disarm();
     transcript.host_calls = instruments.TotalCalls();
     instruments.SetCounting(false);
     instruments.ClearFaults();
@@ -162,10 +175,22 @@ int RunReduceCommand(const ReduceOptions& options, Terminal terminal) {
   connect->AddinInstance_OnDisconnection(addin::ext_dm_HostShutdown);
 
   transcript.outcome = OutcomeOf(transcript, escaped_failure);
-  // The transcript was asked for and checked before the run: not getting it is bad usage too.
-  if (options.transcript && !WriteTranscript(*options.transcript, transcript, terminal.err))
-    return 2;
-  return ExitStatus(transcript.outcome);
+  const int status = ExitStatus(transcript.outcome);
+  // The run is over and the workbook may be rewritten: a lost transcript must not hide that.
+  const bool transcript_lost =
+      options.transcript && !WriteTranscript(*options.transcript, transcript, terminal.err);
+  if (const int signal = interrupt.Cause()) {
+    terminal.err << "corvane: interrupted by " << SignalName(signal) << "; the run "
+                 << OutcomeName(transcript.outcome)
+                 << (interrupt.CallFailed() ? "" : " before the interruption reached it") << '\n';
+    return InterruptedStatus(signal);
+  }
+  if (transcript_lost) {
+    terminal.err << "corvane: the run " << OutcomeName(transcript.outcome) << " (exit status "
+                 << status << ") but its transcript was not written\n";
+    return kTranscriptNotWritten;
+  }
+  return status;
 }
 
 }  // namespace corvane::cli

@@ -19,8 +19,8 @@ struct Terminal {
 
 // Connects the add-in (connect mode 1), clicks its button, ticks the options, presses OK,
 // disconnects, and writes the transcript when asked. Returns the exit status of the run's
-// outcome (0, 3 or 1), or 2 when the transcript could not be written after all; throws
-// StartError before anything changes.
+// outcome (0, 3 or 1), or kTranscriptNotWritten when the transcript could not be written after
+// all; throws StartError before anything changes.
 int RunReduceCommand(const ReduceOptions& options, Terminal terminal);
 
 }  // namespace corvane::cli

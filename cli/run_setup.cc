@@ -2,71 +2,91 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <string_view>
 
 #include "host/automation_error.h"
+#include "platform/posix/regular_file.h"
 
 namespace corvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string FileProblem(const fs::path& path) {
-  return path.string() + ": " + std::strerror(errno);
+// Characters Excel on Windows cannot hold in a file name: such a workbook could never exist
+// there, and the run's own files take its extension ("xlDummy.x*s").
+bool WindowsCannotHold(const std::string& leaf) {
+  return std::any_of(leaf.begin(), leaf.end(), [](unsigned char c) {
+    return c < 0x20 ||
+           std::string_view("*|?\"<>:").find(static_cast<char>(c)) != std::string_view::npos;
+  });
 }
 
-// The workbook's file as the host names it: an absolute POSIX path, since the run builds the
-// names of its other files from the workbook's folder.
-std::string HostFileName(const std::string& workbook) {
-  if (workbook.find('\\') != std::string::npos)
-    throw StartError("cannot open " + workbook +
-                     ": a file name with a backslash cannot be used here, since the host "
-                     "separates folders with it");
-  std::error_code error;
-  fs::path absolute = fs::absolute(workbook, error);
-  if (error) throw StartError("cannot open " + workbook + ": " + error.message());
-  return absolute.lexically_normal().string();
+// The file a path names as the kernel finds it: absolute, every link and ".." resolved.
+fs::path KernelPath(const std::string& given, std::error_code& error) {
+  const fs::path absolute = fs::absolute(given, error);
+  return error ? absolute : fs::weakly_canonical(absolute, error);
 }
 
 std::string ReadWholeFile(const std::string& file_name) {
-  std::ifstream file(file_name, std::ios::binary);
-  if (!file) throw StartError("cannot open " + FileProblem(file_name));
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) throw StartError("cannot read " + FileProblem(file_name));
-  return content.str();
+  try {
+    if (std::optional<std::string> content = platform::ReadRegularFile(file_name))
+      return std::move(*content);
+  } catch (const platform::RegularFileError& problem) {
+    throw StartError(std::string("cannot open ") + problem.what());
+  }
+  throw StartError("cannot open " + file_name + ": " + std::strerror(ENOENT));
 }
 
 }  // namespace
 
+std::string ResolveWorkbook(const std::string& workbook) {
+  std::error_code error;
+  const fs::path resolved = KernelPath(workbook, error);
+  if (error) throw StartError("cannot open " + workbook + ": " + error.message());
+  // Checked once resolved: a link may lead to a name the given text does not show.
+  if (resolved.string().find('\\') != std::string::npos)
+    throw StartError("cannot open " + resolved.string() +
+                     ": a file name with a backslash cannot be used here, since the host "
+                     "separates folders with it");
+  if (WindowsCannotHold(resolved.filename().string()))
+    throw StartError("cannot open " + resolved.string() +
+                     ": Excel on Windows cannot hold a file name with any of * | ? \" < > : "
+                     "or a control character in it");
+  return resolved.string();
+}
+
 void OpenWorkbook(sim::Excel& excel, const ReduceOptions& options) {
-  const std::string file_name = HostFileName(*options.workbook);
+  const std::string& file_name = *options.workbook;
   try {
     host::Workbook workbook(options.unsaved ? excel.NewWorkbookFromJson(ReadWholeFile(file_name))
                                             : excel.OpenWorkbook(file_name));
     if (options.hidden) excel.SetWorkbookWindowVisible(workbook.Name(), false);
   } catch (const host::AutomationError& failure) {
-    throw StartError("cannot open " + *options.workbook + ": " + failure.Description());
+    throw StartError("cannot open " + file_name + ": " + failure.Description());
   }
+}
+
+std::string ResolveTranscript(const std::string& transcript) {
+  std::error_code error;
+  const fs::path resolved = KernelPath(transcript, error);
+  if (error) throw StartError("cannot write the transcript " + transcript + ": " + error.message());
+  return resolved.string();
 }
 
 void CheckTranscriptFile(const ReduceOptions& options) {
   if (!options.transcript) return;
-  const fs::path transcript = fs::absolute(*options.transcript);
+  const fs::path transcript = *options.transcript;
   std::error_code error;
-  if (options.workbook && fs::equivalent(transcript, *options.workbook, error))
+  if (options.workbook &&
+      (transcript == *options.workbook || fs::equivalent(transcript, *options.workbook, error)))
     throw StartError("the transcript " + transcript.string() + " would overwrite the workbook");
-  if (fs::is_directory(transcript, error))
-    throw StartError("cannot write the transcript " + transcript.string() + ": it is a folder");
-  const bool exists = fs::exists(transcript, error);
-  const fs::path checked = exists ? transcript : transcript.parent_path();
-  if (access(checked.c_str(), W_OK) != 0)
-    throw StartError("cannot write the transcript " + FileProblem(checked));
+  if (const std::optional<std::string> problem = platform::WriteProblem(transcript))
+    throw StartError("cannot write the transcript " + *problem);
 }
 
 void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options) {

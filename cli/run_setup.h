@@ -18,12 +18,23 @@ class StartError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Checks that the transcript can be written, without touching the file, so a run that cannot
-// start leaves no file behind.
+// The workbook's file as the kernel finds it: absolute, with "..", "." and every symbolic link
+// resolved (a workbook that is a link is reduced in place of its target). The run, the checks
+// and every message use this one name. Refuses a name the host cannot take: a backslash (the
+// host's folder separator) or a character Excel on Windows cannot hold in a file name.
+std::string ResolveWorkbook(const std::string& workbook);
+
+// The transcript's file resolved the same way, so the check before the run and the write after
+// it are about the same file.
+std::string ResolveTranscript(const std::string& transcript);
+
+// Checks that the (resolved) transcript can be written, by the same rule as the write after the
+// run (a regular file or a new one, never a FIFO or device) and without touching the file, so a
+// run that cannot start leaves no file behind.
 void CheckTranscriptFile(const ReduceOptions& options);
 
-// Opens options.workbook as the options say (as a never saved copy, or hidden) and makes it
-// active.
+// Opens options.workbook (resolved) as the options say (as a never saved copy, or hidden) and
+// makes it active.
 void OpenWorkbook(sim::Excel& excel, const ReduceOptions& options);
 
 // Sets Excel's calculation and reference style as the user had them before the run.

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
+
+#include "cli/options.h"
 
 namespace corvane::cli {
 
 // Writes the sample as the substitute Excel saves a workbook, then says where and how big on
-// out. Throws host::AutomationError when the file cannot be written.
-void WriteSampleWorkbook(const std::string& path, std::ostream& out);
+// out. Only a new file is created, unless options.force allows replacing a regular file (or
+// the regular file a link leads to; the link stays); anything else (a device, a FIFO, a
+// folder, a link to one) is never written. Throws platform::RegularFileError with the reason.
+void WriteSampleWorkbook(const SampleOptions& options, std::ostream& out);
 
 }  // namespace corvane::cli

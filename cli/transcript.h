@@ -14,6 +14,9 @@ namespace corvane::cli {
 // How a run ended, with the command's exit status for each.
 enum class Outcome { kCompleted, kRefused, kDeclined, kFailed };
 int ExitStatus(Outcome outcome);
+// The run ended (its own status is said on standard error) but the transcript asked for could
+// not be written.
+inline constexpr int kTranscriptNotWritten = 4;
 const char* OutcomeName(Outcome outcome);
 
 struct Transcript {

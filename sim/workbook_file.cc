@@ -1,7 +1,9 @@
 #include "sim/workbook_file.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,7 +18,7 @@ namespace {
 [[noreturn]] void FailToOpen(const std::string& host_file_name, const std::string& what) {
   throw host::AutomationError(
       host::kErrApplicationDefined,
-      "Excel cannot open the file '" + host_file_name +
+      "Excel cannot open the file '" + platform::NativePath(host_file_name) +
           "' because the file format or file extension is not valid: " + what + ".");
 }
 
@@ -39,14 +41,19 @@ WorkbookModel ReadWorkbookFile(const std::string& host_file_name) {
   if (!std::filesystem::is_regular_file(path, error))
     throw host::AutomationError(
         host::kErrApplicationDefined,
-        "'" + host_file_name +
+        "'" + path.string() +
             "' could not be found. Check the spelling of the file name, and verify that the file "
             "location is correct.");
   std::ifstream in(path, std::ios::binary);
+  // A file that cannot be read is not a damaged file: say why, as the system does.
+  if (!in)
+    throw host::AutomationError(
+        host::kErrApplicationDefined,
+        "Excel cannot access '" + path.string() + "': " + std::strerror(errno) + ".");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad())
     throw host::AutomationError(host::kErrApplicationDefined,
-                                "Excel cannot access '" + host_file_name + "'.");
+                                "Excel cannot access '" + path.string() + "'.");
   try {
     return ParseWorkbookJson(text, LimitsForFileName(host_file_name));
   } catch (const WorkbookFormatError& format_error) {
@@ -63,7 +70,7 @@ void WriteFileAtomically(const std::string& host_file_name, const std::string& c
     std::filesystem::remove(temporary, ignored);
     throw host::AutomationError(
         host::kErrApplicationDefined,
-        "'" + host_file_name +
+        "'" + path.string() +
             "' cannot be accessed. The file may be read-only, or you may be trying to access a "
             "read-only location.");
   };

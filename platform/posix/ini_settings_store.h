@@ -2,18 +2,22 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/settings_store.h"
 
 namespace corvane::platform {
 
 // The file is read afresh on every Get and rewritten atomically (temporary file, rename) on
-// every Save. A missing or damaged file reads as "no value"; Save replaces a damaged file.
+// every Save, changing only the line of the value saved: comments, other groups and lines it
+// cannot read stay as they are. A missing file reads as "no value"; a name that is not a
+// regular file (a FIFO, a device) is never opened, and Get and Save fail with 75 naming it.
 class IniSettingsStore : public SettingsStore {
  public:
   explicit IniSettingsStore(std::filesystem::path file);
-  // $XDG_CONFIG_HOME/corvane/settings.ini, falling back to ~/.config/corvane/settings.ini.
-  static std::filesystem::path DefaultFile();
+  // $XDG_CONFIG_HOME/corvane/settings.ini, falling back to ~/.config/corvane/settings.ini;
+  // each only when it is an absolute path. Nothing when neither is set.
+  static std::optional<std::filesystem::path> DefaultFile();
 
   std::string Get(const std::string& application, const std::string& section,
                   const std::string& key, const std::string& default_value) override;

@@ -65,7 +65,7 @@ TEST(CorvaneProgramTest, BadUsageExitsWithTwoAndTheReason) {
       {{"reduce", "a.xls", "b.xls"}, "only one WORKBOOK"},
       {{"reduce", "--hidden"}, "--hidden needs a WORKBOOK"},
       {{"reduce", "--unsaved"}, "--unsaved needs a WORKBOOK"},
-      {{"reduce", "missing.xls"}, "cannot open missing.xls"},
+      {{"reduce", "missing.xls"}, "book/missing.xls: '"},
       {{"reduce", "a\\b.xls"}, "a file name with a backslash cannot be used here"},
       {{"reduce", "--calculation", "manual"}, "cannot apply --calculation"},
       {{"reduce", "--transcript", "no/such/folder/t.json"}, "cannot write the transcript"},
@@ -107,7 +107,10 @@ TEST(CorvaneProgramTest, WorkbookThatCannotBeOpenedExitsWithTwoAndLeavesItAlone)
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     const ProgramResult result = folder.Run(args);
     EXPECT_EQ(result.exit_status, 2);
-    EXPECT_NE(result.err.find("cannot open Broken.xls: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("cannot open " +
+                              fs::weakly_canonical(folder.Book("Broken.xls")).string() + ": "),
+              std::string::npos)
+        << result.err;
     EXPECT_EQ(ReadFile(folder.Book("Broken.xls")), c.content);
     EXPECT_FALSE(fs::exists(folder.SettingsFile()));
   }
@@ -121,7 +124,7 @@ TEST(CorvaneProgramTest, HelpGoesToStandardOutput) {
       {{"--help"}, "Usage: corvane COMMAND"},
       {{"reduce", "--help"}, "Usage: corvane reduce [OPTIONS] [WORKBOOK]"},
       {{"reduce", "--yes", "--help"}, "Usage: corvane reduce [OPTIONS] [WORKBOOK]"},
-      {{"sample", "--help"}, "Usage: corvane sample PATH"},
+      {{"sample", "--help"}, "Usage: corvane sample [--force] PATH"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);

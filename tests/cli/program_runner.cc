@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -30,19 +32,56 @@ void ProgramFolder::Exec(std::vector<std::string> argv_text) const {
   for (std::string& arg : argv_text) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const std::string config = (path_ / "config").string();
-  if (chdir((path_ / "book").c_str()) == 0 && setenv("XDG_CONFIG_HOME", config.c_str(), 1) == 0)
-    execv(argv[0], argv.data());
+  if (chdir((path_ / "book").c_str()) != 0 || setenv("XDG_CONFIG_HOME", config.c_str(), 1) != 0)
+    _exit(127);
+  for (const auto& [name, value] : environment_)
+    if (value ? setenv(name.c_str(), value->c_str(), 1) != 0 : unsetenv(name.c_str()) != 0)
+      _exit(127);
+  execv(argv[0], argv.data());
   _exit(127);
+}
+
+void ProgramFolder::SetEnvironment(const std::string& name, std::optional<std::string> value) {
+  environment_.emplace_back(name, std::move(value));
+}
+
+int ExitStatusOf(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 int WaitFor(pid_t child) {
   int status = 0;
   if (waitpid(child, &status, 0) != child) throw std::runtime_error("waitpid failed");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return ExitStatusOf(status);
+}
+
+// The exit status, or nullopt when it was still running after timeout (it is killed then).
+std::optional<int> WaitFor(pid_t child, std::chrono::seconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) return ExitStatusOf(status);
+    if (done < 0) throw std::runtime_error("waitpid failed");
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      WaitFor(child);
+      return std::nullopt;
+    }
+    usleep(2000);
+  }
+}
+
+// In a forked child: standard input from in (or /dev/null), standard output to out.
+void RedirectInAndOut(const fs::path& in, const fs::path& out) {
+  const int in_fd = open(in.empty() ? "/dev/null" : in.c_str(), O_RDONLY);
+  const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in_fd < 0 || out_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0) _exit(127);
 }
 
 ProgramResult ProgramFolder::Run(const std::vector<std::string>& args,
-                                 const std::string& stdin_text) const {
+                                 const std::string& stdin_text,
+                                 std::chrono::seconds timeout) const {
   const fs::path in = path_ / ".stdin", out = path_ / ".stdout", err = path_ / ".stderr";
   std::ofstream(in) << stdin_text;
   std::vector<std::string> argv = {CORVANE_PROGRAM};
@@ -51,16 +90,15 @@ ProgramResult ProgramFolder::Run(const std::vector<std::string>& args,
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
-    const int in_fd = open(in.c_str(), O_RDONLY);
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    RedirectInAndOut(in, out);
     const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in_fd < 0 || out_fd < 0 || err_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 ||
-        dup2(err_fd, 2) < 0)
-      _exit(127);
+    if (err_fd < 0 || dup2(err_fd, 2) < 0) _exit(127);
     Exec(std::move(argv));
   }
   ProgramResult result;
-  result.exit_status = WaitFor(child);
+  const std::optional<int> status = WaitFor(child, timeout);
+  result.hung = !status;
+  result.exit_status = status.value_or(-1);
   result.out = ReadFile(out);
   result.err = ReadFile(err);
   return result;
@@ -87,6 +125,69 @@ ProgramResult ProgramFolder::RunOnTerminal(const std::vector<std::string>& args,
   }
   close(terminal);
   result.exit_status = WaitFor(child);
+  return result;
+}
+
+std::unique_ptr<RunningProgram> ProgramFolder::Start(const std::vector<std::string>& args) const {
+  std::vector<std::string> argv = {CORVANE_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const fs::path out = path_ / ".stdout";
+  int err_pipe[2];
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  fcntl(err_pipe[0], F_SETPIPE_SZ, 4096);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    RedirectInAndOut({}, out);
+    if (dup2(err_pipe[1], 2) < 0) _exit(127);
+    Exec(std::move(argv));
+  }
+  close(err_pipe[1]);
+  return std::make_unique<RunningProgram>(child, err_pipe[0], out);
+}
+
+RunningProgram::RunningProgram(pid_t child, int err_pipe, fs::path out_file)
+    : child_(child), err_pipe_(err_pipe), out_file_(std::move(out_file)) {}
+
+RunningProgram::~RunningProgram() {
+  if (!finished_) {
+    kill(child_, SIGKILL);
+    WaitFor(child_);
+  }
+  close(err_pipe_);
+}
+
+std::optional<std::string> RunningProgram::NextErrLine() {
+  for (;;) {
+    const std::size_t end = pending_.find('\n');
+    if (end != std::string::npos) {
+      std::string line = pending_.substr(0, end);
+      err_ += pending_.substr(0, end + 1);
+      pending_.erase(0, end + 1);
+      return line;
+    }
+    char buffer[512];
+    const ssize_t got = read(err_pipe_, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::nullopt;
+    pending_.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+void RunningProgram::Signal(int signal) const {
+  kill(child_, signal);
+}
+
+ProgramResult RunningProgram::Finish(std::chrono::seconds timeout) {
+  while (NextErrLine()) {
+  }
+  ProgramResult result;
+  const std::optional<int> status = WaitFor(child_, timeout);
+  finished_ = true;
+  result.hung = !status;
+  result.exit_status = status.value_or(-1);
+  result.out = ReadFile(out_file_);
+  result.err = err_ + pending_;
   return result;
 }
 

@@ -1,16 +1,48 @@
 // Runs the built corvane program as a person would, in a temporary folder of its own.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane::cli::testing {
 
 struct ProgramResult {
-  int exit_status = -1;
+  int exit_status = -1;  // 128 + the signal when it was killed by one
   std::string out;
   std::string err;
+  bool hung = false;  // still running after the time allowed, and killed
+};
+
+// A started corvane whose standard error is read line by line as it writes them, through a
+// pipe of one page: the program cannot get more than that ahead of the reader, so a signal
+// sent after reading a line reaches it before it has written another page.
+class RunningProgram {
+ public:
+  RunningProgram(pid_t child, int err_pipe, std::filesystem::path out_file);
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // The next line of standard error without its line feed; nullopt once it has closed it.
+  std::optional<std::string> NextErrLine();
+  void Signal(int signal) const;
+  // Reads the rest of standard error and waits for the end (killing it after timeout).
+  ProgramResult Finish(std::chrono::seconds timeout = std::chrono::seconds(120));
+
+ private:
+  pid_t child_;
+  int err_pipe_;
+  std::filesystem::path out_file_;
+  std::string pending_;
+  std::string err_;
+  bool finished_ = false;
 };
 
 // A temporary folder, removed with everything in it: book/ is the program's working folder,
@@ -26,7 +58,15 @@ class ProgramFolder {
   std::filesystem::path SettingsFile() const { return path_ / "config/corvane/settings.ini"; }
 
   // Runs corvane with args; standard input is stdin_text through a file (so never a terminal).
-  ProgramResult Run(const std::vector<std::string>& args, const std::string& stdin_text = "") const;
+  // A program still running after timeout is killed and reported as hung.
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& stdin_text = "",
+                    std::chrono::seconds timeout = std::chrono::seconds(120)) const;
+  // Starts corvane with args and standard input empty, for a test that acts while it runs.
+  std::unique_ptr<RunningProgram> Start(const std::vector<std::string>& args) const;
+  // The program's environment variable name is set to value, or removed for nullopt; the
+  // default is XDG_CONFIG_HOME set to config/.
+  void SetEnvironment(const std::string& name, std::optional<std::string> value);
+  std::filesystem::path path() const { return path_; }
   // Runs corvane on a pseudo-terminal on which typed is typed; out holds all it wrote there.
   ProgramResult RunOnTerminal(const std::vector<std::string>& args, const std::string& typed) const;
 
@@ -36,6 +76,7 @@ class ProgramFolder {
   [[noreturn]] void Exec(std::vector<std::string> argv_text) const;
 
   std::filesystem::path path_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment_;
 };
 
 std::string ReadFile(const std::filesystem::path& file);

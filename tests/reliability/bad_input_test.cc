@@ -110,7 +110,9 @@ TEST_P(DamagedWorkbook, TheCommandExitsWithTwoNamingTheFileAndChangesNothing) {
   const cli::testing::ProgramResult result = folder.Run(
       {"reduce", "--yes", "--remove-excess-formatting", "--clean-code-modules", kDamagedName});
   EXPECT_EQ(result.exit_status, 2) << result.err;
-  EXPECT_NE(result.err.find(std::string("cannot open ") + kDamagedName), std::string::npos)
+  EXPECT_NE(
+      result.err.find("cannot open " + fs::weakly_canonical(folder.Book(kDamagedName)).string()),
+      std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find(damaged.says), std::string::npos) << result.err;
   EXPECT_TRUE(Differences(before, Snapshot(folder.Book())).empty());

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/automation_error.h"
+#include "platform/native_path.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
 
@@ -132,7 +133,8 @@ TEST_P(DamagedFile, FailsToOpenNamingTheFileAndTheFaultAndOpensNothing) {
     FAIL() << "opened";
   } catch (const host::AutomationError& error) {
     EXPECT_EQ(error.Number(), 1004);
-    EXPECT_NE(error.Description().find(folder.HostFile("Damaged.xls")), std::string::npos)
+    EXPECT_NE(error.Description().find(platform::NativePath(folder.HostFile("Damaged.xls"))),
+              std::string::npos)
         << error.Description();
     EXPECT_NE(error.Description().find(GetParam().expected_detail), std::string::npos)
         << error.Description();
