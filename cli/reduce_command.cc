@@ -78,6 +78,7 @@ int RunReduceCommand(const ReduceOptions& options, Terminal terminal) {
   CheckTranscriptFile(options);
 
   sim::Excel excel;
+  ApplyInstallation(excel, options);
   const host::Application app(excel.Application());
   if (options.workbook) OpenWorkbook(excel, options);
   ApplyExcelSettings(app, options);

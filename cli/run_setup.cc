@@ -69,6 +69,11 @@ void CheckTranscriptFile(const ReduceOptions& options) {
     throw StartError("cannot write the transcript " + FileProblem(checked));
 }
 
+void ApplyInstallation(sim::Excel& excel, const ReduceOptions& options) {
+  if (options.excel_language) excel.SetLanguage(*options.excel_language);
+  if (options.vba_access_trusted) excel.SetVbaProjectAccessTrusted(*options.vba_access_trusted);
+}
+
 void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options) {
   // Excel refuses some settings with no workbook open; a run that cannot start as asked does
   // not start.

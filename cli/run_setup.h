@@ -26,6 +26,9 @@ void CheckTranscriptFile(const ReduceOptions& options);
 // active.
 void OpenWorkbook(sim::Excel& excel, const ReduceOptions& options);
 
+// Sets up the substitute Excel's installation as asked: its language and VBA project access.
+void ApplyInstallation(sim::Excel& excel, const ReduceOptions& options);
+
 // Sets Excel's calculation and reference style as the user had them before the run.
 void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options);
 

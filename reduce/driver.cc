@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "host/automation_error.h"
 #include "reduce/code_modules.h"
 #include "reduce/excess_formatting.h"
 #include "reduce/final_save.h"
@@ -16,6 +17,10 @@ namespace {
 constexpr const char* kNoWorkbookMessage = "No Workbook is open";
 constexpr const char* kNeverSavedMessage = "First save the workbook & then retry";
 constexpr const char* kLockedProjectMessage = "To reduce filesize unloked your project first.";
+constexpr const char* kUntrustedProjectMessage =
+    "The VBA project of this workbook cannot be read, so it cannot be reduced. Allow it in "
+    "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
+    "to the VBA project object model\", then retry.";
 constexpr const char* kProtectedStructureMessage = "To reduce filesize unprotect workbook first.";
 constexpr const char* kPasswordQuestion =
     "This workbook has password for open\\write. If you continue then your password will be "
@@ -41,6 +46,18 @@ bool AnyWindowVisible(const host::Application& xlapp) {
   return false;
 }
 
+// The workbook's VBA project; nothing when Excel refuses it with 1004, as it refuses every
+// read while the Trust Center does not trust access to the VBA project object model (its
+// default). The refusal is known by the call, since its text is in Excel's own language.
+std::optional<host::VBProject> ReadableProject(const host::Workbook& wb) {
+  try {
+    return wb.GetVBProject();
+  } catch (const host::AutomationError& error) {
+    if (error.Number() == host::kErrApplicationDefined) return std::nullopt;
+    throw;
+  }
+}
+
 std::string SizeLine(const RunContext& context, const Run& run) {
   const int64_t bytes = Files(context).Length(run.wbFull);
   return run.wbName + "......FileSize ... " +
@@ -61,8 +78,9 @@ Verdict Check(RunContext& context, Run& run) {
   context.dialog.ShowSizeLine(SizeLine(context, run));
 
   run.wb = xlapp.ActiveWorkbook();
-  if (run.wb.GetVBProject().Protection() == host::vbext_pp_locked)
-    return Refuse(context, kLockedProjectMessage);
+  const std::optional<host::VBProject> project = ReadableProject(run.wb);
+  if (!project) return Refuse(context, kUntrustedProjectMessage);
+  if (project->Protection() == host::vbext_pp_locked) return Refuse(context, kLockedProjectMessage);
   if (run.wb.ProtectStructure()) return Refuse(context, kProtectedStructureMessage);
   if (run.wb.HasPassword() &&
       Messages(context).Show(kPasswordQuestion, platform::Buttons::kYesNo) !=

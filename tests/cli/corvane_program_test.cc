@@ -62,6 +62,9 @@ TEST(CorvaneProgramTest, BadUsageExitsWithTwoAndTheReason) {
       {{"reduce", "--inject-failure", "3:many"}, "NUMBER must be a non-zero"},
       {{"reduce", "--inject-failure=2", "--inject-failure=3"}, "--inject-failure is given twice"},
       {{"reduce", "--transcript"}, "--transcript needs a value"},
+      {{"reduce", "--excel-language", "fr"}, "--excel-language must be en or de"},
+      {{"reduce", "--excel-language=de", "--excel-language=en"}, "--excel-language is given twice"},
+      {{"reduce", "--vba-access", "off"}, "--vba-access must be trusted or untrusted"},
       {{"reduce", "a.xls", "b.xls"}, "only one WORKBOOK"},
       {{"reduce", "--hidden"}, "--hidden needs a WORKBOOK"},
       {{"reduce", "--unsaved"}, "--unsaved needs a WORKBOOK"},
@@ -183,6 +186,28 @@ TEST(CorvaneProgramTest, CompletedRunShrinksTheSampleAndReportsIt) {
   EXPECT_NE(ReadFile(folder.SettingsFile()).find("DisplayOnConnect=0"), std::string::npos);
 }
 
+// A German Excel words "No cells were found." in German; the rows below a worksheet of formulas
+// only go all the same.
+TEST(CorvaneProgramTest, AGermanExcelTrimsAWorksheetOfFormulasOnly) {
+  ProgramFolder folder;
+  sim::WorkbookModel model = SmallWorkbook();
+  model.sheets[0].cells = {};
+  for (int32_t row = 1; row <= 40; ++row)
+    model.sheets[0].cells.Set(row, 2, sim::CellValue::Formula("=1+1"));
+  model.sheets[0].cells.AddFormat({1, 1, 300, 2});
+  sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
+
+  const ProgramResult result =
+      folder.Run({"reduce", "--excel-language", "de", "--remove-excess-formatting", "Book1.xls"});
+
+  ASSERT_EQ(result.exit_status, 0) << result.out << result.err;
+  EXPECT_NE(result.err.find("Resetting last Row... 300.... in  Data\n"), std::string::npos)
+      << result.err;
+  const sim::WorkbookModel reduced = sim::ReadWorkbookFile(folder.Book("Book1.xls").string());
+  EXPECT_EQ(reduced.sheets[0].cells.FormattedRows().rbegin()->first, 40);
+  EXPECT_EQ(reduced.sheets[0].cells.CellCount(), 40u);
+}
+
 // The README's main job: the bundled sample shrinks noticeably with both options.
 TEST(CorvaneProgramTest, BundledSampleShrinks) {
   ProgramFolder folder;
@@ -219,6 +244,13 @@ TEST(CorvaneProgramTest, RefusedRunChangesNothingAndExitsWithThree) {
        {},
        [](sim::WorkbookModel& m) { m.protect_structure = true; },
        "To reduce filesize unprotect workbook first.",
+       true},
+      {"VBA project access not trusted",
+       {"--vba-access", "untrusted", "--excel-language", "de"},
+       [](sim::WorkbookModel&) {},
+       "The VBA project of this workbook cannot be read, so it cannot be reduced. Allow it in "
+       "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
+       "to the VBA project object model\", then retry.",
        true},
   };
   for (const Case& c : cases) {

@@ -48,6 +48,9 @@ struct Refusal {
   std::vector<Answer> answers;
   std::vector<std::string> messages;
   bool size_line;
+  // The Trust Center's "Trust access to the VBA project object model", off by Excel's default.
+  bool vba_access_trusted = true;
+  sim::ExcelLanguage language = sim::ExcelLanguage::kEnglish;
 };
 
 void PrintTo(const Refusal& value, std::ostream* out) {
@@ -60,6 +63,8 @@ TEST_P(RefusalTest, ShowsItsMessageAndChangesNothing) {
   const Refusal& refusal = GetParam();
   SimRun run;
   for (Answer answer : refusal.answers) run.messages.Script(answer);
+  run.excel.SetVbaProjectAccessTrusted(refusal.vba_access_trusted);
+  run.excel.SetLanguage(refusal.language);
   switch (refusal.setup) {
     case Setup::kNone:
       break;
@@ -103,6 +108,10 @@ const std::string kProtected = "To reduce filesize unprotect workbook first.";
 const std::string kQuestion =
     "This workbook has password for open\\write. If you continue then your password will be "
     "lost. Do you want Continue to reduce file size?";
+const std::string kUntrusted =
+    "The VBA project of this workbook cannot be read, so it cannot be reduced. Allow it in "
+    "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
+    "to the VBA project object model\", then retry.";
 const std::string kPictureFound =
     "Can't proceeds as Picture\\s found in Header\\Footer.\r\n"
     "Select other workbooks not having picture in the header\\footer";
@@ -130,6 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {kLocked},
                 true},
+        Refusal{
+            "VbaProjectAccessNotTrusted", Setup::kOpen, Book(""), {}, {kUntrusted}, true, false},
+        Refusal{"VbaProjectAccessNotTrustedInAGermanExcel",
+                Setup::kOpen,
+                Book(R"(, "protectStructure": true, "openPassword": "secret")"),
+                {},
+                {kUntrusted},
+                true,
+                false,
+                sim::ExcelLanguage::kGerman},
         Refusal{"StructureProtected",
                 Setup::kOpen,
                 Book(R"(, "protectStructure": true)"),
