@@ -20,6 +20,9 @@ constexpr const char* kTemporaryCopyName = "xlDummy";
 constexpr const char* kRefusals[] = {
     "No Workbook is open",
     "First save the workbook & then retry",
+    "The VBA project of this workbook cannot be read, so it cannot be reduced. Allow it in "
+    "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
+    "to the VBA project object model\", then retry.",
     "To reduce filesize unloked your project first.",
     "To reduce filesize unprotect workbook first.",
     "Can't proceeds as Picture\\s found in Header\\Footer.\r\n"
