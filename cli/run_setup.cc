@@ -97,7 +97,7 @@ bool WillAskAboutPasswords(const host::Application& app) {
     if (!visible) return false;
     const host::Workbook workbook = app.ActiveWorkbook();
     return !workbook.Path().empty() && workbook.GetVBProject().Protection() != 1 &&
-           !workbook.ProtectStructure() && workbook.HasPassword();
+           !workbook.ProtectStructure() && (workbook.HasPassword() || workbook.WriteReserved());
   } catch (const host::AutomationError&) {
     return false;  // the run meets the same failure first and reports it
   }

@@ -82,7 +82,8 @@ Verdict Check(RunContext& context, Run& run) {
   if (!project) return Refuse(context, kUntrustedProjectMessage);
   if (project->Protection() == host::vbext_pp_locked) return Refuse(context, kLockedProjectMessage);
   if (run.wb.ProtectStructure()) return Refuse(context, kProtectedStructureMessage);
-  if (run.wb.HasPassword() &&
+  // The first save drops the password to write as well as the one to open.
+  if ((run.wb.HasPassword() || run.wb.WriteReserved()) &&
       Messages(context).Show(kPasswordQuestion, platform::Buttons::kYesNo) !=
           platform::Answer::kYes)
     return Verdict::kDeclined;

@@ -371,21 +371,24 @@ TEST(CorvaneProgramTest, RefusalBeforeTheQuestionNeedsNoAnswer) {
 }
 
 TEST(CorvaneProgramTest, QuestionWithoutTerminalOrAnswerStopsBeforeAnythingChanges) {
-  ProgramFolder folder;
-  sim::WorkbookModel model = SmallWorkbook();
-  model.open_password = "secret";
-  sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
-  const auto files_before = FolderContent(folder.Book());
+  for (const bool write_password : {false, true}) {
+    SCOPED_TRACE(write_password ? "a password to write" : "a password to open");
+    ProgramFolder folder;
+    sim::WorkbookModel model = SmallWorkbook();
+    (write_password ? model.write_password : model.open_password) = "secret";
+    sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
+    const auto files_before = FolderContent(folder.Book());
 
-  const ProgramResult result = folder.Run({"reduce", "--transcript", "../run.json", "Book1.xls"},
-                                          "y\n");  // a file, not a terminal: never read
+    const ProgramResult result = folder.Run({"reduce", "--transcript", "../run.json", "Book1.xls"},
+                                            "y\n");  // a file, not a terminal: never read
 
-  EXPECT_EQ(result.exit_status, 2);
-  EXPECT_NE(result.err.find("pass --yes or --no"), std::string::npos) << result.err;
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(FolderContent(folder.Book()), files_before);
-  EXPECT_FALSE(fs::exists(folder.Book("../run.json")));
-  EXPECT_FALSE(fs::exists(folder.SettingsFile()));
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_NE(result.err.find("pass --yes or --no"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(FolderContent(folder.Book()), files_before);
+    EXPECT_FALSE(fs::exists(folder.Book("../run.json")));
+    EXPECT_FALSE(fs::exists(folder.SettingsFile()));
+  }
 }
 
 // The calls a completed run of the sample with excess formatting removal makes.

@@ -216,3 +216,56 @@ TEST(SizeLine, IsWholeWithoutDecimalsAndUsesTheLocalesSeparator) {
 
 }  // namespace
 }  // namespace corvane::reduce
+
+namespace corvane::reduce {
+namespace {
+
+// The question's text speaks of passwords "for open\write", and the first save drops both: it
+// comes for either password and the answer decides for both.
+TEST(PasswordQuestion, ComesForAnOpenOrAWritePasswordAndTheAnswerDecides) {
+  struct Case {
+    const char* name;
+    const char* open_password;
+    const char* write_password;
+    std::vector<platform::Answer> answers;
+    bool reduced;
+  };
+  const Case cases[] = {
+      {"open password, Yes", "o", "", {platform::Answer::kYes}, true},
+      {"open password, No", "o", "", {platform::Answer::kNo}, false},
+      {"write password, Yes", "", "w", {platform::Answer::kYes}, true},
+      {"write password, No", "", "w", {platform::Answer::kNo}, false},
+      {"both, Yes", "o", "w", {platform::Answer::kYes}, true},
+      {"both, No", "o", "w", {platform::Answer::kNo}, false},
+      {"neither: no question", "", "", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimRun run;
+    for (platform::Answer answer : c.answers) run.messages.Script(answer);
+    run.Open("Book1.xls", Book(std::string(R"(, "openPassword": ")") + c.open_password +
+                               R"(", "writePassword": ")" + c.write_password + "\""));
+    const auto files_before = run.folder.Contents();
+    run.Run();
+
+    const std::vector<std::string> messages = run.Messages();
+    ASSERT_EQ(messages.size(), c.answers.size() + (c.reduced ? 1 : 0));
+    if (!c.answers.empty()) {
+      EXPECT_EQ(messages[0], kQuestion);
+      EXPECT_EQ(run.messages.transcript()[0].buttons, platform::Buttons::kYesNo);
+    }
+    EXPECT_EQ(run.messages.unused_answers(), 0u);
+    EXPECT_TRUE(run.dialog.Closed());
+    const sim::WorkbookModel file = run.FileContent("Book1.xls");
+    if (c.reduced) {
+      EXPECT_EQ(messages.back().rfind("Book1.xls\n", 0), 0u) << messages.back();
+      EXPECT_EQ(file.open_password, "");
+      EXPECT_EQ(file.write_password, "");
+    } else {
+      EXPECT_EQ(run.folder.Contents(), files_before);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane::reduce
