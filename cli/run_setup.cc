@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "host/automation_error.h"
+#include "reduce/run.h"
 
 namespace corvane::cli {
 namespace {
@@ -96,6 +97,8 @@ bool WillAskAboutPasswords(const host::Application& app) {
     for (const host::Window& window : app.GetWindows().All()) visible = visible || window.Visible();
     if (!visible) return false;
     const host::Workbook workbook = app.ActiveWorkbook();
+    const std::string name = workbook.Name();
+    if (reduce::IsRunFileName(reduce::Run{}, name) || !reduce::HasOwnExtension(name)) return false;
     return !workbook.Path().empty() && workbook.GetVBProject().Protection() != 1 &&
            !workbook.ProtectStructure() && (workbook.HasPassword() || workbook.WriteReserved());
   } catch (const host::AutomationError&) {

@@ -33,8 +33,9 @@ void ApplyInstallation(sim::Excel& excel, const ReduceOptions& options);
 void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options);
 
 // Whether a run will reach its password question: the active workbook passes the checks that
-// come before it, in their order (a visible window, a saved file, a project open for viewing,
-// an unprotected structure) and has a password.
+// come before it (a visible window, a saved file, a file name of its own with an extension, a
+// readable project open for viewing, an unprotected structure) and has a password to open or
+// to write.
 bool WillAskAboutPasswords(const host::Application& app);
 
 }  // namespace corvane::cli

@@ -17,6 +17,12 @@ namespace {
 constexpr const char* kNoWorkbookMessage = "No Workbook is open";
 constexpr const char* kNeverSavedMessage = "First save the workbook & then retry";
 constexpr const char* kLockedProjectMessage = "To reduce filesize unloked your project first.";
+constexpr const char* kRunFileNameMessage =
+    "This workbook's file name is one the reduction uses for its own files (xlDummy with any "
+    "extension, Backup of xlDummy.xlk). Rename the workbook first, then retry.";
+constexpr const char* kNoExtensionMessage =
+    "This workbook's file name has no extension, so Excel would save it under another name. "
+    "Save it with its proper extension (such as .xls) first, then retry.";
 constexpr const char* kUntrustedProjectMessage =
     "The VBA project of this workbook cannot be read, so it cannot be reduced. Allow it in "
     "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
@@ -76,6 +82,10 @@ Verdict Check(RunContext& context, Run& run) {
   if (run.wbPath.empty()) return Refuse(context, kNeverSavedMessage);
 
   context.dialog.ShowSizeLine(SizeLine(context, run));
+  // The run saves over, and deletes, files of these names in the workbook's folder; and Excel
+  // would save a workbook without an extension under another name, over whatever bears it.
+  if (IsRunFileName(run, run.wbName)) return Refuse(context, kRunFileNameMessage);
+  if (!HasOwnExtension(run.wbName)) return Refuse(context, kNoExtensionMessage);
 
   run.wb = xlapp.ActiveWorkbook();
   const std::optional<host::VBProject> project = ReadableProject(run.wb);

@@ -27,7 +27,7 @@ void SaveAndReport(RunContext& context, Run& run) {
   run.tmpFull.clear();
   run.tmpSaved = false;
   const std::string backup = InFolder(run.wbPath, run.bakName);
-  if (files.OrdinaryFileExists(backup)) files.Delete(backup);
+  if (run.bakMadeByRun && files.OrdinaryFileExists(backup)) files.Delete(backup);
 
   xlapp.SetStatusBar("Cleaning of workbook finished.");
   xlapp.SetScreenUpdating(true);

@@ -51,7 +51,8 @@ void DiscardRunWork(const RunContext& context, Run& run) noexcept {
   });
   for (const std::string& name : run.OpenedWorkbookNames())
     Skipping([&] { xlapp.GetWorkbooks().Item(name).CloseWithoutSaving(); });
-  Skipping([&] { DeleteIfListed(context, InFolder(run.wbPath, run.bakName)); });
+  if (run.bakMadeByRun)
+    Skipping([&] { DeleteIfListed(context, InFolder(run.wbPath, run.bakName)); });
   Skipping([&] {
     if (!run.tmpFull.empty() && !SameTextIgnoringCase(run.tmpFull, run.wbFull))
       DeleteIfListed(context, run.tmpFull);

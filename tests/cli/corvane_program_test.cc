@@ -360,14 +360,26 @@ TEST(CorvaneProgramTest, QuestionIsAskedOnTheTerminal) {
 }
 
 TEST(CorvaneProgramTest, RefusalBeforeTheQuestionNeedsNoAnswer) {
-  ProgramFolder folder;
-  sim::WorkbookModel model = SmallWorkbook();
-  model.open_password = "secret";
-  model.protect_structure = true;
-  sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
-  const ProgramResult result = folder.Run({"reduce", "Book1.xls"});
-  EXPECT_EQ(result.exit_status, 3) << result.err;
-  EXPECT_EQ(result.out, "To reduce filesize unprotect workbook first.\n");
+  struct Case {
+    const char* file_name;
+    bool protect_structure;
+    const char* refusal;
+  } cases[] = {
+      {"Book1.xls", true, "To reduce filesize unprotect workbook first."},
+      {"xlDummy.xls", false, "This workbook's file name is one the reduction uses for its own"},
+      {"Book1", false, "This workbook's file name has no extension"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file_name);
+    ProgramFolder folder;
+    sim::WorkbookModel model = SmallWorkbook();
+    model.open_password = "secret";
+    model.protect_structure = c.protect_structure;
+    sim::WriteWorkbookFile(model, folder.Book(c.file_name).string());
+    const ProgramResult result = folder.Run({"reduce", c.file_name});
+    EXPECT_EQ(result.exit_status, 3) << result.err;
+    EXPECT_EQ(result.out.rfind(c.refusal, 0), 0u) << result.out;
+  }
 }
 
 TEST(CorvaneProgramTest, QuestionWithoutTerminalOrAnswerStopsBeforeAnythingChanges) {

@@ -102,18 +102,18 @@ TEST(FinalSave, ATemporaryCopyAlreadyGoneIsNoFailure) {
 }
 
 // A workbook of the temporary copy's own name would have its only copy of the user's data
-// saved over by the skeleton: the run stops there, with the first save intact.
+// saved over by the skeleton: the checks refuse it before anything changes.
 TEST(FinalSave, AWorkbookNamedLikeTheTemporaryCopyKeepsItsData) {
   SimRun run;
   run.Open("XLDUMMY.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")}));
+  const auto files = run.folder.Contents();
   run.Run();
-  EXPECT_EQ(run.Messages(), std::vector<std::string>{"Error Number : 58\r\nFile already exists"});
-  const sim::WorkbookModel saved = run.FileContent("XLDUMMY.xls");
-  ASSERT_EQ(saved.sheets.size(), 1u);
-  EXPECT_EQ(saved.sheets[0].name, "Data");
-  ASSERT_NE(saved.sheets[0].cells.Get(1, 1), nullptr);
-  EXPECT_EQ(saved.sheets[0].cells.Get(1, 1)->number, 42);
-  EXPECT_TRUE(run.excel.OpenWorkbookNames().empty());
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0].rfind("This workbook's file name is one the reduction uses", 0), 0u)
+      << run.Messages()[0];
+  EXPECT_EQ(run.folder.Contents(), files);
+  EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"XLDUMMY.xls"});
+  EXPECT_TRUE(run.dialog.Untouched());
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ constexpr const char* kRefusals[] = {
     "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
     "to the VBA project object model\", then retry.",
     "To reduce filesize unloked your project first.",
+    "This workbook's file name is one the reduction uses for its own files (xlDummy with any "
+    "extension, Backup of xlDummy.xlk). Rename the workbook first, then retry.",
+    "This workbook's file name has no extension, so Excel would save it under another name. "
+    "Save it with its proper extension (such as .xls) first, then retry.",
     "To reduce filesize unprotect workbook first.",
     "Can't proceeds as Picture\\s found in Header\\Footer.\r\n"
     "Select other workbooks not having picture in the header\\footer",
@@ -166,6 +170,15 @@ const std::vector<SweepWorkbook>& SweepWorkbooks() {
        {platform::Answer::kYes}},
       {"Plain", "plain.xls", "Plain.xls", {{"Other.xls", "bystander.xls", true}}, {}},
       {"Picture", "picture.xls", "Picture.xls", {{"Other.xls", "bystander.xls", true}}, {}},
+      // Files of the user's named like the run's own and like what Excel would make of a name
+      // without an extension: whatever fails, they stay as they were.
+      {"Beside",
+       "plain.xls",
+       "Report 2024.xls",
+       {{"Other.xls", "bystander.xls", true},
+        {"Backup of xlDummy.xlk", "notes.txt", false},
+        {"Report.xls", "bystander.xls", false}},
+       {}},
   };
   return workbooks;
 }
