@@ -113,6 +113,7 @@ void Reducefilesize(RunContext& context) noexcept {
       case Verdict::kDeclined:
         break;
       case Verdict::kProceed:
+        run.settingsTouched = true;
         SwitchOff(context.xlapp);
         RebuildWorkbook(context, run);
         if (context.dialog.Check1() == 1) RemoveExcessFormatting(context, run);

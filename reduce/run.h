@@ -30,6 +30,9 @@ struct Run {
   int32_t sizeBeforeKb = 0;
   host::Workbook wbRebuilt;
 
+  // True once the run has begun to write Excel's settings (switching them off, or the exit
+  // block writing them back): before that a failure leaves them as the user had them.
+  bool settingsTouched = false;
   // True once the first save has written wbFull: from then on a failure discards the
   // half-built workbook, since the user's data is safe in that file.
   bool armed = false;

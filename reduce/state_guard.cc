@@ -73,6 +73,7 @@ void ExitBlock(RunContext& context, Run& run, std::optional<Failure> pending) no
   const host::Application& xlapp = context.xlapp;
   if (!pending) {
     try {
+      run.settingsTouched = true;
       WriteFixedSettings(xlapp);
       ActivateActiveWorkbook(xlapp);
     } catch (...) {
@@ -80,7 +81,7 @@ void ExitBlock(RunContext& context, Run& run, std::optional<Failure> pending) no
     }
   }
   if (pending) {
-    WriteFixedSettingsSkipping(xlapp);
+    if (run.settingsTouched) WriteFixedSettingsSkipping(xlapp);
     Skipping([&] { ActivateActiveWorkbook(xlapp); });
     Skipping([&] { ReportFailure(context, *pending); });
     if (run.armed) DiscardRunWork(context, run);

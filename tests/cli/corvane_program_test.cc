@@ -419,7 +419,7 @@ TEST(CorvaneProgramTest, InjectedFailureIsReportedByTheRunAndExitsWithOne) {
     const char* name;
     std::string injection;
     const char* report;
-    bool before_first_save;  // the workbook's file is not written yet
+    bool before_first_save;  // in the checks: the workbook's file and Excel's settings untouched
   } cases[] = {
       {"first call, defaults", "1",
        "Error Number : 1004\r\nApplication-defined or object-defined error", true},
@@ -435,8 +435,8 @@ TEST(CorvaneProgramTest, InjectedFailureIsReportedByTheRunAndExitsWithOne) {
     const std::string bytes_before = ReadFile(folder.Book("Bloated.xls"));
 
     const ProgramResult result =
-        folder.Run({"reduce", "--remove-excess-formatting", "--inject-failure", c.injection,
-                    "--transcript", "../run.json", "Bloated.xls"});
+        folder.Run({"reduce", "--remove-excess-formatting", "--reference-style", "r1c1",
+                    "--inject-failure", c.injection, "--transcript", "../run.json", "Bloated.xls"});
 
     EXPECT_EQ(result.exit_status, 1) << result.err;
     const json transcript = ReadTranscript(folder.Book("../run.json"));
@@ -447,8 +447,13 @@ TEST(CorvaneProgramTest, InjectedFailureIsReportedByTheRunAndExitsWithOne) {
     printed.replace(printed.find("\r\n"), 2, "\n");
     EXPECT_EQ(result.out, printed + "\n");
     EXPECT_EQ(transcript["dialogLoaded"], false);
-    EXPECT_EQ(transcript["statusBar"].back(), false);
-    EXPECT_EQ(transcript["settings"]["referenceStyle"], 1);
+    if (c.before_first_save) {
+      EXPECT_EQ(transcript["statusBar"], json::array());
+      EXPECT_EQ(transcript["settings"]["referenceStyle"], -4150);
+    } else {
+      EXPECT_EQ(transcript["statusBar"].back(), false);
+      EXPECT_EQ(transcript["settings"]["referenceStyle"], 1);
+    }
     EXPECT_GE(transcript["hostCalls"].get<int64_t>(), std::stoll(c.injection));
     // The user's data is safe in the file: untouched, or as the first save wrote it; the
     // run's temporary files are gone.
