@@ -52,16 +52,19 @@ bool AnyWindowVisible(const host::Application& xlapp) {
   return false;
 }
 
-// The workbook's VBA project; nothing when Excel refuses it with 1004, as it refuses every
-// read while the Trust Center does not trust access to the VBA project object model (its
-// default). The refusal is known by the call, since its text is in Excel's own language.
-std::optional<host::VBProject> ReadableProject(const host::Workbook& wb) {
+// The Protection of the workbook's VBA project; nothing when Excel refuses the project itself
+// with 1004, as it refuses every read while the Trust Center does not trust access to the VBA
+// project object model (its default). The refusal is known by the call, since its text is in
+// Excel's own language.
+std::optional<int32_t> ProjectProtection(const host::Workbook& wb) {
+  host::VBProject project;
   try {
-    return wb.GetVBProject();
+    project = wb.GetVBProject();
   } catch (const host::AutomationError& error) {
     if (error.Number() == host::kErrApplicationDefined) return std::nullopt;
     throw;
   }
+  return project.Protection();
 }
 
 std::string SizeLine(const RunContext& context, const Run& run) {
@@ -88,9 +91,9 @@ Verdict Check(RunContext& context, Run& run) {
   if (!HasOwnExtension(run.wbName)) return Refuse(context, kNoExtensionMessage);
 
   run.wb = xlapp.ActiveWorkbook();
-  const std::optional<host::VBProject> project = ReadableProject(run.wb);
-  if (!project) return Refuse(context, kUntrustedProjectMessage);
-  if (project->Protection() == host::vbext_pp_locked) return Refuse(context, kLockedProjectMessage);
+  const std::optional<int32_t> protection = ProjectProtection(run.wb);
+  if (!protection) return Refuse(context, kUntrustedProjectMessage);
+  if (*protection == host::vbext_pp_locked) return Refuse(context, kLockedProjectMessage);
   if (run.wb.ProtectStructure()) return Refuse(context, kProtectedStructureMessage);
   // The first save drops the password to write as well as the one to open.
   if ((run.wb.HasPassword() || run.wb.WriteReserved()) &&
