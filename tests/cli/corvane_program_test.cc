@@ -134,6 +134,11 @@ TEST(CorvaneProgramTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(result.out.rfind(c.start, 0), 0u) << result.out;
     EXPECT_EQ(result.err, "");
   }
+  // The substitute Excel's installation settings are listed with their values.
+  ProgramFolder folder;
+  const std::string help = folder.Run({"reduce", "--help"}).out;
+  EXPECT_NE(help.find("--excel-language en|de"), std::string::npos) << help;
+  EXPECT_NE(help.find("--vba-access trusted|untrusted"), std::string::npos) << help;
 }
 
 // The whole main job on the bundled kind of workbook: sample, then a run with both options.
