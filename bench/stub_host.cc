@@ -199,7 +199,7 @@ class StubObject final : public host::Dispatch {
     if (Is("Name")) return LeafOf(full_name);
     if (Is("FullName")) return full_name;
     if (Is("Path")) return kFolder;
-    if (Is("HasPassword") || Is("ProtectStructure")) return false;
+    if (Is("HasPassword") || Is("WriteReserved") || Is("ProtectStructure")) return false;
     if (Is("Worksheets")) return state_.worksheets;
     if (Is("Sheets")) return state_.sheets;
     if (Is("Names")) return state_.names;

@@ -43,6 +43,10 @@ constexpr std::string_view kReduceHelp =
     "  --calculation manual|automatic\n"
     "  --reference-style a1|r1c1     Excel's settings before the run\n"
     "  --decimal-separator C         the user's decimal separator (default: from the locale)\n"
+    "  --excel-language en|de        the language Excel words its error texts in (default en)\n"
+    "  --vba-access trusted|untrusted\n"
+    "                                the Trust Center's \"Trust access to the VBA project object\n"
+    "                                model\" (default trusted; Excel's own default is untrusted)\n"
     "  --transcript FILE             writes a JSON transcript of the run\n"
     "  --inject-failure N[:NUMBER[:DESCRIPTION]]\n"
     "                                for testing: the Nth host call after OK is pressed fails\n"
@@ -207,6 +211,18 @@ Command ParseReduce(std::span<const std::string_view> args) {
         throw UsageError("--decimal-separator must be one character, not '" + std::string(value) +
                          "'");
       SetOnce(options.decimal_separator, value[0], arg);
+    } else if (arg == "--excel-language") {
+      std::string_view value = reader.Value(arg);
+      const std::optional<sim::ExcelLanguage> language = sim::LanguageFromCode(value);
+      if (!language)
+        throw UsageError("--excel-language must be en or de, not '" + std::string(value) + "'");
+      SetOnce(options.excel_language, *language, arg);
+    } else if (arg == "--vba-access") {
+      std::string_view value = reader.Value(arg);
+      if (value != "trusted" && value != "untrusted")
+        throw UsageError("--vba-access must be trusted or untrusted, not '" + std::string(value) +
+                         "'");
+      SetOnce(options.vba_access_trusted, value == "trusted", arg);
     } else if (arg == "--transcript") {
       std::string_view value = reader.Value(arg);
       if (value.empty()) throw UsageError("--transcript needs a file name");

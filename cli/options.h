@@ -9,6 +9,8 @@
 #include <string_view>
 #include <variant>
 
+#include "sim/excel_texts.h"
+
 namespace corvane::cli {
 
 // Bad usage: the reason, for a message and exit status 2.
@@ -34,6 +36,10 @@ struct ReduceOptions {
   std::optional<int32_t> calculation;      // xlCalculationManual or xlCalculationAutomatic
   std::optional<int32_t> reference_style;  // xlA1 or xlR1C1
   std::optional<char> decimal_separator;
+  // The substitute Excel's installation: the language of its texts, and whether the Trust
+  // Center trusts access to the VBA project object model.
+  std::optional<sim::ExcelLanguage> excel_language;
+  std::optional<bool> vba_access_trusted;
   std::optional<std::string> transcript;
   std::optional<FailureInjection> inject_failure;
 };

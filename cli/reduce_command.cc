@@ -80,6 +80,7 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
   CheckTranscriptFile(options);
 
   sim::Excel excel;
+  ApplyInstallation(excel, options);
   const host::Application app(excel.Application());
   if (options.workbook) OpenWorkbook(excel, options);
   ApplyExcelSettings(app, options);

@@ -11,6 +11,7 @@
 
 #include "host/automation_error.h"
 #include "platform/posix/regular_file.h"
+#include "reduce/run.h"
 
 namespace corvane::cli {
 namespace {
@@ -89,6 +90,11 @@ void CheckTranscriptFile(const ReduceOptions& options) {
     throw StartError("cannot write the transcript " + *problem);
 }
 
+void ApplyInstallation(sim::Excel& excel, const ReduceOptions& options) {
+  if (options.excel_language) excel.SetLanguage(*options.excel_language);
+  if (options.vba_access_trusted) excel.SetVbaProjectAccessTrusted(*options.vba_access_trusted);
+}
+
 void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options) {
   // Excel refuses some settings with no workbook open; a run that cannot start as asked does
   // not start.
@@ -111,8 +117,10 @@ bool WillAskAboutPasswords(const host::Application& app) {
     for (const host::Window& window : app.GetWindows().All()) visible = visible || window.Visible();
     if (!visible) return false;
     const host::Workbook workbook = app.ActiveWorkbook();
+    const std::string name = workbook.Name();
+    if (reduce::IsRunFileName(reduce::Run{}, name) || !reduce::HasOwnExtension(name)) return false;
     return !workbook.Path().empty() && workbook.GetVBProject().Protection() != 1 &&
-           !workbook.ProtectStructure() && workbook.HasPassword();
+           !workbook.ProtectStructure() && (workbook.HasPassword() || workbook.WriteReserved());
   } catch (const host::AutomationError&) {
     return false;  // the run meets the same failure first and reports it
   }

@@ -37,12 +37,16 @@ void CheckTranscriptFile(const ReduceOptions& options);
 // makes it active.
 void OpenWorkbook(sim::Excel& excel, const ReduceOptions& options);
 
+// Sets up the substitute Excel's installation as asked: its language and VBA project access.
+void ApplyInstallation(sim::Excel& excel, const ReduceOptions& options);
+
 // Sets Excel's calculation and reference style as the user had them before the run.
 void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options);
 
 // Whether a run will reach its password question: the active workbook passes the checks that
-// come before it, in their order (a visible window, a saved file, a project open for viewing,
-// an unprotected structure) and has a password.
+// come before it (a visible window, a saved file, a file name of its own with an extension, a
+// readable project open for viewing, an unprotected structure) and has a password to open or
+// to write.
 bool WillAskAboutPasswords(const host::Application& app);
 
 }  // namespace corvane::cli

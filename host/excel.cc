@@ -158,6 +158,9 @@ std::string Workbook::Path() const {
 bool Workbook::HasPassword() const {
   return Get(object_, "HasPassword").ToBool();
 }
+bool Workbook::WriteReserved() const {
+  return Get(object_, "WriteReserved").ToBool();
+}
 bool Workbook::ProtectStructure() const {
   return Get(object_, "ProtectStructure").ToBool();
 }

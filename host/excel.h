@@ -138,6 +138,8 @@ class Workbook : public Facade {
   std::string FullName() const;
   std::string Path() const;
   bool HasPassword() const;
+  // True when the workbook has a password to write (modify) it.
+  bool WriteReserved() const;
   bool ProtectStructure() const;
   Worksheets GetWorksheets() const;
   Sheets GetSheets() const;

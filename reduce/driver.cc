@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "host/automation_error.h"
 #include "reduce/code_modules.h"
 #include "reduce/excess_formatting.h"
 #include "reduce/final_save.h"
@@ -16,6 +17,16 @@ namespace {
 constexpr const char* kNoWorkbookMessage = "No Workbook is open";
 constexpr const char* kNeverSavedMessage = "First save the workbook & then retry";
 constexpr const char* kLockedProjectMessage = "To reduce filesize unloked your project first.";
+constexpr const char* kRunFileNameMessage =
+    "This workbook's file name is one the reduction uses for its own files (xlDummy with any "
+    "extension, Backup of xlDummy.xlk). Rename the workbook first, then retry.";
+constexpr const char* kNoExtensionMessage =
+    "This workbook's file name has no extension, so Excel would save it under another name. "
+    "Save it with its proper extension (such as .xls) first, then retry.";
+constexpr const char* kUntrustedProjectMessage =
+    "The VBA project of this workbook cannot be read, so it cannot be reduced. Allow it in "
+    "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
+    "to the VBA project object model\", then retry.";
 constexpr const char* kProtectedStructureMessage = "To reduce filesize unprotect workbook first.";
 constexpr const char* kPasswordQuestion =
     "This workbook has password for open\\write. If you continue then your password will be "
@@ -41,6 +52,21 @@ bool AnyWindowVisible(const host::Application& xlapp) {
   return false;
 }
 
+// The Protection of the workbook's VBA project; nothing when Excel refuses the project itself
+// with 1004, as it refuses every read while the Trust Center does not trust access to the VBA
+// project object model (its default). The refusal is known by the call, since its text is in
+// Excel's own language.
+std::optional<int32_t> ProjectProtection(const host::Workbook& wb) {
+  host::VBProject project;
+  try {
+    project = wb.GetVBProject();
+  } catch (const host::AutomationError& error) {
+    if (error.Number() == host::kErrApplicationDefined) return std::nullopt;
+    throw;
+  }
+  return project.Protection();
+}
+
 std::string SizeLine(const RunContext& context, const Run& run) {
   const int64_t bytes = Files(context).Length(run.wbFull);
   return run.wbName + "......FileSize ... " +
@@ -59,12 +85,18 @@ Verdict Check(RunContext& context, Run& run) {
   if (run.wbPath.empty()) return Refuse(context, kNeverSavedMessage);
 
   context.dialog.ShowSizeLine(SizeLine(context, run));
+  // The run saves over, and deletes, files of these names in the workbook's folder; and Excel
+  // would save a workbook without an extension under another name, over whatever bears it.
+  if (IsRunFileName(run, run.wbName)) return Refuse(context, kRunFileNameMessage);
+  if (!HasOwnExtension(run.wbName)) return Refuse(context, kNoExtensionMessage);
 
   run.wb = xlapp.ActiveWorkbook();
-  if (run.wb.GetVBProject().Protection() == host::vbext_pp_locked)
-    return Refuse(context, kLockedProjectMessage);
+  const std::optional<int32_t> protection = ProjectProtection(run.wb);
+  if (!protection) return Refuse(context, kUntrustedProjectMessage);
+  if (*protection == host::vbext_pp_locked) return Refuse(context, kLockedProjectMessage);
   if (run.wb.ProtectStructure()) return Refuse(context, kProtectedStructureMessage);
-  if (run.wb.HasPassword() &&
+  // The first save drops the password to write as well as the one to open.
+  if ((run.wb.HasPassword() || run.wb.WriteReserved()) &&
       Messages(context).Show(kPasswordQuestion, platform::Buttons::kYesNo) !=
           platform::Answer::kYes)
     return Verdict::kDeclined;
@@ -84,6 +116,7 @@ void Reducefilesize(RunContext& context) noexcept {
       case Verdict::kDeclined:
         break;
       case Verdict::kProceed:
+        run.settingsTouched = true;
         SwitchOff(context.xlapp);
         RebuildWorkbook(context, run);
         if (context.dialog.Check1() == 1) RemoveExcessFormatting(context, run);

@@ -26,25 +26,41 @@ int32_t EndRow(const host::Range& range) {
   return end;
 }
 
-// How Excel says that SpecialCells found nothing. Excel reports other refusals of the lookup
-// with the same number (1004 "Selection is too large." for a result of too many areas), and
-// those say nothing about where the data ends.
-bool FoundNoCells(const host::AutomationError& error) {
-  return error.Number() == host::kErrApplicationDefined &&
-         error.Description() == "No cells were found.";
-}
-
-// One past the lowest row of the cells SpecialCells finds; 0 when it finds none. Any other
-// failure of the lookup is passed on, so that the worksheet is left alone.
-int32_t EndRowOfSpecialCells(const host::Range& cells, int32_t type) {
+// One past the lowest row of the cells SpecialCells finds; nothing when Excel refused the
+// lookup with 1004. That is how it says it found no such cells, in the words of its own
+// language, and also how it refuses for other reasons ("Selection is too large." for a result
+// of too many areas), so a refusal alone says nothing about where the data ends. Any other
+// failure is passed on, so that the worksheet is left alone.
+std::optional<int32_t> EndRowOfSpecialCells(const host::Range& cells, int32_t type) {
   host::Range found;
   try {
     found = cells.SpecialCells(type, kEveryValueKind);
   } catch (const host::AutomationError& error) {
-    if (FoundNoCells(error)) return 0;
+    if (error.Number() == host::kErrApplicationDefined) return std::nullopt;
     throw;
   }
   return EndRow(found);
+}
+
+// The lowest row holding a constant or a formula, 0 when none does, asked without reading any
+// text of Excel's: the search for anything, backwards from the first cell, meets the last such
+// cell first.
+int32_t LastRowHoldingData(const host::Range& cells) {
+  const host::Range last = cells.Find("*", cells.Item(1, 1), host::xlFormulas, host::xlPart,
+                                      host::xlByRows, host::xlPrevious, false);
+  return last ? last.Row() : 0;
+}
+
+// A refused lookup counts as finding none only when every row holding data lies above what the
+// other lookup found; throws when that is not so, so that the worksheet is left alone.
+void ConfirmRefusedLookups(const host::Range& cells, std::optional<int32_t> constEndRow,
+                           std::optional<int32_t> formulaEndRow) {
+  if (constEndRow && formulaEndRow) return;
+  const int32_t found_end = std::max(constEndRow.value_or(0), formulaEndRow.value_or(0));
+  const int32_t last_data_row = LastRowHoldingData(cells);
+  if (last_data_row != 0 && last_data_row >= found_end)
+    throw host::AutomationError(host::kErrApplicationDefined,
+                                "A lookup was refused with data below what was found");
 }
 
 // dataEndRow and lastCellRow of a worksheet worth examining; nothing when its used range has
@@ -57,14 +73,15 @@ struct Extent {
 std::optional<Extent> Measure(const host::Application& xlapp, const host::Worksheet& sheet) {
   if (sheet.UsedRange().Rows().Count() < kMinimumRowsExamined) return std::nullopt;
   const host::Range cells = sheet.Cells();
-  const int32_t constEndRow = EndRowOfSpecialCells(cells, host::xlCellTypeConstants);
-  int32_t formulaEndRow = 0;
+  const std::optional<int32_t> constEndRow = EndRowOfSpecialCells(cells, host::xlCellTypeConstants);
+  std::optional<int32_t> formulaEndRow = 0;
   // Find sees "=" in text constants too; the formula lookup then finds no formula.
   const host::Range first_formula = cells.Find("=", cells.Item(1, 1), host::xlFormulas,
                                                host::xlPart, host::xlByRows, host::xlNext, false);
   if (first_formula) formulaEndRow = EndRowOfSpecialCells(cells, host::xlCellTypeFormulas);
+  ConfirmRefusedLookups(cells, constEndRow, formulaEndRow);
   const int32_t lastCellRow = cells.SpecialCells(host::xlCellTypeLastCell).Row();
-  const int32_t dataEndRow = xlapp.Max(formulaEndRow, constEndRow);
+  const int32_t dataEndRow = xlapp.Max(formulaEndRow.value_or(0), constEndRow.value_or(0));
   return Extent{dataEndRow, lastCellRow};
 }
 

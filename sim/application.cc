@@ -100,6 +100,14 @@ void ApplicationObject::Forget(const WorkbookObject* workbook) {
   });
 }
 
+void ApplicationObject::ThrowExcelText(ExcelText text) const {
+  ThrowExcelError(Wording(text, language_));
+}
+
+void ApplicationObject::RequireVbaProjectAccess() const {
+  if (!vba_project_access_trusted_) ThrowExcelText(ExcelText::kVbaProjectNotTrusted);
+}
+
 host::Variant ApplicationObject::StatusBarValue() const {
   if (status_released_) return false;
   return status_text_;
@@ -169,8 +177,10 @@ const MemberTable<ApplicationObject>& ApplicationObject::Members() {
         self.dialogs_ = std::make_shared<DialogsObject>(self.instruments(), self.Self<Self>());
       return ObjectValue(self.dialogs_);
     });
-    t.Property("VBE",
-               [](Self& self, const Args&) -> host::Variant { return ObjectValue(self.vbe_); });
+    t.Property("VBE", [](Self& self, const Args&) -> host::Variant {
+      self.RequireVbaProjectAccess();
+      return ObjectValue(self.vbe_);
+    });
     t.Collection("CommandBars", [](Self& self, const Args&) -> host::Variant {
       return ObjectValue(self.command_bars_);
     });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/command_bars.h"
+#include "sim/excel_texts.h"
 #include "sim/sim_object.h"
 #include "sim/workbook_model.h"
 
@@ -48,6 +49,14 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
   const std::shared_ptr<VBEObject>& Vbe() const { return vbe_; }
   const std::shared_ptr<CommandBarsObject>& Bars() const { return command_bars_; }
   int32_t RangeShowCount() const { return range_shows_; }
+  // Settings of the installation, the same whichever workbook is open: the language Excel
+  // words its texts in, and the Trust Center's "Trust access to the VBA project object model".
+  ExcelLanguage language() const { return language_; }
+  void SetLanguage(ExcelLanguage language) { language_ = language; }
+  void SetVbaProjectAccessTrusted(bool trusted) { vba_project_access_trusted_ = trusted; }
+  // Throws Excel's 1004 for a VBProject or VBE read while that access is not trusted.
+  void RequireVbaProjectAccess() const;
+  [[noreturn]] void ThrowExcelText(ExcelText text) const;
   // Excel asks before it deletes a sheet with content or replaces a file, unless alerts are
   // off; the sim records the question and goes on as if the user had agreed.
   void Alert(std::string question) {
@@ -83,6 +92,8 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
   host::Variant dialog_result_ = true;
   int32_t range_shows_ = 0;
   std::vector<std::string> alerts_;
+  ExcelLanguage language_ = ExcelLanguage::kEnglish;
+  bool vba_project_access_trusted_ = true;
   std::shared_ptr<VBEObject> vbe_;
   std::shared_ptr<DialogsObject> dialogs_;
   std::shared_ptr<CommandBarsObject> command_bars_;

@@ -317,4 +317,31 @@ std::optional<std::pair<int32_t, int32_t>> CellStore::FindNext(
   return best_after ? best_after : best_first;
 }
 
+std::optional<std::pair<int32_t, int32_t>> CellStore::FindPrevious(
+    const Rect& within, int32_t after_row, int32_t after_column, bool by_columns,
+    const std::function<bool(const CellValue&)>& match) const {
+  auto inside = [&](Key key) { return within.Contains(RowOf(key), ColumnOf(key)); };
+  if (!by_columns) {
+    const Key after = KeyOf(after_row, after_column);
+    for (auto it = std::make_reverse_iterator(cells_.lower_bound(after)); it != cells_.rend(); ++it)
+      if (inside(it->first) && match(it->second)) return {{RowOf(it->first), ColumnOf(it->first)}};
+    for (auto it = cells_.rbegin(); it != cells_.rend() && it->first >= after; ++it)
+      if (inside(it->first) && match(it->second)) return {{RowOf(it->first), ColumnOf(it->first)}};
+    return std::nullopt;
+  }
+  // Column order: the best candidate before (column, row), else the last overall.
+  std::optional<std::pair<int32_t, int32_t>> best_before, best_last;
+  const std::pair<int32_t, int32_t> start(after_column, after_row);
+  for (const auto& [key, value] : cells_) {
+    if (!inside(key) || !match(value)) continue;
+    const std::pair<int32_t, int32_t> order(ColumnOf(key), RowOf(key));
+    const std::pair<int32_t, int32_t> cell(RowOf(key), ColumnOf(key));
+    if (order < start &&
+        (!best_before || order > std::pair(best_before->second, best_before->first)))
+      best_before = cell;
+    if (!best_last || order > std::pair(best_last->second, best_last->first)) best_last = cell;
+  }
+  return best_before ? best_before : best_last;
+}
+
 }  // namespace corvane::sim

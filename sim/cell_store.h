@@ -104,6 +104,11 @@ class CellStore {
   std::optional<std::pair<int32_t, int32_t>> FindNext(
       const Rect& within, int32_t after_row, int32_t after_column, bool by_columns,
       const std::function<bool(const CellValue&)>& match) const;
+  // The same search backwards (Find with xlPrevious): the last matching cell before `after`,
+  // wrapping at the start of `within` to its end, `after` itself last.
+  std::optional<std::pair<int32_t, int32_t>> FindPrevious(
+      const Rect& within, int32_t after_row, int32_t after_column, bool by_columns,
+      const std::function<bool(const CellValue&)>& match) const;
 
   // Row-ordered walk over every value: f(row, column, value).
   template <typename F>

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "sim/application.h"
 #include "sim/cell_address.h"
+#include "sim/excel_texts.h"
 #include "sim/sheet.h"
 #include "sim/workbook.h"
 
@@ -37,12 +39,50 @@ bool MatchesMask(const CellValue& cell, int32_t mask) {
   return false;
 }
 
-bool Contains(std::string_view text, std::string_view what, bool whole, bool match_case) {
+// Find's pattern as Excel reads it: "*" any run of characters, "?" any one, "~" taking the next
+// character as it is. The whole text must match.
+bool MatchesPattern(std::string_view text, std::string_view pattern, bool match_case) {
   auto equal = [&](char a, char b) { return match_case ? a == b : AsciiLower(a) == AsciiLower(b); };
-  if (whole) {
-    return text.size() == what.size() && std::equal(text.begin(), text.end(), what.begin(), equal);
+  std::size_t t = 0, p = 0;
+  std::optional<std::pair<std::size_t, std::size_t>> star;  // after the last "*": (p, t)
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = std::pair(++p, t);
+      continue;
+    }
+    if (p < pattern.size()) {
+      const bool escaped = pattern[p] == '~' && p + 1 < pattern.size();
+      const char wanted = pattern[escaped ? p + 1 : p];
+      if ((!escaped && wanted == '?') || equal(text[t], wanted)) {
+        p += escaped ? 2 : 1;
+        ++t;
+        continue;
+      }
+    }
+    if (!star) return false;
+    p = star->first;
+    t = ++star->second;
   }
-  return std::search(text.begin(), text.end(), what.begin(), what.end(), equal) != text.end();
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool Contains(std::string_view text, std::string_view what, bool whole, bool match_case) {
+  if (whole) return MatchesPattern(text, what, match_case);
+  std::string anywhere;
+  anywhere.reserve(what.size() + 2);
+  anywhere.push_back('*');
+  anywhere.append(what);
+  anywhere.push_back('*');
+  return MatchesPattern(text, anywhere, match_case);
+}
+
+// SpecialCells finding nothing, in the language of the sheet's Excel.
+[[noreturn]] void ThrowNoCellsFound(const SheetObject& sheet) {
+  const auto workbook = sheet.workbook();
+  const auto app = workbook ? workbook->app() : nullptr;
+  ThrowExcelError(
+      Wording(ExcelText::kNoCellsFound, app ? app->language() : ExcelLanguage::kEnglish));
 }
 
 }  // namespace
@@ -147,7 +187,7 @@ host::Variant RangeObject::SpecialCells(const Args& args) const {
       found.insert(found.end(), part.begin(), part.end());
     }
   }
-  if (found.empty()) ThrowExcelError("No cells were found.");
+  if (found.empty()) ThrowNoCellsFound(*sheet_);
   return Make(std::move(found));
 }
 
@@ -165,8 +205,8 @@ host::Variant RangeObject::Find(const Args& args) const {
   const int32_t look_in = args.Has(2) ? args.Long(2) : -4123;
   const bool whole = args.Has(3) && args.Long(3) == 1;
   const bool by_columns = args.Has(4) && args.Long(4) == 2;
-  if (args.Has(5) && args.Long(5) != 1)
-    ThrowExcelError("The sim's Find searches forwards (xlNext) only.");
+  const int32_t direction = args.Has(5) ? args.Long(5) : 1;  // xlNext 1, xlPrevious 2
+  if (direction != 1 && direction != 2) ThrowExcelError("Find method of Range class failed");
   const bool match_case = args.Has(6) && args.Bool(6);
   if (args.Has(7)) args.Bool(7);
   if (look_in != -4123 && look_in != -4163) return ObjectValue(nullptr);  // no comments here
@@ -174,7 +214,9 @@ host::Variant RangeObject::Find(const Args& args) const {
     if (look_in == -4163 && cell.kind == CellValue::Kind::kFormula) return false;
     return Contains(cell.FormulaText(), what, whole, match_case);
   };
-  auto found = Cells().FindNext(area, after_row, after_column, by_columns, match);
+  auto found = direction == 2
+                   ? Cells().FindPrevious(area, after_row, after_column, by_columns, match)
+                   : Cells().FindNext(area, after_row, after_column, by_columns, match);
   if (!found) return ObjectValue(nullptr);
   return Make({Rect{found->first, found->second, found->first, found->second}});
 }

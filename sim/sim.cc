@@ -86,6 +86,14 @@ void Excel::SetVersion(const std::string& version) {
   application_->SetVersion(version);
 }
 
+void Excel::SetLanguage(ExcelLanguage language) {
+  application_->SetLanguage(language);
+}
+
+void Excel::SetVbaProjectAccessTrusted(bool trusted) {
+  application_->SetVbaProjectAccessTrusted(trusted);
+}
+
 void Excel::SetHwnd(int32_t hwnd) {
   application_->SetHwnd(hwnd);
 }

@@ -9,6 +9,7 @@
 
 #include "host/variant.h"
 #include "sim/command_bars.h"
+#include "sim/excel_texts.h"
 #include "sim/instruments.h"
 #include "sim/workbook_file.h"
 #include "sim/workbook_model.h"
@@ -47,6 +48,12 @@ class Excel {
   std::vector<host::Variant> StatusBarHistory() const;
   void ClearStatusBarHistory();
   void SetVersion(const std::string& version);
+  // The language Excel words its error texts in (English unless set).
+  void SetLanguage(ExcelLanguage language);
+  // The Trust Center's "Trust access to the VBA project object model" (on unless set off;
+  // Excel's own default is off): off makes every Workbook.VBProject and Application.VBE read
+  // fail with 1004.
+  void SetVbaProjectAccessTrusted(bool trusted);
   void SetHwnd(int32_t hwnd);
   // Built-in dialogs shown through Dialogs(n).Show, by number; what Show returns.
   std::vector<int32_t> ShownDialogs() const;

@@ -312,8 +312,10 @@ const MemberTable<WorkbookObject>& WorkbookObject::Members() {
       return ObjectValue(
           std::make_shared<WindowsObject>(self.instruments(), app, self.Self<Self>()));
     });
-    t.Property("VBProject",
-               [](Self& self, const Args&) -> host::Variant { return ObjectValue(self.project_); });
+    t.Property("VBProject", [](Self& self, const Args&) -> host::Variant {
+      if (auto app = self.app()) app->RequireVbaProjectAccess();
+      return ObjectValue(self.project_);
+    });
     t.Property("ActiveSheet", [](Self& self, const Args&) -> host::Variant {
       return ObjectValue(self.ActiveSheet());
     });

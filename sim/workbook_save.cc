@@ -16,6 +16,16 @@ bool Fits(const SheetObject& sheet, SheetLimits limits) {
   return !used || (used->bottom <= limits.rows && used->right <= limits.columns);
 }
 
+// How many characters of a file name's end SaveAs replaces by the default extension: the
+// trailing dots of a name that has no extension (a name without a dot, or ending in dots);
+// npos when the name has an extension of its own.
+std::size_t ExtensionlessEnd(const std::string& name) {
+  const std::size_t stem_end = name.find_last_not_of('.');
+  const bool trailing_dots = stem_end != std::string::npos && stem_end + 1 < name.size();
+  if (!trailing_dots && name.find('.') != std::string::npos) return std::string::npos;
+  return name.size() - (stem_end == std::string::npos ? 0 : stem_end + 1);
+}
+
 }  // namespace
 
 std::string WorkbookObject::CurrentExtension() const {
@@ -50,12 +60,12 @@ void WorkbookObject::SaveAs(const Args& args) {
   if (args.Has(1)) args.Long(1);
   auto [folder, name] = SplitHostFileName(file_name);
   if (name.empty()) ThrowExcelError("SaveAs method of Workbook class failed");
-  if (name.find('.') == std::string::npos) {
+  if (const std::size_t dots = ExtensionlessEnd(name); dots != std::string::npos) {
     // Without a FileFormat Excel keeps the workbook's own format, so the extension is that of
     // its current file; a workbook never saved gets the default ".xls".
     std::string extension = CurrentExtension();
-    name += extension;
-    file_name += extension;
+    name = name.substr(0, name.size() - dots) + extension;
+    file_name = file_name.substr(0, file_name.size() - dots) + extension;
   }
   if (folder.empty()) {
     folder = std::filesystem::current_path().string();

@@ -62,6 +62,9 @@ TEST(CorvaneProgramTest, BadUsageExitsWithTwoAndTheReason) {
       {{"reduce", "--inject-failure", "3:many"}, "NUMBER must be a non-zero"},
       {{"reduce", "--inject-failure=2", "--inject-failure=3"}, "--inject-failure is given twice"},
       {{"reduce", "--transcript"}, "--transcript needs a value"},
+      {{"reduce", "--excel-language", "fr"}, "--excel-language must be en or de"},
+      {{"reduce", "--excel-language=de", "--excel-language=en"}, "--excel-language is given twice"},
+      {{"reduce", "--vba-access", "off"}, "--vba-access must be trusted or untrusted"},
       {{"reduce", "a.xls", "b.xls"}, "only one WORKBOOK"},
       {{"reduce", "--hidden"}, "--hidden needs a WORKBOOK"},
       {{"reduce", "--unsaved"}, "--unsaved needs a WORKBOOK"},
@@ -134,6 +137,11 @@ TEST(CorvaneProgramTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(result.out.rfind(c.start, 0), 0u) << result.out;
     EXPECT_EQ(result.err, "");
   }
+  // The substitute Excel's installation settings are listed with their values.
+  ProgramFolder folder;
+  const std::string help = folder.Run({"reduce", "--help"}).out;
+  EXPECT_NE(help.find("--excel-language en|de"), std::string::npos) << help;
+  EXPECT_NE(help.find("--vba-access trusted|untrusted"), std::string::npos) << help;
 }
 
 // The whole main job on the bundled kind of workbook: sample, then a run with both options.
@@ -186,6 +194,28 @@ TEST(CorvaneProgramTest, CompletedRunShrinksTheSampleAndReportsIt) {
   EXPECT_NE(ReadFile(folder.SettingsFile()).find("DisplayOnConnect=0"), std::string::npos);
 }
 
+// A German Excel words "No cells were found." in German; the rows below a worksheet of formulas
+// only go all the same.
+TEST(CorvaneProgramTest, AGermanExcelTrimsAWorksheetOfFormulasOnly) {
+  ProgramFolder folder;
+  sim::WorkbookModel model = SmallWorkbook();
+  model.sheets[0].cells = {};
+  for (int32_t row = 1; row <= 40; ++row)
+    model.sheets[0].cells.Set(row, 2, sim::CellValue::Formula("=1+1"));
+  model.sheets[0].cells.AddFormat({1, 1, 300, 2});
+  sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
+
+  const ProgramResult result =
+      folder.Run({"reduce", "--excel-language", "de", "--remove-excess-formatting", "Book1.xls"});
+
+  ASSERT_EQ(result.exit_status, 0) << result.out << result.err;
+  EXPECT_NE(result.err.find("Resetting last Row... 300.... in  Data\n"), std::string::npos)
+      << result.err;
+  const sim::WorkbookModel reduced = sim::ReadWorkbookFile(folder.Book("Book1.xls").string());
+  EXPECT_EQ(reduced.sheets[0].cells.FormattedRows().rbegin()->first, 40);
+  EXPECT_EQ(reduced.sheets[0].cells.CellCount(), 40u);
+}
+
 // The README's main job: the bundled sample shrinks noticeably with both options.
 TEST(CorvaneProgramTest, BundledSampleShrinks) {
   ProgramFolder folder;
@@ -222,6 +252,13 @@ TEST(CorvaneProgramTest, RefusedRunChangesNothingAndExitsWithThree) {
        {},
        [](sim::WorkbookModel& m) { m.protect_structure = true; },
        "To reduce filesize unprotect workbook first.",
+       true},
+      {"VBA project access not trusted",
+       {"--vba-access", "untrusted", "--excel-language", "de"},
+       [](sim::WorkbookModel&) {},
+       "The VBA project of this workbook cannot be read, so it cannot be reduced. Allow it in "
+       "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
+       "to the VBA project object model\", then retry.",
        true},
   };
   for (const Case& c : cases) {
@@ -331,32 +368,47 @@ TEST(CorvaneProgramTest, QuestionIsAskedOnTheTerminal) {
 }
 
 TEST(CorvaneProgramTest, RefusalBeforeTheQuestionNeedsNoAnswer) {
-  ProgramFolder folder;
-  sim::WorkbookModel model = SmallWorkbook();
-  model.open_password = "secret";
-  model.protect_structure = true;
-  sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
-  const ProgramResult result = folder.Run({"reduce", "Book1.xls"});
-  EXPECT_EQ(result.exit_status, 3) << result.err;
-  EXPECT_EQ(result.out, "To reduce filesize unprotect workbook first.\n");
+  struct Case {
+    const char* file_name;
+    bool protect_structure;
+    const char* refusal;
+  } cases[] = {
+      {"Book1.xls", true, "To reduce filesize unprotect workbook first."},
+      {"xlDummy.xls", false, "This workbook's file name is one the reduction uses for its own"},
+      {"Book1", false, "This workbook's file name has no extension"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file_name);
+    ProgramFolder folder;
+    sim::WorkbookModel model = SmallWorkbook();
+    model.open_password = "secret";
+    model.protect_structure = c.protect_structure;
+    sim::WriteWorkbookFile(model, folder.Book(c.file_name).string());
+    const ProgramResult result = folder.Run({"reduce", c.file_name});
+    EXPECT_EQ(result.exit_status, 3) << result.err;
+    EXPECT_EQ(result.out.rfind(c.refusal, 0), 0u) << result.out;
+  }
 }
 
 TEST(CorvaneProgramTest, QuestionWithoutTerminalOrAnswerStopsBeforeAnythingChanges) {
-  ProgramFolder folder;
-  sim::WorkbookModel model = SmallWorkbook();
-  model.open_password = "secret";
-  sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
-  const auto files_before = FolderContent(folder.Book());
+  for (const bool write_password : {false, true}) {
+    SCOPED_TRACE(write_password ? "a password to write" : "a password to open");
+    ProgramFolder folder;
+    sim::WorkbookModel model = SmallWorkbook();
+    (write_password ? model.write_password : model.open_password) = "secret";
+    sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
+    const auto files_before = FolderContent(folder.Book());
 
-  const ProgramResult result = folder.Run({"reduce", "--transcript", "../run.json", "Book1.xls"},
-                                          "y\n");  // a file, not a terminal: never read
+    const ProgramResult result = folder.Run({"reduce", "--transcript", "../run.json", "Book1.xls"},
+                                            "y\n");  // a file, not a terminal: never read
 
-  EXPECT_EQ(result.exit_status, 2);
-  EXPECT_NE(result.err.find("pass --yes or --no"), std::string::npos) << result.err;
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(FolderContent(folder.Book()), files_before);
-  EXPECT_FALSE(fs::exists(folder.Book("../run.json")));
-  EXPECT_FALSE(fs::exists(folder.SettingsFile()));
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_NE(result.err.find("pass --yes or --no"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(FolderContent(folder.Book()), files_before);
+    EXPECT_FALSE(fs::exists(folder.Book("../run.json")));
+    EXPECT_FALSE(fs::exists(folder.SettingsFile()));
+  }
 }
 
 // The calls a completed run of the sample with excess formatting removal makes.
@@ -375,7 +427,7 @@ TEST(CorvaneProgramTest, InjectedFailureIsReportedByTheRunAndExitsWithOne) {
     const char* name;
     std::string injection;
     const char* report;
-    bool before_first_save;  // the workbook's file is not written yet
+    bool before_first_save;  // in the checks: the workbook's file and Excel's settings untouched
   } cases[] = {
       {"first call, defaults", "1",
        "Error Number : 1004\r\nApplication-defined or object-defined error", true},
@@ -391,8 +443,8 @@ TEST(CorvaneProgramTest, InjectedFailureIsReportedByTheRunAndExitsWithOne) {
     const std::string bytes_before = ReadFile(folder.Book("Bloated.xls"));
 
     const ProgramResult result =
-        folder.Run({"reduce", "--remove-excess-formatting", "--inject-failure", c.injection,
-                    "--transcript", "../run.json", "Bloated.xls"});
+        folder.Run({"reduce", "--remove-excess-formatting", "--reference-style", "r1c1",
+                    "--inject-failure", c.injection, "--transcript", "../run.json", "Bloated.xls"});
 
     EXPECT_EQ(result.exit_status, 1) << result.err;
     const json transcript = ReadTranscript(folder.Book("../run.json"));
@@ -403,8 +455,13 @@ TEST(CorvaneProgramTest, InjectedFailureIsReportedByTheRunAndExitsWithOne) {
     printed.replace(printed.find("\r\n"), 2, "\n");
     EXPECT_EQ(result.out, printed + "\n");
     EXPECT_EQ(transcript["dialogLoaded"], false);
-    EXPECT_EQ(transcript["statusBar"].back(), false);
-    EXPECT_EQ(transcript["settings"]["referenceStyle"], 1);
+    if (c.before_first_save) {
+      EXPECT_EQ(transcript["statusBar"], json::array());
+      EXPECT_EQ(transcript["settings"]["referenceStyle"], -4150);
+    } else {
+      EXPECT_EQ(transcript["statusBar"].back(), false);
+      EXPECT_EQ(transcript["settings"]["referenceStyle"], 1);
+    }
     EXPECT_GE(transcript["hostCalls"].get<int64_t>(), std::stoll(c.injection));
     // The user's data is safe in the file: untouched, or as the first save wrote it; the
     // run's temporary files are gone.

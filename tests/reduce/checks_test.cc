@@ -48,6 +48,9 @@ struct Refusal {
   std::vector<Answer> answers;
   std::vector<std::string> messages;
   bool size_line;
+  // The Trust Center's "Trust access to the VBA project object model", off by Excel's default.
+  bool vba_access_trusted = true;
+  sim::ExcelLanguage language = sim::ExcelLanguage::kEnglish;
 };
 
 void PrintTo(const Refusal& value, std::ostream* out) {
@@ -60,6 +63,8 @@ TEST_P(RefusalTest, ShowsItsMessageAndChangesNothing) {
   const Refusal& refusal = GetParam();
   SimRun run;
   for (Answer answer : refusal.answers) run.messages.Script(answer);
+  run.excel.SetVbaProjectAccessTrusted(refusal.vba_access_trusted);
+  run.excel.SetLanguage(refusal.language);
   switch (refusal.setup) {
     case Setup::kNone:
       break;
@@ -103,6 +108,10 @@ const std::string kProtected = "To reduce filesize unprotect workbook first.";
 const std::string kQuestion =
     "This workbook has password for open\\write. If you continue then your password will be "
     "lost. Do you want Continue to reduce file size?";
+const std::string kUntrusted =
+    "The VBA project of this workbook cannot be read, so it cannot be reduced. Allow it in "
+    "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
+    "to the VBA project object model\", then retry.";
 const std::string kPictureFound =
     "Can't proceeds as Picture\\s found in Header\\Footer.\r\n"
     "Select other workbooks not having picture in the header\\footer";
@@ -130,6 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {kLocked},
                 true},
+        Refusal{
+            "VbaProjectAccessNotTrusted", Setup::kOpen, Book(""), {}, {kUntrusted}, true, false},
+        Refusal{"VbaProjectAccessNotTrustedInAGermanExcel",
+                Setup::kOpen,
+                Book(R"(, "protectStructure": true, "openPassword": "secret")"),
+                {},
+                {kUntrusted},
+                true,
+                false,
+                sim::ExcelLanguage::kGerman},
         Refusal{"StructureProtected",
                 Setup::kOpen,
                 Book(R"(, "protectStructure": true)"),
@@ -192,6 +211,59 @@ TEST(SizeLine, IsWholeWithoutDecimalsAndUsesTheLocalesSeparator) {
     run.Open("Book1.xls", Padded(Book(R"(, "vbaProject": {"protection": 1})"), c.bytes));
     run.Run();
     EXPECT_EQ(run.dialog.label1, c.line);
+  }
+}
+
+}  // namespace
+}  // namespace corvane::reduce
+
+namespace corvane::reduce {
+namespace {
+
+// The question's text speaks of passwords "for open\write", and the first save drops both: it
+// comes for either password and the answer decides for both.
+TEST(PasswordQuestion, ComesForAnOpenOrAWritePasswordAndTheAnswerDecides) {
+  struct Case {
+    const char* name;
+    const char* open_password;
+    const char* write_password;
+    std::vector<platform::Answer> answers;
+    bool reduced;
+  };
+  const Case cases[] = {
+      {"open password, Yes", "o", "", {platform::Answer::kYes}, true},
+      {"open password, No", "o", "", {platform::Answer::kNo}, false},
+      {"write password, Yes", "", "w", {platform::Answer::kYes}, true},
+      {"write password, No", "", "w", {platform::Answer::kNo}, false},
+      {"both, Yes", "o", "w", {platform::Answer::kYes}, true},
+      {"both, No", "o", "w", {platform::Answer::kNo}, false},
+      {"neither: no question", "", "", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimRun run;
+    for (platform::Answer answer : c.answers) run.messages.Script(answer);
+    run.Open("Book1.xls", Book(std::string(R"(, "openPassword": ")") + c.open_password +
+                               R"(", "writePassword": ")" + c.write_password + "\""));
+    const auto files_before = run.folder.Contents();
+    run.Run();
+
+    const std::vector<std::string> messages = run.Messages();
+    ASSERT_EQ(messages.size(), c.answers.size() + (c.reduced ? 1 : 0));
+    if (!c.answers.empty()) {
+      EXPECT_EQ(messages[0], kQuestion);
+      EXPECT_EQ(run.messages.transcript()[0].buttons, platform::Buttons::kYesNo);
+    }
+    EXPECT_EQ(run.messages.unused_answers(), 0u);
+    EXPECT_TRUE(run.dialog.Closed());
+    const sim::WorkbookModel file = run.FileContent("Book1.xls");
+    if (c.reduced) {
+      EXPECT_EQ(messages.back().rfind("Book1.xls\n", 0), 0u) << messages.back();
+      EXPECT_EQ(file.open_password, "");
+      EXPECT_EQ(file.write_password, "");
+    } else {
+      EXPECT_EQ(run.folder.Contents(), files_before);
+    }
   }
 }
 

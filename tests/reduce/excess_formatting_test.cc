@@ -52,11 +52,14 @@ void PrintTo(const Case& value, std::ostream* out) {
   *out << value.name;
 }
 
-class ExcessFormattingTest : public testing::TestWithParam<Case> {};
+// Excel words "No cells were found." in its own language; the run must reach the same result
+// whatever the language.
+class ExcessFormattingTest : public testing::TestWithParam<std::tuple<Case, sim::ExcelLanguage>> {};
 
 TEST_P(ExcessFormattingTest, ClearsOnlyTheRowsBelowAllData) {
-  const Case& c = GetParam();
+  const Case& c = std::get<0>(GetParam());
   SimRun run;
+  run.excel.SetLanguage(std::get<1>(GetParam()));
   run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", c.cells, c.formats)}));
   const sim::WorkbookModel before = run.FileContent("Book1.xls");
   run.dialog.check1 = c.check1;
@@ -83,68 +86,79 @@ const std::string kIn = ".... in  Data";
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ExcessFormattingTest,
-    testing::Values(Case{"FiveUsedRowsAreNotExamined",
-                         Cells({Column("A", 1, 3, "1")}),
-                         Formats("A1:A5"),
-                         1,
-                         {},
-                         5},
-                    Case{"SixUsedRowsAreExamined",
-                         Cells({Column("A", 1, 3, "1")}),
-                         Formats("A1:A6"),
-                         1,
-                         {"Resetting last Row... 6" + kIn},
-                         3},
-                    Case{"FormattingDownTo5000",
-                         Cells({Column("A", 1, 100, "1")}),
-                         Formats("A1:Z5000"),
-                         1,
-                         {"Resetting last Row... 5000" + kIn},
-                         100},
-                    Case{"LastCellOneRowBelowTheData",
-                         Cells({Column("A", 1, 100, "1")}),
-                         Formats("A1:A101"),
-                         1,
-                         {"Resetting last Row... 101" + kIn},
-                         101},
-                    Case{"FormulasBelowTheConstants",
-                         Cells({Column("A", 1, 100, "1"), Column("B", 101, 120, "\"=A1\"")}),
-                         Formats("A1:B300"),
-                         1,
-                         {"Resetting last Row... 300" + kIn},
-                         120},
-                    Case{"TwoBlocksOfConstants",
-                         Cells({Column("A", 1, 500, "\"x\""), Column("C", 1, 3, "2")}),
-                         Formats("A1:C1000"),
-                         1,
-                         {"Resetting last Row... 1000" + kIn},
-                         500},
-                    Case{"EqualsSignInsideText",
-                         Cells({Column("A", 1, 24, "\"t\""), R"("A25": "a=b")",
-                                Column("A", 26, 50, "\"t\"")}),
-                         Formats("A1:A200"),
-                         1,
-                         {"Resetting last Row... 200" + kIn},
-                         50},
-                    Case{"FormattingOnly",
-                         Cells({}),
-                         Formats("A1:D10"),
-                         1,
-                         {"Resetting last Row... 10" + kIn},
-                         10},
-                    Case{"UntickedLeavesEverything",
-                         Cells({Column("A", 1, 100, "1")}),
-                         Formats("A1:Z5000"),
-                         0,
-                         {},
-                         5000},
-                    Case{"GreyLeavesEverything",
-                         Cells({Column("A", 1, 100, "1")}),
-                         Formats("A1:Z5000"),
-                         2,
-                         {},
-                         5000}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::Values(Case{"FiveUsedRowsAreNotExamined",
+                             Cells({Column("A", 1, 3, "1")}),
+                             Formats("A1:A5"),
+                             1,
+                             {},
+                             5},
+                        Case{"SixUsedRowsAreExamined",
+                             Cells({Column("A", 1, 3, "1")}),
+                             Formats("A1:A6"),
+                             1,
+                             {"Resetting last Row... 6" + kIn},
+                             3},
+                        Case{"FormattingDownTo5000",
+                             Cells({Column("A", 1, 100, "1")}),
+                             Formats("A1:Z5000"),
+                             1,
+                             {"Resetting last Row... 5000" + kIn},
+                             100},
+                        Case{"LastCellOneRowBelowTheData",
+                             Cells({Column("A", 1, 100, "1")}),
+                             Formats("A1:A101"),
+                             1,
+                             {"Resetting last Row... 101" + kIn},
+                             101},
+                        Case{"FormulasBelowTheConstants",
+                             Cells({Column("A", 1, 100, "1"), Column("B", 101, 120, "\"=A1\"")}),
+                             Formats("A1:B300"),
+                             1,
+                             {"Resetting last Row... 300" + kIn},
+                             120},
+                        Case{"TwoBlocksOfConstants",
+                             Cells({Column("A", 1, 500, "\"x\""), Column("C", 1, 3, "2")}),
+                             Formats("A1:C1000"),
+                             1,
+                             {"Resetting last Row... 1000" + kIn},
+                             500},
+                        Case{"EqualsSignInsideText",
+                             Cells({Column("A", 1, 24, "\"t\""), R"("A25": "a=b")",
+                                    Column("A", 26, 50, "\"t\"")}),
+                             Formats("A1:A200"),
+                             1,
+                             {"Resetting last Row... 200" + kIn},
+                             50},
+                        Case{"FormulasOnly",
+                             Cells({Column("B", 1, 40, "\"=1+1\"")}),
+                             Formats("A1:B300"),
+                             1,
+                             {"Resetting last Row... 300" + kIn},
+                             40},
+                        Case{"FormattingOnly",
+                             Cells({}),
+                             Formats("A1:D10"),
+                             1,
+                             {"Resetting last Row... 10" + kIn},
+                             10},
+                        Case{"UntickedLeavesEverything",
+                             Cells({Column("A", 1, 100, "1")}),
+                             Formats("A1:Z5000"),
+                             0,
+                             {},
+                             5000},
+                        Case{"GreyLeavesEverything",
+                             Cells({Column("A", 1, 100, "1")}),
+                             Formats("A1:Z5000"),
+                             2,
+                             {},
+                             5000}),
+        testing::Values(sim::ExcelLanguage::kEnglish, sim::ExcelLanguage::kGerman)),
+    [](const testing::TestParamInfo<ExcessFormattingTest::ParamType>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == sim::ExcelLanguage::kGerman ? "_German" : "_English");
+    });
 
 TEST(ExcessFormatting, VisitsWorksheetsOnlyInOrder) {
   SimRun run;
@@ -195,6 +209,54 @@ TEST(ExcessFormatting, LeavesAWorksheetAloneWhenAMeasurementFails) {
     const sim::WorkbookModel after = run.FileContent("Book1.xls");
     EXPECT_EQ(LastFormattedRow(after.sheets[0]), 5000);
     EXPECT_EQ(after.sheets[0].cells.CellCount(), 120u);
+  }
+}
+
+}  // namespace
+}  // namespace corvane::reduce
+
+namespace corvane::reduce {
+namespace {
+
+// Excel answers 1004 for other refusals of a lookup too ("Selection is too large."), and a
+// refusal may come worded like "no cells" in any language: a lookup that fails counts as
+// finding nothing only when no data lies below what the other lookup found.
+TEST(ExcessFormatting, ALookupRefusedWhileDataLiesBelowLeavesTheWorksheetAlone) {
+  struct Case {
+    const char* name;
+    const char* lookup;  // the call that fails
+    std::string cells;
+  };
+  const Case cases[] = {
+      {"constants below the formulas", "Call SpecialCells(2, 23)",
+       Cells({Column("A", 1, 200, "1"), Column("B", 1, 20, "\"=A1\"")})},
+      {"formulas below the constants", "Call SpecialCells(-4123, 23)",
+       Cells({Column("A", 1, 20, "1"), Column("B", 1, 200, "\"=A1\"")})},
+  };
+  for (const Case& c : cases) {
+    for (const char* description : {"No cells were found.", "Selection is too large."}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + description);
+      const std::string book =
+          WorkbookJson({WorksheetJson("Data", "Sheet1", c.cells, Formats("A1:B5000"))});
+      SimRun dry;
+      dry.Open("Book1.xls", book);
+      dry.dialog.check1 = 1;
+      dry.logging = true;
+      dry.Run();
+      const std::size_t position = dry.log.Find(c.lookup);
+      ASSERT_GT(position, 0u);
+
+      SimRun run;
+      run.Open("Book1.xls", book);
+      run.dialog.check1 = 1;
+      run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, description);
+      run.Run();
+      ASSERT_EQ(run.Messages().size(), 1u);
+      EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+      const sim::WorkbookModel after = run.FileContent("Book1.xls");
+      EXPECT_EQ(LastFormattedRow(after.sheets[0]), 5000);
+      EXPECT_EQ(after.sheets[0].cells.CellCount(), 220u);
+    }
   }
 }
 

@@ -115,6 +115,82 @@ TEST(Range, SpecialCellsWithNothingToFindFails) {
   }
 }
 
+// Excel words its errors in its own language; the number stays.
+TEST(Range, SpecialCellsSaysNoCellsInExcelsLanguage) {
+  struct Case {
+    ExcelLanguage language;
+    const char* error;
+  };
+  const Case cases[] = {{ExcelLanguage::kEnglish, "1004 No cells were found."},
+                        {ExcelLanguage::kGerman, "1004 Keine Zellen gefunden."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    SheetFixture f(R"({"A1": "=1+1"})");
+    f.excel.SetLanguage(c.language);
+    EXPECT_EQ(ErrorOf([&] { f.sheet.Cells().SpecialCells(host::xlCellTypeConstants, 23); }),
+              c.error);
+  }
+}
+
+// Find("*", After:=A1, LookIn:=xlFormulas, SearchOrder, SearchDirection:=xlPrevious): the
+// search wraps from A1 to the end, so the first cell found is the last one holding anything.
+TEST(Range, FindBackwardsWithAWildcardFindsTheLastCellHoldingAnything) {
+  struct Case {
+    const char* label;
+    std::string cells;
+    int32_t order;
+    std::array<int32_t, 2> found;  // row, column; {0, 0}: Nothing
+  };
+  const Case cases[] = {
+      {"by rows: the lowest row, its rightmost cell",
+       R"({"A1": 1, "C40": "x", "B40": 2, "D7": 3})",
+       host::xlByRows,
+       {40, 3}},
+      {"a formula counts", R"({"A1": 1, "A90": "=A1"})", host::xlByRows, {90, 1}},
+      {"only A1, found last", R"({"A1": "x"})", host::xlByRows, {1, 1}},
+      {"nothing", "{}", host::xlByRows, {0, 0}},
+      {"by columns: the rightmost column, its lowest cell",
+       R"({"A90": 1, "C2": "x", "C5": 2})",
+       host::xlByColumns,
+       {5, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SheetFixture f(c.cells, R"(["A1:E200"])");
+    Range cells = f.sheet.Cells();
+    Range found = cells.Find("*", cells.Item(1, 1), host::xlFormulas, host::xlPart, c.order,
+                             host::xlPrevious, false);
+    if (c.found[0] == 0) {
+      EXPECT_TRUE(found.IsNothing());
+      continue;
+    }
+    ASSERT_FALSE(found.IsNothing());
+    EXPECT_EQ(found.Row(), c.found[0]);
+    EXPECT_EQ(Get(found.object(), "Column").ToLong(), c.found[1]);
+  }
+}
+
+// Find's What is a pattern: "*" and "?" stand for characters unless "~" takes them as they are.
+TEST(Range, FindReadsWildcardsAsExcelDoes) {
+  struct Case {
+    const char* what;
+    int32_t look_at;
+    int32_t found_row;  // 0: Nothing
+  };
+  SheetFixture f(R"j({"A2": "total 12", "A3": "a*b", "A4": "ab", "A5": "=SUM(A1)"})j");
+  const Case cases[] = {
+      {"t?tal", host::xlPart, 2}, {"a~*b", host::xlPart, 3}, {"a*b", host::xlWhole, 3},
+      {"ab", host::xlWhole, 4},   {"=s*(", host::xlPart, 5}, {"x*", host::xlWhole, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Range cells = f.sheet.Cells();
+    Range found = cells.Find(c.what, cells.Item(1, 1), host::xlFormulas, c.look_at, host::xlByRows,
+                             host::xlNext, false);
+    EXPECT_EQ(found.IsNothing() ? 0 : found.Row(), c.found_row);
+  }
+}
+
 TEST(Range, FindLooksForTextInFormulasAndConstants) {
   struct Case {
     const char* label;

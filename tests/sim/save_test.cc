@@ -21,16 +21,22 @@ const std::string kBook = WorkbookText(R"([{"name": "Data", "cells": {"A1": 1}}]
 TEST(SaveAs, GivesANameWithoutExtensionTheWorkbooksOwnFormatAndRenamesTheWorkbook) {
   struct Case {
     const char* opened;  // nullptr: a new workbook never saved
+    const char* saved_as;
     const char* saved;
     int32_t rows;
   } cases[] = {
-      {"Book1.xls", "xlDummy.xls", 65536},
-      {"Book1.xlsx", "xlDummy.xlsx", 1048576},
-      {"Book1.xlsm", "xlDummy.xlsm", 1048576},
-      {nullptr, "xlDummy.xls", 65536},
+      {"Book1.xls", "xlDummy", "xlDummy.xls", 65536},
+      {"Book1.xlsx", "xlDummy", "xlDummy.xlsx", 1048576},
+      {"Book1.xlsm", "xlDummy", "xlDummy.xlsm", 1048576},
+      {nullptr, "xlDummy", "xlDummy.xls", 65536},
+      // A name ending in a dot has no extension either.
+      {"Book1.xlsm", "xlDummy.", "xlDummy.xlsm", 1048576},
+      // A workbook whose own file has no extension is saved in the default format.
+      {"Report", "Report", "Report.xls", 65536},
+      {"Report.", "Report.", "Report.xls", 65536},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.opened ? c.opened : "never saved");
+    SCOPED_TRACE(std::string(c.opened ? c.opened : "never saved") + " as " + c.saved_as);
     ScratchFolder folder;
     Excel excel;
     host::Workbook workbook;
@@ -41,13 +47,15 @@ TEST(SaveAs, GivesANameWithoutExtensionTheWorkbooksOwnFormatAndRenamesTheWorkboo
       workbook = host::Workbook(excel.NewWorkbookFromJson(kBook));
     }
 
-    workbook.SaveAs(folder.HostFile("xlDummy"));
+    workbook.SaveAs(folder.HostFile(c.saved_as));
 
     EXPECT_EQ(workbook.Name(), c.saved);
     EXPECT_EQ(workbook.FullName(), folder.HostFile(c.saved));
     EXPECT_EQ(workbook.Path(), folder.host_path());
     EXPECT_TRUE(std::filesystem::exists(folder.Native(c.saved)));
-    EXPECT_FALSE(std::filesystem::exists(folder.Native("xlDummy")));
+    if (c.opened == nullptr || c.saved_as != std::string(c.opened)) {
+      EXPECT_FALSE(std::filesystem::exists(folder.Native(c.saved_as)));
+    }
     EXPECT_EQ(App(excel).ActiveWorkbook().Name(), c.saved);
     EXPECT_EQ(ReadWorkbookFile(folder.HostFile(c.saved)).sheets[0].cells.Get(1, 1)->number, 1);
     EXPECT_EQ(workbook.GetWorksheets().All()[0].Rows().Count(), c.rows);

@@ -135,6 +135,33 @@ TEST(VBProject, TheEditorsMainWindowCanBeHidden) {
   EXPECT_EQ(app.GetVBE().MainWindow().TypeName(), "Window");
 }
 
+// With the Trust Center's "Trust access to the VBA project object model" off, Excel's default,
+// neither way into the project model answers; every other member of the workbook still does.
+TEST(VBProject, UntrustedAccessRefusesTheProjectAndTheEditorInExcelsLanguage) {
+  struct Case {
+    ExcelLanguage language;
+    const char* error;
+  };
+  const Case cases[] = {
+      {ExcelLanguage::kEnglish, "1004 Programmatic access to Visual Basic Project is not trusted"},
+      {ExcelLanguage::kGerman,
+       "1004 Der programmatische Zugriff auf das Visual Basic-Projekt ist nicht sicher."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    Excel excel;
+    host::Application app(excel.Application());
+    host::Workbook workbook(excel.NewWorkbookFromJson(kProject));
+    excel.SetLanguage(c.language);
+    excel.SetVbaProjectAccessTrusted(false);
+    EXPECT_EQ(testing::ErrorOf([&] { workbook.GetVBProject(); }), c.error);
+    EXPECT_EQ(testing::ErrorOf([&] { app.GetVBE(); }), c.error);
+    EXPECT_FALSE(workbook.HasPassword());
+    excel.SetVbaProjectAccessTrusted(true);
+    EXPECT_EQ(workbook.GetVBProject().Protection(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::sim
 
