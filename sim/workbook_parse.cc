@@ -117,6 +117,15 @@ CellValue ParseCell(const json& value, const std::string& path) {
   }
 }
 
+// The first key of cells other than `other` that names the cell at rect.
+std::string KeyNaming(const json& cells, const std::string& other, const Rect& rect,
+                      SheetLimits limits) {
+  for (const auto& [address, value] : cells.items())
+    if (address != other && ParseRangeAddress(address, limits.rows, limits.columns) == rect)
+      return address;
+  return other;
+}
+
 void ParseCells(const json& sheet, const std::string& path, SheetLimits limits, SheetModel& out) {
   const json* cells = Field(sheet, "cells");
   const json* formats = Field(sheet, "formats");
@@ -132,6 +141,11 @@ void ParseCells(const json& sheet, const std::string& path, SheetLimits limits, 
       std::optional<Rect> rect = ParseRangeAddress(address, limits.rows, limits.columns);
       if (!rect || rect->Rows() != 1 || rect->Columns() != 1)
         Fail(cell_path, "not a cell address within " + CellAddress(limits.rows, limits.columns));
+      // Addresses ignore case, so "A1" and "a1" are two keys of the file for one cell: keeping
+      // either would lose the other's value without a word.
+      if (out.cells.Get(rect->top, rect->left) != nullptr)
+        Fail(cell_path, "the cell addresses \"" + KeyNaming(*cells, address, *rect, limits) +
+                            "\" and \"" + address + "\" name the same cell");
       out.cells.Set(rect->top, rect->left, ParseCell(value, cell_path));
     }
   }

@@ -73,6 +73,10 @@ std::vector<DamagedFile> DamagedFiles() {
        "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": \"S\", "
        "\"cells\": {\"IW1\": 1}}]}",
        "not a cell address"},
+      {"CaseDuplicateCellAddresses",
+       "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": \"S\", "
+       "\"cells\": {\"b7\": \"kept?\", \"B7\": 1}}]}",
+       "the cell addresses \"B7\" and \"b7\" name the same cell"},
   };
 }
 

@@ -164,6 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "at sheets[0].cells.1A"},
         DamagedCase{"row beyond xls", WorkbookText(R"([{"name": "A", "cells": {"A65537": 1}}])"),
                     "at sheets[0].cells.A65537"},
+        DamagedCase{"case duplicate address",
+                    WorkbookText(R"([{"name": "A", "cells": {"A1": 1, "a1": 2}}])"),
+                    "the cell addresses \"A1\" and \"a1\" name the same cell at "
+                    "sheets[0].cells.a1"},
         DamagedCase{"cell of null", WorkbookText(R"([{"name": "A", "cells": {"B2": null}}])"),
                     "at sheets[0].cells.B2"},
         DamagedCase{"unknown error value",
