@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "sim/atomic_save.h"
 #include "sim/workbook_model.h"
 
 namespace corvane::sim {
@@ -34,12 +35,8 @@ std::string WorkbookJson(const WorkbookModel& model);
 // Reads a workbook file without an Application (for checks in tests). Throws
 // host::AutomationError 1004 naming the file and what is wrong, as Workbooks.Open does.
 WorkbookModel ReadWorkbookFile(const std::string& host_file_name);
-// Writes the file through a temporary file in the same folder, so a failed write never leaves a
-// half-written file; throws host::AutomationError 1004 when the file cannot be written.
+// Writes the file as WriteFileAtomically does; throws host::AutomationError 1004 when the file
+// cannot be written.
 void WriteWorkbookFile(const WorkbookModel& model, const std::string& host_file_name);
-// backup_host_file_name, when not empty, receives the previous file of that name first (Excel's
-// "create backup" option); a failure leaves both files as they were.
-void WriteFileAtomically(const std::string& host_file_name, const std::string& content,
-                         const std::string& backup_host_file_name = "");
 
 }  // namespace corvane::sim
