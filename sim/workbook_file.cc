@@ -35,6 +35,11 @@ WorkbookModel ReadWorkbookFile(const std::string& host_file_name) {
                                 "Excel cannot access '" + host_file_name + "'.");
   try {
     return ParseWorkbookJson(text, LimitsForFileName(host_file_name));
+  } catch (const WorkbookTooLargeError& too_large) {
+    throw host::AutomationError(host::kErrApplicationDefined,
+                                "Excel cannot open the file '" + host_file_name +
+                                    "': it claims more than one file may: " + too_large.what() +
+                                    ".");
   } catch (const WorkbookFormatError& format_error) {
     FailToOpen(host_file_name, format_error.what());
   }

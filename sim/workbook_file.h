@@ -18,6 +18,20 @@ class WorkbookFormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file that would make the sim hold or write far more than it carries: what() says what
+// and where. Formatting and compiled code are the parts a few bytes of a file can claim
+// without carrying them; everything else a file holds, it carries.
+class WorkbookTooLargeError : public WorkbookFormatError {
+ public:
+  using WorkbookFormatError::WorkbookFormatError;
+};
+
+// What one file may claim in all, over all its sheets and modules: formatted row records (a
+// formatted row counts once per column span, as the file records it; two sheets formatted
+// over all 1,048,576 rows, or 32 ".xls" sheets over all 65,536), and bytes of compiled code.
+inline constexpr int64_t kMaxFormatRecordsPerFile = int64_t{1} << 21;
+inline constexpr int64_t kMaxCompiledBytesPerFile = int64_t{64} << 20;
+
 // The row and column limits a file must respect: Excel's compatibility mode for ".xls".
 struct SheetLimits {
   int32_t rows = kMaxRows;

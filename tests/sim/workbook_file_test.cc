@@ -209,3 +209,76 @@ TEST(WorkbookFile, RowLimitFollowsTheExtension) {
 
 }  // namespace
 }  // namespace corvane::sim
+
+namespace corvane::sim {
+namespace {
+
+std::string SheetsClaiming(int sheets, const std::string& formats) {
+  std::string text = "[";
+  for (int i = 1; i <= sheets; ++i)
+    text += std::string(i > 1 ? ", " : "") + R"({"name": "S)" + std::to_string(i) +
+            R"(", "formats": )" + formats + "}";
+  return text + "]";
+}
+
+TEST(WorkbookFile, WhatAFileMayClaimWithoutCarryingItIsBounded) {
+  struct Case {
+    const char* label;
+    std::string text;
+    const char* refused_at;  // nullptr: read
+  };
+  std::string alternate_columns = "[";
+  for (int column = 1; column <= 5; column += 2)
+    alternate_columns += std::string(column > 1 ? ", " : "") + "\"" +
+                         std::string(1, 'A' + column - 1) +
+                         "1:" + std::string(1, 'A' + column - 1) + "1048576\"";
+  alternate_columns += "]";
+  const std::string module = R"({"name": "M1", "compiledBytes": 41943040})";
+  const Case cases[] = {
+      {"two sheets over the whole grid", WorkbookText(SheetsClaiming(2, R"(["A1:XFD1048576"])")),
+       nullptr},
+      {"a third sheet over the whole grid", WorkbookText(SheetsClaiming(3, R"(["A1:XFD1048576"])")),
+       "sheets[2].formats[0]"},
+      {"three column spans over every row", WorkbookText(SheetsClaiming(1, alternate_columns)),
+       "sheets[0].formats[2]"},
+      {"two modules of 40 MiB compiled code",
+       WorkbookText(R"([{"name": "A"}])", "[]",
+                    R"("vbaProject": {"modules": [)" + module + ", " +
+                        R"({"name": "M2", "compiledBytes": 41943040}]}, )"),
+       "vbaProject.modules[1].compiledBytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.refused_at == nullptr) {
+      EXPECT_EQ(ParseWorkbookJson(c.text).sheets[1].cells.FormatRecordCount(), int64_t{1} << 20);
+      continue;
+    }
+    try {
+      ParseWorkbookJson(c.text);
+      ADD_FAILURE() << "read";
+    } catch (const WorkbookTooLargeError& refused) {
+      EXPECT_NE(std::string(refused.what()).find(std::string("at ") + c.refused_at),
+                std::string::npos)
+          << refused.what();
+    }
+  }
+
+  // Workbooks.Open names the file and what it claims.
+  ScratchFolder folder;
+  folder.Write("Claims.xlsx", cases[1].text);
+  Excel excel;
+  try {
+    excel.OpenWorkbook(folder.HostFile("Claims.xlsx"));
+    ADD_FAILURE() << "opened";
+  } catch (const host::AutomationError& error) {
+    EXPECT_EQ(error.Number(), 1004);
+    EXPECT_EQ(error.Description(),
+              "Excel cannot open the file '" + folder.HostFile("Claims.xlsx") +
+                  "': it claims more than one file may: the formatting comes to more than 2097152 "
+                  "row records (formatted rows times their column spans) at sheets[2].formats[0].");
+  }
+  EXPECT_TRUE(excel.OpenWorkbookNames().empty());
+}
+
+}  // namespace
+}  // namespace corvane::sim
