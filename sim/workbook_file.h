@@ -27,9 +27,9 @@ class WorkbookTooLargeError : public WorkbookFormatError {
 };
 
 // What one file may claim in all, over all its sheets and modules: formatted row records (a
-// formatted row counts once per column span, as the file records it; two sheets formatted
-// over all 1,048,576 rows, or 32 ".xls" sheets over all 65,536), and bytes of compiled code.
-inline constexpr int64_t kMaxFormatRecordsPerFile = int64_t{1} << 21;
+// formatted row counts once per column span, as the file records it; one sheet formatted over
+// all 1,048,576 rows, or 16 ".xls" sheets over all 65,536), and bytes of compiled code.
+inline constexpr int64_t kMaxFormatRecordsPerFile = int64_t{1} << 20;
 inline constexpr int64_t kMaxCompiledBytesPerFile = int64_t{64} << 20;
 
 // The row and column limits a file must respect: Excel's compatibility mode for ".xls".

@@ -120,25 +120,37 @@ void ExpectOldOrNew(const RunFolder& folder, const SaveCase& c, const std::strin
 
 class AtomicSave : public testing::TestWithParam<SaveCase> {};
 
+// The save without faults: the steps it takes, each with the arrivals at it before (the
+// copied backup creates, writes and syncs a file of its own too), and the new content.
+struct Reference {
+  std::vector<Fault> steps;
+  std::string new_content;
+};
+
+Reference ReferenceSave(const SaveCase& c, sim::SaveStepFault::Kind kind) {
+  RunFolder folder;
+  Prepare(folder, c);
+  Reference reference;
+  std::map<sim::SaveStep, int> arrivals;
+  for (sim::SaveStep step : Save(folder, c, std::nullopt))
+    reference.steps.push_back({step, arrivals[step]++, kind});
+  reference.new_content = folder.Read(kBook);
+  EXPECT_NE(reference.new_content, OldContent(c.backup));
+  ExpectOldOrNew(folder, c, reference.new_content, true, false);
+  if (c.backup && c.existing) {
+    EXPECT_EQ(folder.Read(kBackup), OldContent(c.backup));
+  }
+  return reference;
+}
+
 TEST_P(AtomicSave, EveryStepFailingLeavesTheOldFileOrTheNewUnderItsName) {
   const SaveCase& c = GetParam();
-  std::string new_content;
-  std::vector<sim::SaveStep> steps;
-  {
-    RunFolder folder;
-    Prepare(folder, c);
-    steps = Save(folder, c, std::nullopt);
-    new_content = folder.Read(kBook);
-    ASSERT_NE(new_content, OldContent(c.backup));
-    ExpectOldOrNew(folder, c, new_content, true, false);
-    if (c.backup && c.existing) {
-      EXPECT_EQ(folder.Read(kBackup), OldContent(c.backup));
-    }
-  }
-  ASSERT_GE(steps.size(), 5u);
-  std::map<sim::SaveStep, int> arrivals;
-  for (sim::SaveStep step : steps) {
-    const Fault fault{step, arrivals[step]++, sim::SaveStepFault::Kind::kFail};
+  const Reference reference = ReferenceSave(c, sim::SaveStepFault::Kind::kFail);
+  const std::string& new_content = reference.new_content;
+  ASSERT_GE(reference.steps.size(), 5u);
+  RecordProperty("faulted_saves", static_cast<int>(reference.steps.size()));
+  for (const Fault& fault : reference.steps) {
+    const sim::SaveStep step = fault.step;
     const std::string trace = FaultName(fault);
     SCOPED_TRACE(trace);
     RunFolder folder;
@@ -166,17 +178,9 @@ TEST_P(AtomicSave, EveryStepFailingLeavesTheOldFileOrTheNewUnderItsName) {
 
 TEST_P(AtomicSave, AProcessKilledBeforeAnyStepLeavesTheOldFileOrTheNewUnderItsName) {
   const SaveCase& c = GetParam();
-  std::string new_content;
-  std::vector<sim::SaveStep> steps;
-  {
-    RunFolder folder;
-    Prepare(folder, c);
-    steps = Save(folder, c, std::nullopt);
-    new_content = folder.Read(kBook);
-  }
-  std::map<sim::SaveStep, int> arrivals;
-  for (sim::SaveStep step : steps) {
-    const Fault fault{step, arrivals[step]++, sim::SaveStepFault::Kind::kKill};
+  const Reference reference = ReferenceSave(c, sim::SaveStepFault::Kind::kKill);
+  const std::string& new_content = reference.new_content;
+  for (const Fault& fault : reference.steps) {
     const std::string trace = FaultName(fault);
     SCOPED_TRACE(trace);
     RunFolder folder;

@@ -84,7 +84,7 @@ std::vector<DamagedFile> DamagedFiles() {
              return sheets;
            }() +
            "]}",
-       "it claims more than one file may: the formatting comes to more than 2097152 row "
+       "it claims more than one file may: the formatting comes to more than 1048576 row "
        "records"},
       {"CaseDuplicateCellAddresses",
        "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": \"S\", "

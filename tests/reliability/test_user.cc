@@ -7,22 +7,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/reliability/run_folder.h"
 
 namespace corvane::reliability {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 int WaitFor(pid_t child) {
   int status = 0;
@@ -50,7 +43,7 @@ std::pair<int, std::string> RunTool(const std::vector<std::string>& argv) {
       ::execv(args[0], args.data());
       ::_exit(127);
     }
-    result = {WaitFor(child), ReadAll(said)};
+    result = {WaitFor(child), ReadWholeFile(said)};
     // "cannot lock /etc/passwd; try again later": another process is changing users.
     if (result.first == 0 || result.second.find("lock") == std::string::npos) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -119,8 +112,8 @@ ProgramRun RunProgramAs(const TestUser* user, const std::vector<std::string>& ar
   }
   ProgramRun run;
   run.exit_status = WaitFor(child);
-  run.out = ReadAll(out);
-  run.err = ReadAll(err);
+  run.out = ReadWholeFile(out);
+  run.err = ReadWholeFile(err);
   return run;
 }
 

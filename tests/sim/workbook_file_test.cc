@@ -227,20 +227,15 @@ TEST(WorkbookFile, WhatAFileMayClaimWithoutCarryingItIsBounded) {
     std::string text;
     const char* refused_at;  // nullptr: read
   };
-  std::string alternate_columns = "[";
-  for (int column = 1; column <= 5; column += 2)
-    alternate_columns += std::string(column > 1 ? ", " : "") + "\"" +
-                         std::string(1, 'A' + column - 1) +
-                         "1:" + std::string(1, 'A' + column - 1) + "1048576\"";
-  alternate_columns += "]";
   const std::string module = R"({"name": "M1", "compiledBytes": 41943040})";
   const Case cases[] = {
-      {"two sheets over the whole grid", WorkbookText(SheetsClaiming(2, R"(["A1:XFD1048576"])")),
+      {"a sheet over the whole grid", WorkbookText(SheetsClaiming(1, R"(["A1:XFD1048576"])")),
        nullptr},
-      {"a third sheet over the whole grid", WorkbookText(SheetsClaiming(3, R"(["A1:XFD1048576"])")),
-       "sheets[2].formats[0]"},
-      {"three column spans over every row", WorkbookText(SheetsClaiming(1, alternate_columns)),
-       "sheets[0].formats[2]"},
+      {"a second sheet over the whole grid",
+       WorkbookText(SheetsClaiming(2, R"(["A1:XFD1048576"])")), "sheets[1].formats[0]"},
+      {"two column spans over every row",
+       WorkbookText(SheetsClaiming(1, R"(["A1:A1048576", "C1:C1048576"])")),
+       "sheets[0].formats[1]"},
       {"two modules of 40 MiB compiled code",
        WorkbookText(R"([{"name": "A"}])", "[]",
                     R"("vbaProject": {"modules": [)" + module + ", " +
@@ -250,7 +245,7 @@ TEST(WorkbookFile, WhatAFileMayClaimWithoutCarryingItIsBounded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     if (c.refused_at == nullptr) {
-      EXPECT_EQ(ParseWorkbookJson(c.text).sheets[1].cells.FormatRecordCount(), int64_t{1} << 20);
+      EXPECT_EQ(ParseWorkbookJson(c.text).sheets[0].cells.FormatRecordCount(), kMaxRows);
       continue;
     }
     try {
@@ -274,8 +269,8 @@ TEST(WorkbookFile, WhatAFileMayClaimWithoutCarryingItIsBounded) {
     EXPECT_EQ(error.Number(), 1004);
     EXPECT_EQ(error.Description(),
               "Excel cannot open the file '" + folder.HostFile("Claims.xlsx") +
-                  "': it claims more than one file may: the formatting comes to more than 2097152 "
-                  "row records (formatted rows times their column spans) at sheets[2].formats[0].");
+                  "': it claims more than one file may: the formatting comes to more than 1048576 "
+                  "row records (formatted rows times their column spans) at sheets[1].formats[0].");
   }
   EXPECT_TRUE(excel.OpenWorkbookNames().empty());
 }
