@@ -44,6 +44,7 @@ std::string TemporaryFileName() {
 // The Windows build serves the sim to the DLL's tests under Wine: the same steps through the
 // C runtime, without owners, links or folder syncs.
 constexpr int kCreateFlags = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY;
+constexpr int kReadFlags = _O_RDONLY | _O_BINARY;
 int OpenFile(const fs::path& path, int flags, int mode) {
   return ::_wopen(path.c_str(), flags, mode);
 }
@@ -81,6 +82,7 @@ void RemoveFile(const fs::path& path) {
 }
 #else
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
 int OpenFile(const fs::path& path, int flags, int mode) {
   return ::open(path.c_str(), flags, mode);
 }
@@ -171,7 +173,7 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// Creates a new file of the save's own beside `beside` (a name no other file has).
+// Creates the file, which must not exist yet: no other file is ever written through.
 bool CreateOwnFile(OwnFile& file) {
   return Run(SaveStep::kCreateTemporary,
              [&] { return file.fd() = OpenFile(file.path(), kCreateFlags, 0666); });
@@ -181,9 +183,8 @@ bool CreateOwnFile(OwnFile& file) {
 bool FillOwnFile(OwnFile& file, std::string_view content, const struct stat* old) {
   if (!CreateOwnFile(file)) return false;
   if (old != nullptr) {
-    if (!Run(SaveStep::kKeepOwner, [&] { return KeepOwner(file.fd(), *old); })) {
-      // Not a reason to refuse the save: the process could not have set the owner anyway.
-    }
+    // A refused owner is no reason to refuse the save: the file stays the process's own.
+    (void)Run(SaveStep::kKeepOwner, [&] { return KeepOwner(file.fd(), *old); });
     if (!Run(SaveStep::kKeepMode, [&] { return KeepMode(file.fd(), *old); })) return false;
   }
   return Run(SaveStep::kWriteTemporary, [&] { return WriteAll(file.fd(), content); }) &&
@@ -192,13 +193,7 @@ bool FillOwnFile(OwnFile& file, std::string_view content, const struct stat* old
 }
 
 bool ReadWhole(const fs::path& path, std::string& content) {
-  const int fd = OpenFile(path,
-                          O_RDONLY
-#ifdef _WIN32
-                              | _O_BINARY
-#endif
-                          ,
-                          0);
+  const int fd = OpenFile(path, kReadFlags, 0);
   if (fd < 0) return false;
   char buffer[1 << 16];
   for (;;) {
