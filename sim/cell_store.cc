@@ -205,9 +205,23 @@ void CellStore::ChangeRows(int32_t top, int32_t bottom, Change change) {
   if (bottom < kMaxRows) JoinAt(bottom + 1);
 }
 
+bool CellStore::AppendToRow(int32_t row, Span span) {
+  auto it = formats_.find(row);
+  if (it == formats_.end() || it->second.last_row != row ||
+      it->second.spans.back().right + 1 >= span.left)
+    return false;
+  CountBlock(row, it->second, -1);
+  it->second.spans.push_back(span);
+  CountBlock(row, it->second, 1);
+  JoinAt(row);
+  if (row < kMaxRows) JoinAt(row + 1);
+  return true;
+}
+
 void CellStore::AddFormat(const Rect& rect) {
   last_row_ = std::max(last_row_, rect.bottom);
   last_column_ = std::max(last_column_, rect.right);
+  if (rect.top == rect.bottom && AppendToRow(rect.top, {rect.left, rect.right})) return;
   ChangeRows(rect.top, rect.bottom, [&](const std::vector<Span>& spans) {
     return Merge(spans, {rect.left, rect.right});
   });

@@ -152,6 +152,10 @@ class CellStore {
   // up alike are joined again.
   template <typename Change>
   void ChangeRows(int32_t top, int32_t bottom, Change change);
+  // A file lists a row's spans left to right, a record each: a span right of every span of a
+  // row that is a block of its own goes on its end in place, so reading a row of k spans takes
+  // k steps, not k * k. False when the span does not fit that way.
+  bool AppendToRow(int32_t row, Span span);
   // Makes row the first of a block when a block runs through it.
   void SplitAt(int32_t row);
   // Joins the blocks around row (the one ending before it and the one starting at it).

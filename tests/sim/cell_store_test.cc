@@ -107,7 +107,9 @@ TEST(CellStoreFormatting, AgreesWithARowByRowModelThroughRandomChanges) {
     RowByRow model;
     for (int step = 0; step < 25; ++step) {
       const int32_t r1 = pick(kRows), r2 = pick(kRows), c1 = pick(kColumns), c2 = pick(kColumns);
-      const Rect rect{std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+      Rect rect{std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+      // Often one row, as a file Excel wrote records formatting.
+      if (pick(3) == 1) rect.bottom = rect.top;
       switch (pick(4)) {
         case 1:
         case 2:
@@ -144,7 +146,18 @@ TEST(CellStoreFormatting, AWholeGridIsOneBlockHoweverItArrives) {
   EXPECT_EQ(claimed.FormatRecordCount(), kMaxRows);
   EXPECT_EQ(claimed.UsedRect(), (Rect{1, 1, kMaxRows, kMaxColumns}));
 
-  // Row by row, as a file Excel wrote records it, it is the same one block.
+  // Row by row, as a file Excel wrote records it, it is the same one block; so are rows of
+  // many spans each, listed left to right.
+  CellStore striped_by_rows, striped_at_once;
+  for (int32_t column = 1; column <= kMaxColumnsXls; column += 2)
+    striped_at_once.AddFormat({1, column, 100, column});
+  for (int32_t row = 1; row <= 100; ++row)
+    for (int32_t column = 1; column <= kMaxColumnsXls; column += 2)
+      striped_by_rows.AddFormat({row, column, row, column});
+  EXPECT_EQ(striped_by_rows.FormattedBlocks().size(), 1u);
+  EXPECT_TRUE(striped_by_rows == striped_at_once);
+  EXPECT_EQ(striped_by_rows.FormatRecordCount(), 100 * kMaxColumnsXls / 2);
+
   CellStore by_rows;
   for (int32_t row = 1; row <= kMaxRowsXls; ++row) by_rows.AddFormat({row, 1, row, 8});
   CellStore at_once;
