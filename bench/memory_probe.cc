@@ -4,6 +4,9 @@
 //
 //   memory_probe --header              the header of the table the rows below make
 //   memory_probe FAMILY SIZE           one row: sheets, names, components, formatted_rows, cells
+//   memory_probe claimed_range SHEETS  a small file whose every sheet claims the whole ".xls"
+//                                      grid as formatted; its items are the formatted rows
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,13 +37,25 @@ namespace fs = std::filesystem;
 constexpr Family kFamilies[] = {Family::kSheets, Family::kNames, Family::kComponents,
                                 Family::kFormattedRows, Family::kCells};
 
-bool ParseFamily(const std::string& text, Family& family) {
+constexpr const char* kClaimedRange = "claimed_range";
+
+bool IsWorkbookName(const std::string& text) {
+  if (text == kClaimedRange) return true;
   for (Family candidate : kFamilies)
-    if (text == FamilyName(candidate)) {
-      family = candidate;
-      return true;
-    }
+    if (text == FamilyName(candidate)) return true;
   return false;
+}
+
+std::string WorkbookText(const std::string& workbook, int32_t size) {
+  if (workbook == kClaimedRange) return ClaimedRangeText(size);
+  for (Family family : kFamilies)
+    if (workbook == FamilyName(family)) return sim::WorkbookJson(MakeWorkbook(family, size));
+  return "";
+}
+
+// What "bytes per item" divides by: the formatted rows a claimed range stands for.
+int64_t ItemsOf(const std::string& workbook, int32_t size) {
+  return workbook == kClaimedRange ? int64_t{size} * kGridRowsXls : size;
 }
 
 // Resident memory now, in bytes.
@@ -66,10 +81,13 @@ std::string Megabytes(int64_t bytes) {
 }
 
 // The child: opens the file in a new Excel, then reduces it, measuring after each.
-int Measure(const std::string& file_name, Family family, int32_t size) {
+int Measure(const std::string& file_name, const std::string& workbook, int32_t size) {
   const int64_t before = ResidentBytes();
   sim::Excel excel;
   excel.OpenWorkbook(file_name);
+  // The file's parsed text is freed by now; without the trim the allocator keeps its pages
+  // and they would count as what the workbook holds.
+  ::malloc_trim(0);
   const int64_t holding = ResidentBytes() - before;
   const int64_t open_peak = PeakBytes();
 
@@ -82,24 +100,24 @@ int Measure(const std::string& file_name, Family family, int32_t size) {
       static_cast<int64_t>(fs::file_size(platform::NativePath(file_name), ignored));
   char per_item[32];
   std::snprintf(per_item, sizeof per_item, "%.0f",
-                static_cast<double>(holding) / static_cast<double>(size));
-  std::cout << "| " << FamilyName(family) << " | " << size << " | " << Megabytes(holding) << " | "
-            << per_item << " | " << Megabytes(open_peak) << " | " << Megabytes(run_peak) << " | "
+                static_cast<double>(holding) / static_cast<double>(ItemsOf(workbook, size)));
+  std::cout << "| " << workbook << " | " << size << " | " << Megabytes(holding) << " | " << per_item
+            << " | " << Megabytes(open_peak) << " | " << Megabytes(run_peak) << " | "
             << (result.finished ? Megabytes(file_bytes) : "run failed: " + result.last_message)
             << " |" << std::endl;
   return result.finished ? 0 : 1;
 }
 
 // The parent: writes the workbook, measures it in a child, removes the file.
-int Probe(const char* self, Family family, int32_t size) {
+int Probe(const char* self, const std::string& workbook, int32_t size) {
   std::string folder = (fs::temp_directory_path() / "corvane-memory-XXXXXX").string();
   if (::mkdtemp(folder.data()) == nullptr) {
     std::perror("mkdtemp");
     return 2;
   }
   const std::string file_name = folder + "\\Bloated.xls";
-  sim::WriteFileAtomically(file_name, sim::WorkbookJson(MakeWorkbook(family, size)));
-  std::cerr << "memory_probe: " << FamilyName(family) << " " << size << ": "
+  sim::WriteFileAtomically(file_name, WorkbookText(workbook, size));
+  std::cerr << "memory_probe: " << workbook << " " << size << ": "
             << Megabytes(static_cast<int64_t>(fs::file_size(platform::NativePath(file_name))))
             << " file\n";
 
@@ -107,7 +125,7 @@ int Probe(const char* self, Family family, int32_t size) {
   char* argv[] = {const_cast<char*>(self),
                   const_cast<char*>("--measure"),
                   const_cast<char*>(file_name.c_str()),
-                  const_cast<char*>(FamilyName(family)),
+                  const_cast<char*>(workbook.c_str()),
                   const_cast<char*>(size_text.c_str()),
                   nullptr};
   pid_t child = 0;
@@ -123,7 +141,7 @@ int Probe(const char* self, Family family, int32_t size) {
 
 int Usage() {
   std::cerr << "usage: memory_probe --header | memory_probe FAMILY SIZE\n"
-               "FAMILY: sheets, names, components, formatted_rows or cells\n";
+               "FAMILY: sheets, names, components, formatted_rows, cells or claimed_range\n";
   return 2;
 }
 
@@ -140,12 +158,12 @@ int main(int argc, char** argv) {
   }
   const bool measure = argc == 5 && std::strcmp(argv[1], "--measure") == 0;
   if (!measure && argc != 3) return Usage();
-  Family family;
-  if (!ParseFamily(argv[measure ? 3 : 1], family)) return Usage();
+  const std::string workbook = argv[measure ? 3 : 1];
+  if (!IsWorkbookName(workbook)) return Usage();
   const int32_t size = std::atoi(argv[measure ? 4 : 2]);
   if (size <= 0) return Usage();
   try {
-    return measure ? Measure(argv[2], family, size) : Probe(argv[0], family, size);
+    return measure ? Measure(argv[2], workbook, size) : Probe(argv[0], workbook, size);
   } catch (const std::exception& error) {
     std::cerr << "memory_probe: " << error.what() << "\n";
     return 1;

@@ -95,6 +95,20 @@ sim::WorkbookModel MakeWorkbook(Family family, int32_t size) {
   return model;
 }
 
+std::string ClaimedRangeText(int32_t sheets) {
+  std::string text = R"({"format": "corvane-workbook", "version": 1, "sheets": [)";
+  for (int32_t i = 1; i <= sheets; ++i) {
+    if (i > 1) text += ",\n";
+    text += R"({"name": "Data)" + std::to_string(i) + R"(", "cells": {)";
+    for (int32_t row = 1; row <= kTableRows; ++row)
+      for (int32_t column = 1; column <= kTableColumns; ++column)
+        text += (row == 1 && column == 1 ? "\"" : ", \"") + std::string(1, char('A' + column - 1)) +
+                std::to_string(row) + "\": " + std::to_string(row * column);
+    text += R"(}, "formats": ["A1:IV65536"]})";
+  }
+  return text + "]}";
+}
+
 int64_t WorksheetsOf(Family family, int32_t size) {
   switch (family) {
     case Family::kSheets:

@@ -32,6 +32,12 @@ inline constexpr int32_t kCellColumns = 20;
 // Every workbook gives both options of the run something to do.
 sim::WorkbookModel MakeWorkbook(Family family, int32_t size);
 
+// A small file that claims a huge range: `sheets` worksheets, each with the table of the other
+// families and one format record for the whole ".xls" grid, "A1:IV65536" (kGridRowsXls
+// formatted rows). About 300 bytes a sheet on disk, whatever the sim makes of it in memory.
+inline constexpr int32_t kGridRowsXls = 65536;
+std::string ClaimedRangeText(int32_t sheets);
+
 // The worksheets the run examines for excess formatting in that workbook.
 int64_t WorksheetsOf(Family family, int32_t size);
 

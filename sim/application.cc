@@ -69,6 +69,7 @@ std::shared_ptr<WorkbookObject> ApplicationObject::OpenFile(const std::string& h
   auto workbook = std::make_shared<WorkbookObject>(instruments(), Self<ApplicationObject>(), name,
                                                    host_file_name);
   workbook->Load(std::move(model));
+  workbook->set_read_only(IsReadOnlyFile(host_file_name));
   workbooks_.push_back(workbook);
   Activate(workbook);
   return workbook;
@@ -272,10 +273,12 @@ const MemberTable<WorkbooksObject>& WorkbooksObject::Members() {
         "Open",
         [](Self& self, const Args& args) -> host::Variant {
           std::string file_name = args.Text(0);
-          if (args.Has(2)) args.Bool(2);
+          const bool read_only = args.Has(2) && args.Bool(2);
           if (args.Has(4)) args.Text(4);
           if (args.Has(5)) args.Text(5);
-          return ObjectValue(self.app_->OpenFile(file_name));
+          auto workbook = self.app_->OpenFile(file_name);
+          if (read_only) workbook->set_read_only(true);
+          return ObjectValue(workbook);
         },
         1, 15);
     t.Method(

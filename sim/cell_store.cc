@@ -103,28 +103,6 @@ void CellStore::EraseCell(std::map<Key, CellValue>::iterator it) {
   cells_.erase(it);
 }
 
-void CellStore::CountRow(const std::vector<Span>& spans, int delta) {
-  if (spans.empty()) return;
-  Bump(format_lefts_, spans.front().left, delta);
-  Bump(format_rights_, spans.back().right, delta);
-}
-
-void CellStore::SetRowSpans(int32_t row, std::vector<Span> spans) {
-  auto it = formats_.find(row);
-  if (it != formats_.end()) {
-    CountRow(it->second, -1);
-    if (spans.empty()) {
-      formats_.erase(it);
-      return;
-    }
-    it->second = std::move(spans);
-    CountRow(it->second, 1);
-  } else if (!spans.empty()) {
-    CountRow(spans, 1);
-    formats_.emplace_hint(formats_.end(), row, std::move(spans));
-  }
-}
-
 namespace {
 
 // Adds span to sorted, disjoint spans, merging where they touch or overlap.
@@ -162,22 +140,99 @@ std::vector<Span> Subtract(const std::vector<Span>& spans, Span removed) {
 
 }  // namespace
 
+void CellStore::CountBlock(int32_t first, const FormatBlock& block, int delta) {
+  Bump(format_lefts_, block.spans.front().left, delta);
+  Bump(format_rights_, block.spans.back().right, delta);
+  const int64_t rows = int64_t{block.last_row} - first + 1;
+  formatted_rows_ += delta * rows;
+  format_records_ += delta * rows * static_cast<int64_t>(block.spans.size());
+}
+
+void CellStore::InsertBlock(int32_t first, FormatBlock block) {
+  if (block.spans.empty()) return;
+  CountBlock(first, block, 1);
+  formats_.emplace(first, std::move(block));
+}
+
+CellStore::FormatBlocks::iterator CellStore::EraseBlock(FormatBlocks::iterator it) {
+  CountBlock(it->first, it->second, -1);
+  return formats_.erase(it);
+}
+
+void CellStore::SplitAt(int32_t row) {
+  auto it = formats_.upper_bound(row);
+  if (it == formats_.begin()) return;
+  --it;
+  if (it->first == row || it->second.last_row < row) return;
+  FormatBlock upper{it->second.last_row, it->second.spans};
+  CountBlock(it->first, it->second, -1);
+  it->second.last_row = row - 1;
+  CountBlock(it->first, it->second, 1);
+  InsertBlock(row, std::move(upper));
+}
+
+void CellStore::JoinAt(int32_t row) {
+  auto upper = formats_.find(row);
+  if (upper == formats_.end() || upper == formats_.begin()) return;
+  auto lower = std::prev(upper);
+  if (lower->second.last_row + 1 != row || lower->second.spans != upper->second.spans) return;
+  FormatBlock joined{upper->second.last_row, upper->second.spans};
+  const int32_t first = lower->first;
+  EraseBlock(lower);
+  EraseBlock(upper);
+  InsertBlock(first, std::move(joined));
+}
+
+template <typename Change>
+void CellStore::ChangeRows(int32_t top, int32_t bottom, Change change) {
+  SplitAt(top);
+  if (bottom < kMaxRows) SplitAt(bottom + 1);
+  std::vector<std::pair<int32_t, FormatBlock>> changed;
+  auto it = formats_.lower_bound(top);
+  for (int32_t row = top; row <= bottom;) {
+    if (it != formats_.end() && it->first == row) {
+      changed.emplace_back(row, FormatBlock{it->second.last_row, change(it->second.spans)});
+      row = it->second.last_row + 1;
+      it = EraseBlock(it);
+    } else {
+      const int32_t gap_end = it == formats_.end() ? bottom : std::min(bottom, it->first - 1);
+      changed.emplace_back(row, FormatBlock{gap_end, change(std::vector<Span>{})});
+      row = gap_end + 1;
+    }
+  }
+  for (auto& [first, block] : changed) InsertBlock(first, std::move(block));
+  for (const auto& [first, block] : changed) JoinAt(first);
+  if (bottom < kMaxRows) JoinAt(bottom + 1);
+}
+
+bool CellStore::AppendToRow(int32_t row, Span span) {
+  auto it = formats_.find(row);
+  if (it == formats_.end() || it->second.last_row != row ||
+      it->second.spans.back().right + 1 >= span.left)
+    return false;
+  CountBlock(row, it->second, -1);
+  it->second.spans.push_back(span);
+  CountBlock(row, it->second, 1);
+  JoinAt(row);
+  if (row < kMaxRows) JoinAt(row + 1);
+  return true;
+}
+
 void CellStore::AddFormat(const Rect& rect) {
   last_row_ = std::max(last_row_, rect.bottom);
   last_column_ = std::max(last_column_, rect.right);
-  for (int32_t row = rect.top; row <= rect.bottom; ++row) {
-    auto it = formats_.find(row);
-    if (it == formats_.end())
-      SetRowSpans(row, {{rect.left, rect.right}});
-    else
-      SetRowSpans(row, Merge(it->second, {rect.left, rect.right}));
-  }
+  if (rect.top == rect.bottom && AppendToRow(rect.top, {rect.left, rect.right})) return;
+  ChangeRows(rect.top, rect.bottom, [&](const std::vector<Span>& spans) {
+    return Merge(spans, {rect.left, rect.right});
+  });
 }
 
 bool CellStore::IsFormatted(int32_t row, int32_t column) const {
-  auto it = formats_.find(row);
-  if (it == formats_.end()) return false;
-  return std::any_of(it->second.begin(), it->second.end(),
+  auto it = formats_.upper_bound(row);
+  if (it == formats_.begin()) return false;
+  --it;
+  if (it->second.last_row < row) return false;
+  return std::any_of(it->second.spans.begin(), it->second.spans.end(),
                      [&](const Span& s) { return column >= s.left && column <= s.right; });
 }
 
@@ -192,7 +247,7 @@ std::optional<Rect> CellStore::UsedRect() const {
   }
   if (!formats_.empty()) {
     used.top = std::min(used.top, formats_.begin()->first);
-    used.bottom = std::max(used.bottom, formats_.rbegin()->first);
+    used.bottom = std::max(used.bottom, LastFormattedRow());
     used.left = std::min(used.left, format_lefts_.begin()->first);
     used.right = std::max(used.right, format_rights_.rbegin()->first);
   }
@@ -201,12 +256,15 @@ std::optional<Rect> CellStore::UsedRect() const {
 
 void CellStore::ClearRect(const Rect& rect) {
   ClearValues(rect);
-  auto row_it = formats_.lower_bound(rect.top);
-  while (row_it != formats_.end() && row_it->first <= rect.bottom) {
-    int32_t row = row_it->first;
-    ++row_it;
-    SetRowSpans(row, Subtract(formats_.at(row), {rect.left, rect.right}));
-  }
+  // Only rows that hold formatting change: a gap stays a gap.
+  auto it = formats_.lower_bound(rect.top);
+  if (it != formats_.begin() && std::prev(it)->second.last_row >= rect.top) --it;
+  if (it == formats_.end() || it->first > rect.bottom) return;
+  const int32_t top = std::max(rect.top, it->first);
+  const int32_t bottom = std::min(rect.bottom, LastFormattedRow());
+  ChangeRows(top, bottom, [&](const std::vector<Span>& spans) {
+    return spans.empty() ? spans : Subtract(spans, {rect.left, rect.right});
+  });
 }
 
 void CellStore::ClearValues(const Rect& rect) {
@@ -238,13 +296,15 @@ void CellStore::DeleteRows(int32_t first, int32_t last) {
     node.key() = KeyOf(RowOf(node.key()) - count, ColumnOf(node.key()));
     cells_.insert(cells_.end(), std::move(node));
   }
-  std::vector<FormatRows::node_type> moved_rows;
+  std::vector<FormatBlocks::node_type> moved_blocks;
   for (auto it = formats_.lower_bound(last + 1); it != formats_.end();)
-    moved_rows.push_back(formats_.extract(it++));
-  for (auto& node : moved_rows) {
+    moved_blocks.push_back(formats_.extract(it++));
+  for (auto& node : moved_blocks) {
     node.key() -= count;
+    node.mapped().last_row -= count;
     formats_.insert(formats_.end(), std::move(node));
   }
+  JoinAt(first);
 }
 
 void CellStore::Clear() {
@@ -254,6 +314,7 @@ void CellStore::Clear() {
   formats_.clear();
   format_lefts_.clear();
   format_rights_.clear();
+  formatted_rows_ = format_records_ = 0;
 }
 
 std::vector<Rect> CellStore::MatchingAreas(

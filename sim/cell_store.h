@@ -62,12 +62,23 @@ struct Span {
   bool operator==(const Span&) const = default;
 };
 
+// Consecutive rows formatted alike: the same sorted, disjoint, merged column spans in each.
+struct FormatBlock {
+  int32_t last_row;
+  std::vector<Span> spans;
+  bool operator==(const FormatBlock&) const = default;
+};
+
 // Values in a map keyed by (row, column), so row-ordered walks, the last row and a row range
-// are logarithmic; formatting as merged column spans per formatted row, the way Excel's files
-// record it. Column occupancy is counted so the used range and last cell need no scan.
+// are logarithmic. Formatting is held run-length: blocks of rows with the same column spans,
+// so a range claimed over a million rows costs one block, not a million rows; the file still
+// records it row by row, as Excel's files do. Column occupancy is counted so the used range
+// and last cell need no scan.
 class CellStore {
  public:
-  using FormatRows = std::map<int32_t, std::vector<Span>>;
+  // First row -> block. Blocks do not overlap, and two that touch differ in their spans, so
+  // equal formatting has one representation.
+  using FormatBlocks = std::map<int32_t, FormatBlock>;
 
   void Set(int32_t row, int32_t column, CellValue value);
   const CellValue* Get(int32_t row, int32_t column) const;
@@ -75,7 +86,13 @@ class CellStore {
   bool IsFormatted(int32_t row, int32_t column) const;
 
   std::size_t CellCount() const { return cells_.size(); }
-  std::size_t FormattedRowCount() const { return formats_.size(); }
+  std::size_t FormattedRowCount() const { return static_cast<std::size_t>(formatted_rows_); }
+  // The records the file writes for the formatting: one per formatted row and column span.
+  int64_t FormatRecordCount() const { return format_records_; }
+  // The last formatted row; 0 when nothing is formatted.
+  int32_t LastFormattedRow() const {
+    return formats_.empty() ? 0 : formats_.rbegin()->second.last_row;
+  }
   bool Empty() const { return cells_.empty() && formats_.empty(); }
 
   // The rectangle around every value and every formatted cell; nullopt when there is none.
@@ -115,7 +132,13 @@ class CellStore {
   void ForEachCell(F&& f) const {
     for (const auto& [key, value] : cells_) f(RowOf(key), ColumnOf(key), value);
   }
-  const FormatRows& FormattedRows() const { return formats_; }
+  const FormatBlocks& FormattedBlocks() const { return formats_; }
+  // Row-ordered walk over every formatted row: f(row, spans).
+  template <typename F>
+  void ForEachFormattedRow(F&& f) const {
+    for (const auto& [first, block] : formats_)
+      for (int32_t row = first; row <= block.last_row; ++row) f(row, block.spans);
+  }
 
   bool operator==(const CellStore& other) const {
     return cells_ == other.cells_ && formats_ == other.formats_;
@@ -130,15 +153,30 @@ class CellStore {
   static int32_t ColumnOf(Key key) { return static_cast<int32_t>(key & 0xFFFF); }
 
   void EraseCell(std::map<Key, CellValue>::iterator it);
-  void SetRowSpans(int32_t row, std::vector<Span> spans);
-  void CountRow(const std::vector<Span>& spans, int delta);
+  // Rows top..bottom get change(their spans) (an unformatted row has none); blocks that end
+  // up alike are joined again.
+  template <typename Change>
+  void ChangeRows(int32_t top, int32_t bottom, Change change);
+  // A file lists a row's spans left to right, a record each: a span right of every span of a
+  // row that is a block of its own goes on its end in place, so reading a row of k spans takes
+  // k steps, not k * k. False when the span does not fit that way.
+  bool AppendToRow(int32_t row, Span span);
+  // Makes row the first of a block when a block runs through it.
+  void SplitAt(int32_t row);
+  // Joins the blocks around row (the one ending before it and the one starting at it).
+  void JoinAt(int32_t row);
+  void InsertBlock(int32_t first, FormatBlock block);
+  FormatBlocks::iterator EraseBlock(FormatBlocks::iterator it);
+  void CountBlock(int32_t first, const FormatBlock& block, int delta);
   static void Bump(std::map<int32_t, int32_t>& counts, int32_t column, int delta);
 
   std::map<Key, CellValue> cells_;
-  std::map<int32_t, int32_t> cell_columns_;   // column -> number of values in it
-  FormatRows formats_;                        // row -> sorted, disjoint, merged spans
-  std::map<int32_t, int32_t> format_lefts_;   // leftmost formatted column -> rows
-  std::map<int32_t, int32_t> format_rights_;  // rightmost formatted column -> rows
+  std::map<int32_t, int32_t> cell_columns_;  // column -> number of values in it
+  FormatBlocks formats_;
+  std::map<int32_t, int32_t> format_lefts_;   // leftmost formatted column -> blocks
+  std::map<int32_t, int32_t> format_rights_;  // rightmost formatted column -> blocks
+  int64_t formatted_rows_ = 0;
+  int64_t format_records_ = 0;
   int32_t last_row_ = 1;
   int32_t last_column_ = 1;
 };

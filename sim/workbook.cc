@@ -285,6 +285,8 @@ const MemberTable<WorkbookObject>& WorkbookObject::Members() {
       return self.full_name_.empty() ? self.name_ : self.full_name_;
     });
     t.Property("Path", [](Self& self, const Args&) -> host::Variant { return self.path_; });
+    t.Property("ReadOnly",
+               [](Self& self, const Args&) -> host::Variant { return self.read_only_; });
     t.Property("HasPassword", [](Self& self, const Args&) -> host::Variant {
       return !self.header_.open_password.empty();
     });

@@ -39,6 +39,9 @@ class WorkbookObject : public SimObjectOf<WorkbookObject> {
   const std::string& full_name() const { return full_name_; }
   const std::string& path() const { return path_; }
   bool closed() const { return closed_; }
+  // Opened read-only (ReadOnly): the file could not be written, or Open was asked so.
+  bool read_only() const { return read_only_; }
+  void set_read_only(bool on) { read_only_ = on; }
   std::shared_ptr<ApplicationObject> app() const { return app_.lock(); }
   int32_t MaxRows() const { return limits_.rows; }
   bool protect_structure() const { return header_.protect_structure; }
@@ -90,6 +93,8 @@ class WorkbookObject : public SimObjectOf<WorkbookObject> {
   void ReplaceActiveSheet(const SheetObject& leaving);
   int32_t VisibleSheets() const { return visible_sheets_; }
   void WriteFile(const std::string& host_file_name, bool backup) const;
+  // Excel refuses to write over a read-only file, or over its own file opened read-only.
+  void RefuseReadOnlyTarget(const std::string& host_file_name, const std::string& name) const;
 
   std::weak_ptr<ApplicationObject> app_;
   std::string name_;
@@ -108,6 +113,7 @@ class WorkbookObject : public SimObjectOf<WorkbookObject> {
   std::shared_ptr<VBComponentObject> workbook_module_;  // ThisWorkbook, whatever its name now
   std::shared_ptr<WindowObject> window_;
   bool closed_ = false;
+  bool read_only_ = false;
 };
 
 // Splits a host file name at its last folder separator: {folder, name}.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "sim/atomic_save.h"
 #include "sim/workbook_model.h"
 
 namespace corvane::sim {
@@ -16,6 +17,20 @@ class WorkbookFormatError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A file that would make the sim hold or write far more than it carries: what() says what
+// and where. Formatting and compiled code are the parts a few bytes of a file can claim
+// without carrying them; everything else a file holds, it carries.
+class WorkbookTooLargeError : public WorkbookFormatError {
+ public:
+  using WorkbookFormatError::WorkbookFormatError;
+};
+
+// What one file may claim in all, over all its sheets and modules: formatted row records (a
+// formatted row counts once per column span, as the file records it; one sheet formatted over
+// all 1,048,576 rows, or 16 ".xls" sheets over all 65,536), and bytes of compiled code.
+inline constexpr int64_t kMaxFormatRecordsPerFile = int64_t{1} << 20;
+inline constexpr int64_t kMaxCompiledBytesPerFile = int64_t{64} << 20;
 
 // The row and column limits a file must respect: Excel's compatibility mode for ".xls".
 struct SheetLimits {
@@ -34,12 +49,8 @@ std::string WorkbookJson(const WorkbookModel& model);
 // Reads a workbook file without an Application (for checks in tests). Throws
 // host::AutomationError 1004 naming the file and what is wrong, as Workbooks.Open does.
 WorkbookModel ReadWorkbookFile(const std::string& host_file_name);
-// Writes the file through a temporary file in the same folder, so a failed write never leaves a
-// half-written file; throws host::AutomationError 1004 when the file cannot be written.
+// Writes the file as WriteFileAtomically does; throws host::AutomationError 1004 when the file
+// cannot be written.
 void WriteWorkbookFile(const WorkbookModel& model, const std::string& host_file_name);
-// backup_host_file_name, when not empty, receives the previous file of that name first (Excel's
-// "create backup" option); a failure leaves both files as they were.
-void WriteFileAtomically(const std::string& host_file_name, const std::string& content,
-                         const std::string& backup_host_file_name = "");
 
 }  // namespace corvane::sim

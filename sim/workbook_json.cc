@@ -104,7 +104,7 @@ void AppendSheet(std::string& out, const SheetModel& sheet) {
   out += first ? "},\n" : "\n   },\n";
   out += "   \"formats\": [";
   first = true;
-  for (const auto& [row, spans] : sheet.cells.FormattedRows()) {
+  sheet.cells.ForEachFormattedRow([&](int32_t row, const std::vector<Span>& spans) {
     for (const Span& span : spans) {
       out += first ? "\n    \"" : ",\n    \"";
       first = false;
@@ -113,7 +113,7 @@ void AppendSheet(std::string& out, const SheetModel& sheet) {
       out += CellAddress(row, span.right);
       out += '"';
     }
-  }
+  });
   out += first ? "],\n" : "\n   ],\n";
   out += "   \"pageSetup\": {";
   for (std::size_t i = 0; i < PageSetupModel::kFields.size(); ++i) {

@@ -117,7 +117,28 @@ CellValue ParseCell(const json& value, const std::string& path) {
   }
 }
 
-void ParseCells(const json& sheet, const std::string& path, SheetLimits limits, SheetModel& out) {
+// The first key of cells other than `other` that names the cell at rect.
+std::string KeyNaming(const json& cells, const std::string& other, const Rect& rect,
+                      SheetLimits limits) {
+  for (const auto& [address, value] : cells.items())
+    if (address != other && ParseRangeAddress(address, limits.rows, limits.columns) == rect)
+      return address;
+  return other;
+}
+
+// The formatted row records of the sheets read so far, against the file's bound.
+struct FormatBudget {
+  int64_t earlier_sheets = 0;
+  void Check(const SheetModel& sheet, const std::string& path) const {
+    if (earlier_sheets + sheet.cells.FormatRecordCount() > kMaxFormatRecordsPerFile)
+      throw WorkbookTooLargeError(
+          "the formatting comes to more than " + std::to_string(kMaxFormatRecordsPerFile) +
+          " row records (formatted rows times their column spans) at " + path);
+  }
+};
+
+void ParseCells(const json& sheet, const std::string& path, SheetLimits limits,
+                const FormatBudget& budget, SheetModel& out) {
   const json* cells = Field(sheet, "cells");
   const json* formats = Field(sheet, "formats");
   const bool has_cells = out.kind == SheetKind::kWorksheet || out.kind == SheetKind::kMacroSheet;
@@ -132,6 +153,11 @@ void ParseCells(const json& sheet, const std::string& path, SheetLimits limits, 
       std::optional<Rect> rect = ParseRangeAddress(address, limits.rows, limits.columns);
       if (!rect || rect->Rows() != 1 || rect->Columns() != 1)
         Fail(cell_path, "not a cell address within " + CellAddress(limits.rows, limits.columns));
+      // Addresses ignore case, so "A1" and "a1" are two keys of the file for one cell: keeping
+      // either would lose the other's value without a word.
+      if (out.cells.Get(rect->top, rect->left) != nullptr)
+        Fail(cell_path, "the cell addresses \"" + KeyNaming(*cells, address, *rect, limits) +
+                            "\" and \"" + address + "\" name the same cell");
       out.cells.Set(rect->top, rect->left, ParseCell(value, cell_path));
     }
   }
@@ -147,11 +173,13 @@ void ParseCells(const json& sheet, const std::string& path, SheetLimits limits, 
       if (!rect)
         Fail(item_path, "not a range address within " + CellAddress(limits.rows, limits.columns));
       out.cells.AddFormat(*rect);
+      budget.Check(out, item_path);
     }
   }
 }
 
-SheetModel ParseSheet(const json& value, const std::string& path, SheetLimits limits) {
+SheetModel ParseSheet(const json& value, const std::string& path, SheetLimits limits,
+                      const FormatBudget& budget) {
   ObjectAt(value, path);
   SheetModel sheet;
   if (Field(value, "name") == nullptr) Fail(path + ".name", "the sheet name is missing");
@@ -164,7 +192,7 @@ SheetModel ParseSheet(const json& value, const std::string& path, SheetLimits li
   sheet.code = TextField(value, "code", path);
   if (!sheet.code_name.empty() && !IsValidComponentName(sheet.code_name))
     Fail(path + ".codeName", "invalid code name \"" + sheet.code_name + "\"");
-  ParseCells(value, path, limits, sheet);
+  ParseCells(value, path, limits, budget, sheet);
   if (const json* page_setup = Field(value, "pageSetup")) {
     std::string setup_path = path + ".pageSetup";
     ObjectAt(*page_setup, setup_path);
@@ -223,9 +251,15 @@ WorkbookModel ParseDocument(const json& root, SheetLimits limits) {
     model.workbook_code = TextField(*project, "workbookCode", "vbaProject");
     if (const json* modules = Field(*project, "modules")) {
       if (!modules->is_array()) Fail("vbaProject.modules", "an array was expected");
+      int64_t compiled_bytes = 0;
       for (std::size_t i = 0; i < modules->size(); ++i) {
         std::string path = "vbaProject.modules[" + std::to_string(i) + "]";
         model.modules.push_back(ParseModule((*modules)[i], path));
+        compiled_bytes += model.modules.back().compiled_bytes;
+        if (compiled_bytes > kMaxCompiledBytesPerFile)
+          throw WorkbookTooLargeError("the compiled code comes to more than " +
+                                      std::to_string(kMaxCompiledBytesPerFile) + " bytes at " +
+                                      path + ".compiledBytes");
       }
     }
   }
@@ -254,9 +288,11 @@ WorkbookModel ParseDocument(const json& root, SheetLimits limits) {
     Fail("sheets", "a workbook needs an array of at least one sheet");
   std::set<std::string, CaseInsensitiveLess> sheet_names;
   bool any_visible = false;
+  FormatBudget budget;
   for (std::size_t i = 0; i < sheets->size(); ++i) {
     std::string path = "sheets[" + std::to_string(i) + "]";
-    SheetModel sheet = ParseSheet((*sheets)[i], path, limits);
+    SheetModel sheet = ParseSheet((*sheets)[i], path, limits, budget);
+    budget.earlier_sheets += sheet.cells.FormatRecordCount();
     CheckUnique(sheet_names, sheet.name, path + ".name", "sheet name");
     const bool has_module = sheet.kind == SheetKind::kWorksheet || sheet.kind == SheetKind::kChart;
     if (has_module)

@@ -55,6 +55,16 @@ void WorkbookObject::WriteFile(const std::string& host_file_name, bool backup) c
   WriteFileAtomically(host_file_name, WorkbookJson(header, sheets), backup_name);
 }
 
+void WorkbookObject::RefuseReadOnlyTarget(const std::string& host_file_name,
+                                          const std::string& name) const {
+  std::error_code error;
+  const bool own_file =
+      !full_name_.empty() && std::filesystem::equivalent(platform::NativePath(host_file_name),
+                                                         platform::NativePath(full_name_), error);
+  if ((own_file && read_only_) || IsReadOnlyFile(host_file_name))
+    ThrowExcelError("Cannot access read-only document '" + name + "'.");
+}
+
 void WorkbookObject::SaveAs(const Args& args) {
   std::string file_name = args.Text(0);
   if (args.Has(1)) args.Long(1);
@@ -76,6 +86,7 @@ void WorkbookObject::SaveAs(const Args& args) {
     ThrowExcelError(
         "You cannot save this workbook with the same name as another open workbook or add-in. "
         "Choose a different name, or close the other workbook or add-in before saving.");
+  RefuseReadOnlyTarget(file_name, name);
   SheetLimits limits = LimitsForFileName(name);
   for (const auto& sheet : sheets_)
     if (!Fits(*sheet, limits))
@@ -105,10 +116,12 @@ void WorkbookObject::SaveAs(const Args& args) {
   full_name_ = file_name;
   path_ = folder;
   limits_ = limits;
+  read_only_ = false;
 }
 
 void WorkbookObject::Save() {
   if (full_name_.empty()) ThrowExcelError("Save method of Workbook class failed");
+  RefuseReadOnlyTarget(full_name_, name_);
   WriteFile(full_name_, header_.create_backup);
 }
 

@@ -212,7 +212,7 @@ TEST(CorvaneProgramTest, AGermanExcelTrimsAWorksheetOfFormulasOnly) {
   EXPECT_NE(result.err.find("Resetting last Row... 300.... in  Data\n"), std::string::npos)
       << result.err;
   const sim::WorkbookModel reduced = sim::ReadWorkbookFile(folder.Book("Book1.xls").string());
-  EXPECT_EQ(reduced.sheets[0].cells.FormattedRows().rbegin()->first, 40);
+  EXPECT_EQ(reduced.sheets[0].cells.LastFormattedRow(), 40);
   EXPECT_EQ(reduced.sheets[0].cells.CellCount(), 40u);
 }
 

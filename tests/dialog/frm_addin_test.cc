@@ -219,7 +219,7 @@ TEST_F(Dialog, ACompletedRunReadsTheOptionsAndClosesTheDialogFromItsOwnHandler) 
   EXPECT_EQ(owner->hides, 1);
   // Check1 was read: the formatting below the data is gone.
   const sim::WorkbookModel saved = sim::ReadWorkbookFile(folder.File("Book1.xls"));
-  EXPECT_EQ(saved.sheets[0].cells.FormattedRows().rbegin()->first, 1);
+  EXPECT_EQ(saved.sheets[0].cells.LastFormattedRow(), 1);
 }
 
 TEST_F(Dialog, PicfoundLooksAtTheActiveWorkbook) {

@@ -28,8 +28,7 @@ std::string Formats(const std::string& range) {
 }
 
 int32_t LastFormattedRow(const sim::SheetModel& sheet) {
-  const auto& rows = sheet.cells.FormattedRows();
-  return rows.empty() ? 0 : rows.rbegin()->first;
+  return sheet.cells.LastFormattedRow();
 }
 
 std::vector<std::string> ResettingTexts(const SimRun& run) {

@@ -73,6 +73,23 @@ std::vector<DamagedFile> DamagedFiles() {
        "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": \"S\", "
        "\"cells\": {\"IW1\": 1}}]}",
        "not a cell address"},
+      // A hundred sheets, each claiming the whole ".xls" grid as formatted, in 8 KB.
+      {"HundredSheetsClaimingTheWholeGrid",
+       "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [" +
+           [] {
+             std::string sheets;
+             for (int i = 1; i <= 100; ++i)
+               sheets += std::string(i > 1 ? ", " : "") + "{\"name\": \"Sheet" + std::to_string(i) +
+                         "\", \"formats\": [\"A1:IV65536\"]}";
+             return sheets;
+           }() +
+           "]}",
+       "it claims more than one file may: the formatting comes to more than 1048576 row "
+       "records"},
+      {"CaseDuplicateCellAddresses",
+       "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": \"S\", "
+       "\"cells\": {\"b7\": \"kept?\", \"B7\": 1}}]}",
+       "the cell addresses \"B7\" and \"b7\" name the same cell"},
   };
 }
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -136,6 +138,105 @@ TEST(SaveAs, AFailedSaveChangesNothing) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Native("")),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+struct stat FileFacts(const std::filesystem::path& file) {
+  struct stat facts {};
+  EXPECT_EQ(::stat(file.c_str(), &facts), 0) << file;
+  return facts;
+}
+
+TEST(SaveAs, OverAFileKeepsItsPermissionsAndOwnerAndTheBackupKeepsThemToo) {
+  // Owners are kept only where the process may give a file away: as root. Another process
+  // keeps its own group and owner, and the permissions.
+  const bool root = ::geteuid() == 0;
+  for (mode_t mode : {0600, 0640, 0604, 0660, 0755}) {
+    for (bool backup : {false, true}) {
+      SCOPED_TRACE(std::to_string(mode) + (backup ? " with backup" : ""));
+      ScratchFolder folder;
+      folder.Write("Book1.xls", WorkbookText(R"([{"name": "Data"}])", "[]",
+                                             backup ? R"("createBackup": true, )" : ""));
+      ASSERT_EQ(::chmod(folder.Native("Book1.xls").c_str(), mode), 0);
+      if (root) {
+        ASSERT_EQ(::chown(folder.Native("Book1.xls").c_str(), 12345, 23456), 0);
+      }
+      const struct stat before = FileFacts(folder.Native("Book1.xls"));
+      Excel excel;
+      host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
+
+      workbook.SaveAs(folder.HostFile("Book1.xls"), "", "");
+      const struct stat after = FileFacts(folder.Native("Book1.xls"));
+      EXPECT_NE(after.st_ino, before.st_ino) << "not written through a new file";
+      EXPECT_EQ(after.st_mode & 07777, mode);
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(after.st_gid, before.st_gid);
+      if (backup) {
+        const struct stat kept = FileFacts(folder.Native("Backup of Book1.xlk"));
+        EXPECT_EQ(kept.st_mode & 07777, mode);
+        EXPECT_EQ(kept.st_uid, before.st_uid);
+      }
+    }
+  }
+  if (!root) GTEST_SKIP() << "owners other than the process's own were not tried: not root";
+}
+
+TEST(SaveAs, ANewFileGetsTheProcesssUsualPermissions) {
+  ScratchFolder folder;
+  const mode_t mask = ::umask(027);
+  Excel excel;
+  host::Workbook(excel.NewWorkbookFromJson(kBook)).SaveAs(folder.HostFile("New.xls"));
+  ::umask(mask);
+  EXPECT_EQ(FileFacts(folder.Native("New.xls")).st_mode & 07777, 0640u);
+}
+
+TEST(ReadOnly, AFileNobodyMayWriteOpensReadOnlyAndIsNotSavedOver) {
+  ScratchFolder folder;
+  folder.Write("Book1.xls", kBook);
+  folder.Write("Locked.xls", kBook);
+  folder.Write("Writable.xls", kBook);
+  for (const char* name : {"Book1.xls", "Locked.xls"})
+    ASSERT_EQ(::chmod(folder.Native(name).c_str(), 0444), 0);
+  Excel excel;
+  host::Workbook read_only(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
+  host::Workbook writable(excel.OpenWorkbook(folder.HostFile("Writable.xls")));
+  EXPECT_EQ(host::Get(read_only.object(), "ReadOnly"), host::Variant(true));
+  EXPECT_EQ(host::Get(writable.object(), "ReadOnly"), host::Variant(false));
+
+  // Over its own name, by Save, and another workbook over a read-only file: 1004, the files
+  // and the workbook as they were.
+  EXPECT_EQ(ErrorOf([&] { read_only.SaveAs(folder.HostFile("Book1.xls"), "", ""); }),
+            "1004 Cannot access read-only document 'Book1.xls'.");
+  EXPECT_EQ(ErrorOf([&] { host::Call(read_only.object(), "Save"); }),
+            "1004 Cannot access read-only document 'Book1.xls'.");
+  EXPECT_EQ(ErrorOf([&] { writable.SaveAs(folder.HostFile("Locked.xls")); }),
+            "1004 Cannot access read-only document 'Locked.xls'.");
+  EXPECT_TRUE(read_only.HasPassword());
+  EXPECT_EQ(writable.Name(), "Writable.xls");
+  for (const char* name : {"Book1.xls", "Locked.xls"}) {
+    EXPECT_EQ(folder.Read(name), kBook);
+    EXPECT_EQ(FileFacts(folder.Native(name)).st_mode & 07777, 0444u);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Native("")),
+                          std::filesystem::directory_iterator()),
+            3);
+
+  // Saved under a new name it is an ordinary workbook again.
+  read_only.SaveAs(folder.HostFile("Copy.xls"));
+  EXPECT_EQ(host::Get(read_only.object(), "ReadOnly"), host::Variant(false));
+}
+
+TEST(ReadOnly, AWorkbookOpenedReadOnlyRefusesItsOwnFileEvenWhenTheFileMayBeWritten) {
+  ScratchFolder folder;
+  folder.Write("Book1.xls", kBook);
+  Excel excel;
+  host::Workbook workbook(
+      host::Call(App(excel).GetWorkbooks().object(), "Open",
+                 {folder.HostFile("Book1.xls"), host::Variant::Missing(), host::Variant(true)})
+          .ToObject());
+  EXPECT_EQ(host::Get(workbook.object(), "ReadOnly"), host::Variant(true));
+  EXPECT_EQ(ErrorOf([&] { workbook.SaveAs(folder.HostFile("Book1.xls"), "", ""); }),
+            "1004 Cannot access read-only document 'Book1.xls'.");
+  EXPECT_EQ(folder.Read("Book1.xls"), kBook);
 }
 
 TEST(SaveAs, ToXlsRefusesContentBeyondItsRows) {

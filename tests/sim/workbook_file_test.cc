@@ -166,6 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "at sheets[0].cells.1A"},
         DamagedCase{"row beyond xls", WorkbookText(R"([{"name": "A", "cells": {"A65537": 1}}])"),
                     "at sheets[0].cells.A65537"},
+        DamagedCase{"case duplicate address",
+                    WorkbookText(R"([{"name": "A", "cells": {"A1": 1, "a1": 2}}])"),
+                    "the cell addresses \"A1\" and \"a1\" name the same cell at "
+                    "sheets[0].cells.a1"},
         DamagedCase{"cell of null", WorkbookText(R"([{"name": "A", "cells": {"B2": null}}])"),
                     "at sheets[0].cells.B2"},
         DamagedCase{"unknown error value",
@@ -203,6 +207,75 @@ TEST(WorkbookFile, RowLimitFollowsTheExtension) {
   EXPECT_THROW(ParseWorkbookJson(text, LimitsForFileName("C:\\x\\Book.XLS")), WorkbookFormatError);
   WorkbookModel model = ParseWorkbookJson(text, LimitsForFileName("C:\\x\\Book.xlsx"));
   EXPECT_NE(model.sheets[0].cells.Get(70000, 1), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane::sim
+
+namespace corvane::sim {
+namespace {
+
+std::string SheetsClaiming(int sheets, const std::string& formats) {
+  std::string text = "[";
+  for (int i = 1; i <= sheets; ++i)
+    text += std::string(i > 1 ? ", " : "") + R"({"name": "S)" + std::to_string(i) +
+            R"(", "formats": )" + formats + "}";
+  return text + "]";
+}
+
+TEST(WorkbookFile, WhatAFileMayClaimWithoutCarryingItIsBounded) {
+  struct Case {
+    const char* label;
+    std::string text;
+    const char* refused_at;  // nullptr: read
+  };
+  const std::string module = R"({"name": "M1", "compiledBytes": 41943040})";
+  const Case cases[] = {
+      {"a sheet over the whole grid", WorkbookText(SheetsClaiming(1, R"(["A1:XFD1048576"])")),
+       nullptr},
+      {"a second sheet over the whole grid",
+       WorkbookText(SheetsClaiming(2, R"(["A1:XFD1048576"])")), "sheets[1].formats[0]"},
+      {"two column spans over every row",
+       WorkbookText(SheetsClaiming(1, R"(["A1:A1048576", "C1:C1048576"])")),
+       "sheets[0].formats[1]"},
+      {"two modules of 40 MiB compiled code",
+       WorkbookText(R"([{"name": "A"}])", "[]",
+                    R"("vbaProject": {"modules": [)" + module + ", " +
+                        R"({"name": "M2", "compiledBytes": 41943040}]}, )"),
+       "vbaProject.modules[1].compiledBytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.refused_at == nullptr) {
+      EXPECT_EQ(ParseWorkbookJson(c.text).sheets[0].cells.FormatRecordCount(), kMaxRows);
+      continue;
+    }
+    try {
+      ParseWorkbookJson(c.text);
+      ADD_FAILURE() << "read";
+    } catch (const WorkbookTooLargeError& refused) {
+      EXPECT_NE(std::string(refused.what()).find(std::string("at ") + c.refused_at),
+                std::string::npos)
+          << refused.what();
+    }
+  }
+
+  // Workbooks.Open names the file and what it claims.
+  ScratchFolder folder;
+  folder.Write("Claims.xlsx", cases[1].text);
+  Excel excel;
+  try {
+    excel.OpenWorkbook(folder.HostFile("Claims.xlsx"));
+    ADD_FAILURE() << "opened";
+  } catch (const host::AutomationError& error) {
+    EXPECT_EQ(error.Number(), 1004);
+    EXPECT_EQ(error.Description(),
+              "Excel cannot open the file '" +
+                  platform::NativePath(folder.HostFile("Claims.xlsx")) +
+                  "': it claims more than one file may: the formatting comes to more than 1048576 "
+                  "row records (formatted rows times their column spans) at sheets[1].formats[0].");
+  }
+  EXPECT_TRUE(excel.OpenWorkbookNames().empty());
 }
 
 }  // namespace
