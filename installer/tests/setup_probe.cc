@@ -11,6 +11,13 @@
 //   setup-probe wait-uninstaller     waits for the uninstaller's copy of itself (Un.exe),
 //                                    which goes on after Uninstall.exe has returned, and
 //                                    exits with its exit code (125 when none runs)
+//   setup-probe click-through CAPTION
+//                                    drives the setup window whose title starts with CAPTION:
+//                                    prints the static texts of each page, presses its default
+//                                    button (Next, Install, Finish) until the window is gone; a
+//                                    message box that asks for Excel to be closed has its text
+//                                    printed, the Excel window closed and Retry pressed. Exit 0
+//                                    when the window came and went, 1 after two minutes
 //   setup-probe volatile-key PATH    replaces HKCU\PATH by an empty volatile key, below which
 //                                    no lasting key can be written
 #include <objbase.h>
@@ -164,6 +171,96 @@ int WaitUninstaller() {
   return static_cast<int>(code);
 }
 
+BOOL CALLBACK AddStaticText(HWND child, LPARAM texts) {
+  wchar_t buffer[2048] = {};
+  GetClassNameW(child, buffer, 64);
+  if (_wcsicmp(buffer, L"Static") == 0 && IsWindowVisible(child) &&
+      GetWindowTextW(child, buffer, 2048) > 0)
+    *reinterpret_cast<std::wstring*>(texts) += std::wstring(buffer) + L"\n";
+  return TRUE;
+}
+
+// The texts of every visible Static control below window, one line each.
+std::wstring StaticTexts(HWND window) {
+  std::wstring texts;
+  EnumChildWindows(window, AddStaticText, reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+BOOL CALLBACK FindRetryBoxIn(HWND window, LPARAM found) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (wcscmp(name, L"#32770") != 0 || !IsWindowVisible(window) ||
+      GetDlgItem(window, IDRETRY) == nullptr)
+    return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+// A visible message box (a dialog with a Retry button) of any program, or null.
+HWND FindRetryBox() {
+  HWND found = nullptr;
+  EnumWindows(FindRetryBoxIn, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+struct SetupWindowSearch {
+  const wchar_t* caption;
+  HWND found;
+};
+
+BOOL CALLBACK FindSetupWindowIn(HWND window, LPARAM search_address) {
+  auto* search = reinterpret_cast<SetupWindowSearch*>(search_address);
+  wchar_t text[256] = {};
+  GetClassNameW(window, text, 256);
+  if (wcscmp(text, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  GetWindowTextW(window, text, 256);
+  if (wcsncmp(text, search->caption, wcslen(search->caption)) != 0) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// The visible setup window whose title starts with caption (NSIS adds the page's name), or
+// null.
+HWND FindSetupWindow(const wchar_t* caption) {
+  SetupWindowSearch search = {caption, nullptr};
+  EnumWindows(FindSetupWindowIn, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+int ClickThrough(const wchar_t* caption) {
+  bool seen = false;
+  int gone = 0;
+  std::wstring page;
+  for (int tick = 0; tick < 600; ++tick) {
+    Sleep(200);
+    if (HWND box = FindRetryBox()) {
+      std::printf("message box: %ls", StaticTexts(box).c_str());
+      std::fflush(stdout);
+      CloseExcel();
+      PostMessageW(box, WM_COMMAND, IDRETRY, 0);
+      continue;
+    }
+    HWND setup = FindSetupWindow(caption);
+    if (setup == nullptr) {
+      if (seen && ++gone > 10) return 0;
+      continue;
+    }
+    seen = true;
+    gone = 0;
+    const std::wstring texts = StaticTexts(setup);
+    if (texts != page) {
+      std::printf("page: %ls", texts.c_str());
+      std::fflush(stdout);
+      page = texts;
+    }
+    HWND next = GetDlgItem(setup, IDOK);
+    if (next != nullptr && IsWindowVisible(next) && IsWindowEnabled(next))
+      PostMessageW(next, BM_CLICK, 0, 0);
+  }
+  return 1;
+}
+
 int VolatileKey(const wchar_t* path) {
   const LSTATUS deleted = RegDeleteTreeW(HKEY_CURRENT_USER, path);
   if (deleted != ERROR_SUCCESS && deleted != ERROR_FILE_NOT_FOUND) return 1;
@@ -184,6 +281,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 2 && command == L"excel-window") return ExcelWindow();
   if (argc == 2 && command == L"close-excel") return CloseExcel();
   if (argc == 2 && command == L"wait-uninstaller") return WaitUninstaller();
+  if (argc == 3 && command == L"click-through") return ClickThrough(argv[2]);
   if (argc == 3 && command == L"volatile-key") return VolatileKey(argv[2]);
   std::fputs(
       "usage: setup-probe create | excel-window | close-excel | wait-uninstaller | volatile-key "
