@@ -53,6 +53,24 @@ AllowSkipFiles off
 !define EXIT_REGISTRATION_FAILED 6
 !define EXIT_FILES_NOT_WRITTEN 7
 
+; What setup and uninstaller say ($0, $1 and $2 as where they are used).
+!define TEXT_EXCEL_RUNNING "Excel is running. Close every Excel window, then choose Retry."
+!define TEXT_NEWER_INSTALLED "Corvane $0 is installed, which is newer than this setup's \
+${VERSION}. Setup stops. To go back to ${VERSION}, uninstall Corvane first."
+!define TEXT_ENTRY_NOT_WRITABLE "Setup cannot write the Apps & features entry \
+(HKEY_CURRENT_USER\${UNINSTALL_KEY}), so it installs nothing."
+!define TEXT_FILE_NOT_WRITTEN "Setup could not write $2."
+!define TEXT_NOT_REGISTERED "Setup could not register $2 for Excel (corvane-register ended \
+with $0)."
+!define TEXT_NOT_UNREGISTERED "Corvane could not be unregistered from Excel \
+(corvane-register ended with $1). Its files stay in $INSTDIR."
+!define TEXT_START_EXCEL "Start Excel: its Corvane button is on the Add-ins tab, under Menu \
+Commands."
+!define TEXT_UNINSTALL_SECTION "The add-in, its registration with Excel and this entry."
+!define TEXT_SETTINGS_SECTION "Also forget whether the Corvane dialog opens when Excel starts."
+!define TEXT_BOTH_FOUND "Setup found both a 64-bit and a 32-bit Office"
+!define TEXT_NONE_FOUND "Setup could not tell whether your Office is 64-bit or 32-bit"
+
 !ifdef SIGN
   !finalize '${SIGN} "%1"' = 0
   !uninstfinalize '${SIGN} "%1"' = 0
@@ -107,7 +125,7 @@ Function ${UN}WaitForExcelClosed
     ${If} $0 == 0
       Return
     ${EndIf}
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Excel is running. Close every Excel window, then choose Retry." /SD IDCANCEL IDRETRY again
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${TEXT_EXCEL_RUNNING}" /SD IDCANCEL IDRETRY again
     SetErrorLevel ${EXIT_EXCEL_RUNNING}
     Quit
 FunctionEnd
@@ -234,7 +252,7 @@ Function ChooseDlls
     StrCpy $R8 1 ; 32-bit Windows runs only 32-bit Office
   ${EndIf}
 
-  StrCpy $0 "Start Excel: its Corvane button is on the Add-ins tab, under Menu Commands."
+  StrCpy $0 "${TEXT_START_EXCEL}"
   ${If} $R7 == 1
   ${AndIf} $R8 == 0
     StrCpy $WantX64 1
@@ -249,11 +267,12 @@ Function ChooseDlls
     StrCpy $WantX64 1
     StrCpy $WantX86 1
     ${If} $R7 == 1
-      StrCpy $1 "Setup found both a 64-bit and a 32-bit Office"
+      StrCpy $1 "${TEXT_BOTH_FOUND}"
     ${Else}
-      StrCpy $1 "Setup could not tell whether your Office is 64-bit or 32-bit"
+      StrCpy $1 "${TEXT_NONE_FOUND}"
     ${EndIf}
-    StrCpy $FinishText "$1, so Corvane is installed for both, 64-bit and 32-bit Excel.$\r$\n$\r$\n$0"
+    StrCpy $FinishText "$1, so Corvane is installed for both, 64-bit and 32-bit Excel.\
+$\r$\n$\r$\n$0"
   ${EndIf}
 FunctionEnd
 
@@ -263,7 +282,7 @@ Function .onInit
   ${If} $0 != ""
     ${VersionCompare} "$0" "${VERSION}" $1
     ${If} $1 == 1
-      MessageBox MB_OK|MB_ICONSTOP "Corvane $0 is installed, which is newer than this setup's ${VERSION}. Setup stops. To go back to ${VERSION}, uninstall Corvane first." /SD IDOK
+      MessageBox MB_OK|MB_ICONSTOP "${TEXT_NEWER_INSTALLED}" /SD IDOK
       SetErrorLevel ${EXIT_NEWER_INSTALLED}
       Quit
     ${EndIf}
@@ -293,19 +312,21 @@ FunctionEnd
 ; Copies one DLL into $INSTDIR\BITS.
 !macro InstallDll BITS
   SetOutPath "$INSTDIR\${BITS}"
+  StrCpy $2 "$INSTDIR\${BITS}\Corvane.dll"
   ClearErrors
   File "${STAGE}\${BITS}\Corvane.dll"
   ${If} ${Errors}
-    !insertmacro FailInstall ${EXIT_FILES_NOT_WRITTEN} "Setup could not write $INSTDIR\${BITS}\Corvane.dll."
+    !insertmacro FailInstall ${EXIT_FILES_NOT_WRITTEN} "${TEXT_FILE_NOT_WRITTEN}"
   ${EndIf}
 !macroend
 
 ; Registers $INSTDIR\BITS\Corvane.dll for the user.
 !macro RegisterDll BITS
+  StrCpy $2 "$INSTDIR\${BITS}\Corvane.dll"
   ClearErrors
   !insertmacro RunRegistration "" "$INSTDIR" "${BITS}"
   ${If} $0 != 0
-    !insertmacro FailInstall ${EXIT_REGISTRATION_FAILED} "Setup could not register $INSTDIR\${BITS}\Corvane.dll for Excel (corvane-register ended with $0)."
+    !insertmacro FailInstall ${EXIT_REGISTRATION_FAILED} "${TEXT_NOT_REGISTERED}"
   ${EndIf}
 !macroend
 
@@ -318,7 +339,7 @@ Section "Corvane" SectionCorvane
   ClearErrors
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Corvane"
   ${If} ${Errors}
-    MessageBox MB_OK|MB_ICONSTOP "Setup cannot write the Apps & features entry (HKEY_CURRENT_USER\${UNINSTALL_KEY}), so it installs nothing." /SD IDOK
+    MessageBox MB_OK|MB_ICONSTOP "${TEXT_ENTRY_NOT_WRITABLE}" /SD IDOK
     SetErrorLevel ${EXIT_ENTRY_NOT_WRITABLE}
     Abort
   ${EndIf}
@@ -351,7 +372,8 @@ Section "Corvane" SectionCorvane
   ClearErrors
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   ${If} ${Errors}
-    !insertmacro FailInstall ${EXIT_FILES_NOT_WRITTEN} "Setup could not write $INSTDIR\Uninstall.exe."
+    StrCpy $2 "$INSTDIR\Uninstall.exe"
+    !insertmacro FailInstall ${EXIT_FILES_NOT_WRITTEN} "${TEXT_FILE_NOT_WRITTEN}"
   ${EndIf}
   ${GetSize} "$INSTDIR" "/S=0K" $2 $3 $4
   ClearErrors
@@ -366,7 +388,7 @@ Section "Corvane" SectionCorvane
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
   ${If} ${Errors}
-    !insertmacro FailInstall ${EXIT_ENTRY_NOT_WRITABLE} "Setup could not write the Apps & features entry."
+    !insertmacro FailInstall ${EXIT_ENTRY_NOT_WRITABLE} "${TEXT_ENTRY_NOT_WRITABLE}"
   ${EndIf}
   DetailPrint "$FinishText"
 SectionEnd
@@ -381,7 +403,7 @@ Section "un.Corvane" SectionUninstall
   Push $INSTDIR
   Call un.UnregisterFolder
   ${If} $1 != 0
-    MessageBox MB_OK|MB_ICONSTOP "Corvane could not be unregistered from Excel (corvane-register ended with $1). Its files stay in $INSTDIR." /SD IDOK
+    MessageBox MB_OK|MB_ICONSTOP "${TEXT_NOT_UNREGISTERED}" /SD IDOK
     SetErrorLevel ${EXIT_REGISTRATION_FAILED}
     Abort
   ${EndIf}
@@ -407,6 +429,6 @@ Function un.onInit
 FunctionEnd
 
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SectionUninstall} "The add-in, its registration with Excel and this entry."
-  !insertmacro MUI_DESCRIPTION_TEXT ${SectionRemoveSettings} "Also forget whether the Corvane dialog opens when Excel starts."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionUninstall} "${TEXT_UNINSTALL_SECTION}"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionRemoveSettings} "${TEXT_SETTINGS_SECTION}"
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_END
