@@ -231,7 +231,9 @@ HWND FindSetupWindow(const wchar_t* caption) {
 int ClickThrough(const wchar_t* caption) {
   bool seen = false;
   int gone = 0;
-  std::wstring page;
+  std::wstring page;     // the texts seen at the last look
+  std::wstring pressed;  // the texts of the page whose button was pressed last
+  int since_pressed = 0;
   for (int tick = 0; tick < 600; ++tick) {
     Sleep(200);
     if (HWND box = FindRetryBox()) {
@@ -249,14 +251,22 @@ int ClickThrough(const wchar_t* caption) {
     seen = true;
     gone = 0;
     const std::wstring texts = StaticTexts(setup);
-    if (texts != page) {
+    const bool settled = texts == page;
+    if (!settled) {
       std::printf("page: %ls", texts.c_str());
       std::fflush(stdout);
       page = texts;
     }
+    // A page is pressed once, when its texts have stayed the same for a look, so that every
+    // page is seen whole; again only when a press seems lost.
+    ++since_pressed;
     HWND next = GetDlgItem(setup, IDOK);
-    if (next != nullptr && IsWindowVisible(next) && IsWindowEnabled(next))
+    if (settled && (texts != pressed || since_pressed > 25) && next != nullptr &&
+        IsWindowVisible(next) && IsWindowEnabled(next)) {
       PostMessageW(next, BM_CLICK, 0, 0);
+      pressed = texts;
+      since_pressed = 0;
+    }
   }
   return 1;
 }
