@@ -11,7 +11,7 @@
 //   setup-probe wait-uninstaller     waits for the uninstaller's copy of itself (Un.exe),
 //                                    which goes on after Uninstall.exe has returned, and
 //                                    exits with its exit code (125 when none runs)
-//   setup-probe click-through CAPTION
+//   setup-probe click-through CAPTION [FOLDER]
 //                                    drives the setup window whose title starts with CAPTION:
 //                                    prints the static texts of each page, presses its default
 //                                    button (Next, Install, Finish) until the window is gone; a
@@ -30,6 +30,7 @@
 
 #include "host/com/com_ptr.h"
 #include "installer/unique_handles.h"
+#include "tests/windows/window_capture.h"
 
 namespace {
 
@@ -228,12 +229,13 @@ HWND FindSetupWindow(const wchar_t* caption) {
   return search.found;
 }
 
-int ClickThrough(const wchar_t* caption) {
+int ClickThrough(const wchar_t* caption, const std::wstring& picture_folder) {
   bool seen = false;
   int gone = 0;
   std::wstring page;     // the texts seen at the last look
   std::wstring pressed;  // the texts of the page whose button was pressed last
   int since_pressed = 0;
+  int pictures = 0;
   for (int tick = 0; tick < 600; ++tick) {
     Sleep(200);
     if (HWND box = FindRetryBox()) {
@@ -263,6 +265,10 @@ int ClickThrough(const wchar_t* caption) {
     HWND next = GetDlgItem(setup, IDOK);
     if (settled && (texts != pressed || since_pressed > 25) && next != nullptr &&
         IsWindowVisible(next) && IsWindowEnabled(next)) {
+      const std::wstring picture =
+          picture_folder + L"\\page-" + std::to_wstring(++pictures) + L".bmp";
+      if (!picture_folder.empty() && !corvane::testing::SaveWindowPicture(setup, picture))
+        std::printf("no picture: %ls\n", picture.c_str());
       PostMessageW(next, BM_CLICK, 0, 0);
       pressed = texts;
       since_pressed = 0;
@@ -291,7 +297,8 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 2 && command == L"excel-window") return ExcelWindow();
   if (argc == 2 && command == L"close-excel") return CloseExcel();
   if (argc == 2 && command == L"wait-uninstaller") return WaitUninstaller();
-  if (argc == 3 && command == L"click-through") return ClickThrough(argv[2]);
+  if ((argc == 3 || argc == 4) && command == L"click-through")
+    return ClickThrough(argv[2], argc == 4 ? argv[3] : L"");
   if (argc == 3 && command == L"volatile-key") return VolatileKey(argv[2]);
   std::fputs(
       "usage: setup-probe create | excel-window | close-excel | wait-uninstaller | volatile-key "
