@@ -17,7 +17,9 @@
 //                                    button (Next, Install, Finish) until the window is gone; a
 //                                    message box that asks for Excel to be closed has its text
 //                                    printed, the Excel window closed and Retry pressed. Exit 0
-//                                    when the window came and went, 1 after two minutes
+//                                    when the window came and went, 1 after two minutes.
+//                                    With FOLDER, a picture of each page as it is left goes
+//                                    there (page-1.bmp, page-2.bmp, ...)
 //   setup-probe volatile-key PATH    replaces HKCU\PATH by an empty volatile key, below which
 //                                    no lasting key can be written
 #include <objbase.h>
