@@ -2,6 +2,7 @@
 
 #include "host/automation_error.h"
 #include "host/excel.h"
+#include "reduce/failure.h"
 #include "sim/text.h"
 
 namespace corvane::testing::server {
@@ -44,10 +45,11 @@ host::Variant ServedApplication::Invoke(std::string_view member, host::InvokeKin
     return {};
   }
   if (sim::EqualsIgnoreCase(member, "Quit") && kind == host::InvokeKind::kMethod) {
-    for (const std::string& name : excel_.OpenWorkbookNames())
-      host::Workbook(excel_.Workbook(name)).CloseWithoutSaving();
+    // Told to quit, Excel quits, whatever closing its workbooks meets.
     quit_ = true;
     on_quit_();
+    for (const std::string& name : excel_.OpenWorkbookNames())
+      reduce::Skipping([&] { host::Workbook(excel_.Workbook(name)).CloseWithoutSaving(); });
     return {};
   }
   return application_->Invoke(member, kind, args, named);
