@@ -200,10 +200,11 @@ TEST_F(BatchThroughALocalServer, ABusyExcelIsWaitedForAndOverTheLimitTheWorkbook
       EXPECT_EQ(run.For(name).value("outcome", ""), "completed") << name << "\n" << run.out;
   }
   {
-    // Rejected for longer than a second of pauses (five tries): that call fails, the run
-    // reports it, and the Excel, busy for three more tries, goes on with the next workbook.
+    // Rejected for longer than a second of pauses (five tries), a call of the run's checks
+    // fails, the run reports it, and the Excel, busy for three more tries, goes on with the
+    // next workbook.
     ThreeBooks books;
-    ASSERT_TRUE(RegisterSubstituteExcel({"--busy", "B.xls:20:8"}));
+    ASSERT_TRUE(RegisterSubstituteExcel({"--busy", "B.xls:5:8"}));
     const BatchRun run =
         RunCorvaneExe({"--remove-excess-formatting", "--busy-limit", "1", books.folder.path()});
     EXPECT_EQ(run.exit_code, 1) << run.out;

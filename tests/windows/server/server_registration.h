@@ -1,4 +1,4 @@
-// The test server's COM registration, per user: a ProgID naming its class, whose
+// The test server's COM registration: a ProgID naming its class, whose
 // LocalServer32 starts this program with the misbehaviours it was registered with.
 #pragma once
 
