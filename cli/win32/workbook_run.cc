@@ -143,13 +143,12 @@ void RunDialog(ExcelInstance& excel, const BatchOptions& options, const Progress
   } catch (...) {
     Fail(result, reduce::CaughtFailure());
   }
-  if (frm->IsLoaded()) frm->Unload();  // a refused run leaves it open
-
   Transcript& transcript = result.transcript;
   transcript.messages = messages.transcript();
-  transcript.dialog_loaded = false;
+  transcript.dialog_loaded = frm->IsLoaded();
   transcript.cancel_enabled = view.Drawn().cancel_enabled;
   if (view.Drawn().label1_visible) transcript.size_line = view.Drawn().label1;
+  if (frm->IsLoaded()) frm->Unload();  // a refused run leaves it open, as Cancel would close it
   if (!messages.transcript().empty()) result.message = OneLine(messages.transcript().back().text);
 
   const std::optional<reduce::RunOutcome>& said = frm->LastOutcome();
