@@ -22,7 +22,6 @@ namespace corvane::cli {
 namespace {
 
 constexpr const char* kProgId = "Corvane.Connect";
-constexpr const char* kErrorReportStart = "Error Number : ";
 
 // False, with the reason on err, when the file could not be written after all.
 bool WriteTranscript(const std::string& file_name, const Transcript& transcript,
@@ -36,23 +35,11 @@ bool WriteTranscript(const std::string& file_name, const Transcript& transcript,
   }
 }
 
-bool StartsWith(const std::string& text, std::string_view start) {
-  return text.compare(0, start.size(), start) == 0;
-}
-
-// How the run ended, from what it left behind: a failure is reported in the exit block's
-// "Error Number : " message; a refusal returns before the exit block, so the dialog stays
-// loaded; the No answer goes to the exit block without a failure.
-Outcome OutcomeOf(const Transcript& transcript, bool escaped_failure) {
-  bool declined = false;
-  for (const TerminalMessageBox::Shown& shown : transcript.messages) {
-    if (StartsWith(shown.text, kErrorReportStart)) return Outcome::kFailed;
-    if (shown.buttons == platform::Buttons::kYesNo)
-      declined = shown.answer == platform::Answer::kNo;
-  }
-  if (escaped_failure) return Outcome::kFailed;
-  if (transcript.dialog_loaded) return Outcome::kRefused;
-  return declined ? Outcome::kDeclined : Outcome::kCompleted;
+// How the run ended, as the dialog's last run tells it. A failure that kept the run from
+// starting, or that got out of it, is a failure too.
+Outcome OutcomeOf(const dialog::FrmAddIn* dialog, bool escaped_failure) {
+  if (escaped_failure || dialog == nullptr || !dialog->LastOutcome()) return Outcome::kFailed;
+  return dialog->LastOutcome()->outcome;
 }
 
 template <typename Read>
@@ -175,7 +162,7 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
 
   connect->AddinInstance_OnDisconnection(addin::ext_dm_HostShutdown);
 
-  transcript.outcome = OutcomeOf(transcript, escaped_failure);
+  transcript.outcome = OutcomeOf(dialog.get(), escaped_failure);
   const int status = ExitStatus(transcript.outcome);
   // The run is over and the workbook may be rewritten: a lost transcript must not hide that.
   const bool transcript_lost =

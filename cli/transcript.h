@@ -8,11 +8,12 @@
 
 #include "cli/terminal_message_box.h"
 #include "host/variant.h"
+#include "reduce/run_outcome.h"
 
 namespace corvane::cli {
 
-// How a run ended, with the command's exit status for each.
-enum class Outcome { kCompleted, kRefused, kDeclined, kFailed };
+// How a run ended (the run's own word for it), with the command's exit status for each.
+using Outcome = reduce::Outcome;
 int ExitStatus(Outcome outcome);
 // The run ended (its own status is said on standard error) but the transcript asked for could
 // not be written.

@@ -8,6 +8,8 @@ add_compile_definitions(NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 add_subdirectory(host/com)
 add_subdirectory(platform/win32)
 add_subdirectory(addin/com)
+# corvane.exe, the batch program beside the DLL.
+add_subdirectory(cli/win32)
 add_subdirectory(tests/windows)
 # The COM path's benchmark, run under Wine by tools/bench-windows.
 add_subdirectory(bench/com)

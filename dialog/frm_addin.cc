@@ -67,6 +67,7 @@ struct FrmAddIn::State {
   Controls controls;
   host::Application xlapp;
   bool loaded = false;
+  std::optional<reduce::RunOutcome> last_outcome;
 };
 
 FrmAddIn::FrmAddIn(platform::Services services, std::unique_ptr<DialogView> view)
@@ -159,7 +160,11 @@ void FrmAddIn::Reducefilesize() {
   const std::shared_ptr<FrmAddIn> self = weak_from_this().lock();
   RunDialogAdapter dialog(*this);
   reduce::RunContext context{state_->xlapp, state_->services, dialog};
-  reduce::Reducefilesize(context);
+  state_->last_outcome = reduce::Reducefilesize(context);
+}
+
+const std::optional<reduce::RunOutcome>& FrmAddIn::LastOutcome() const {
+  return state_->last_outcome;
 }
 
 bool FrmAddIn::picfound() {

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dialog/dialog_owner.h"
 #include "dialog/dialog_view.h"
 #include "host/excel.h"
 #include "platform/platform.h"
+#include "reduce/run_outcome.h"
 
 namespace corvane::dialog {
 
@@ -56,6 +58,8 @@ class FrmAddIn : public std::enable_shared_from_this<FrmAddIn> {
   // The run and its picture test.
   void Reducefilesize();
   bool picfound();
+  // How the last run of this dialog ended; nothing before the first. Unloading keeps it.
+  const std::optional<reduce::RunOutcome>& LastOutcome() const;
 
   // Control state, as the run and the view read and write it.
   Controls& controls();

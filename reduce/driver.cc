@@ -106,14 +106,16 @@ Verdict Check(RunContext& context, Run& run) {
 
 }  // namespace
 
-void Reducefilesize(RunContext& context) noexcept {
+RunOutcome Reducefilesize(RunContext& context) noexcept {
   Run run;
   std::optional<Failure> failure;
+  Outcome ending = Outcome::kCompleted;
   try {
     switch (Check(context, run)) {
       case Verdict::kRefused:
-        return;
+        return {Outcome::kRefused, {}};
       case Verdict::kDeclined:
+        ending = Outcome::kDeclined;
         break;
       case Verdict::kProceed:
         run.settingsTouched = true;
@@ -127,7 +129,9 @@ void Reducefilesize(RunContext& context) noexcept {
   } catch (...) {
     failure = CaughtFailure();
   }
-  ExitBlock(context, run, std::move(failure));
+  std::optional<Failure> reported = ExitBlock(context, run, std::move(failure));
+  if (reported) return {Outcome::kFailed, std::move(*reported)};
+  return {ending, {}};
 }
 
 }  // namespace corvane::reduce

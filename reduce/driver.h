@@ -2,6 +2,7 @@
 #pragma once
 
 #include "reduce/run.h"
+#include "reduce/run_outcome.h"
 
 namespace corvane::reduce {
 
@@ -10,6 +11,7 @@ namespace corvane::reduce {
 // Excel's settings off and rebuilds, optionally cleans, saves and reports, ending in the exit
 // block. Never throws: a failure at any point after the checks began ends in the exit block,
 // which reports it; before the first save it discards nothing, since nothing is lost yet.
-void Reducefilesize(RunContext& context) noexcept;
+// Returns how the run ended.
+RunOutcome Reducefilesize(RunContext& context) noexcept;
 
 }  // namespace corvane::reduce

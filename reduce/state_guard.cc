@@ -69,7 +69,8 @@ void SwitchOff(const host::Application& xlapp) {
   xlapp.SetDisplayAlerts(false);
 }
 
-void ExitBlock(RunContext& context, Run& run, std::optional<Failure> pending) noexcept {
+std::optional<Failure> ExitBlock(RunContext& context, Run& run,
+                                 std::optional<Failure> pending) noexcept {
   const host::Application& xlapp = context.xlapp;
   if (!pending) {
     try {
@@ -89,6 +90,7 @@ void ExitBlock(RunContext& context, Run& run, std::optional<Failure> pending) no
   context.dialog.Unload();
   context.dialog.ReleaseApplication();
   context.dialog.HideOwner();
+  return pending;
 }
 
 }  // namespace corvane::reduce

@@ -17,7 +17,9 @@ void SwitchOff(const host::Application& xlapp);
 // has made the user's data safe, the run's half-built workbooks closed without saving and its
 // temporary files removed), then the dialog unloaded, xlapp released and myConnect.Hide called.
 // A failure of its own, when none was pending, sends it round again with that failure pending;
-// a failure while one is pending is ignored and the next step runs. Never throws.
-void ExitBlock(RunContext& context, Run& run, std::optional<Failure> pending) noexcept;
+// a failure while one is pending is ignored and the next step runs. Never throws. Returns the
+// failure it ended with pending (the one it was given, or its own), if any.
+std::optional<Failure> ExitBlock(RunContext& context, Run& run,
+                                 std::optional<Failure> pending) noexcept;
 
 }  // namespace corvane::reduce

@@ -1,5 +1,7 @@
 #include "host/com/type_name_info.h"
 
+#include <objbase.h>
+
 #include <cstring>
 #include <memory>
 
@@ -10,10 +12,23 @@ namespace corvane::host::com {
 
 TypeNameInfo::TypeNameInfo(std::string name) : name_(std::move(name)) {}
 
+// Drawn once per process: the bridge's DISPIDs are given in the order names are first asked
+// for (member_ids.h), so they hold for this process only.
+uint64_t ProcessSeed() {
+  static const uint64_t seed = [] {
+    GUID random = {};
+    CoCreateGuid(&random);
+    uint64_t value = 0;
+    std::memcpy(&value, random.Data4, sizeof(value));
+    return value ^ random.Data1;
+  }();
+  return seed;
+}
+
 GUID TypeNameInfo::GuidOfName(const std::string& name) {
-  // FNV-1a of the name in the last eight bytes of a fixed GUID, marked as a version-8
-  // (name-based, custom) identifier.
-  uint64_t hash = 0xcbf29ce484222325ull;
+  // FNV-1a of the name, started from this process's seed, in the last eight bytes of a fixed
+  // GUID, marked as a version-8 (custom) identifier.
+  uint64_t hash = 0xcbf29ce484222325ull ^ ProcessSeed();
   for (unsigned char c : name) hash = (hash ^ c) * 0x100000001b3ull;
   GUID guid = {0x6f1c2a37, 0x4b0e, 0x8e52, {}};
   std::memcpy(guid.Data4, &hash, sizeof(hash));

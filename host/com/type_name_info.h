@@ -10,13 +10,14 @@
 namespace corvane::host::com {
 
 // A dispatch interface with no described members: GetDocumentation(MEMBERID_NIL) gives the
-// name (what VB's TypeName reads), GetTypeAttr a GUID derived from the name, so clients
-// that cache by interface keep one cache per type. Everything else is E_NOTIMPL.
+// name (what VB's TypeName reads), GetTypeAttr a GUID derived from the name and the process,
+// so clients that cache DISPIDs by interface keep one cache per type and per serving process
+// (a second server process gives the same names other ids). Everything else is E_NOTIMPL.
 class TypeNameInfo final : public ComObject<ITypeInfo> {
  public:
   explicit TypeNameInfo(std::string name);
 
-  // The GUID that stands for the type of this name, the same in every run.
+  // The GUID that stands for the type of this name, the same for the life of the process.
   static GUID GuidOfName(const std::string& name);
 
   HRESULT STDMETHODCALLTYPE GetTypeAttr(TYPEATTR** attributes) override;

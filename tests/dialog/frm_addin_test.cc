@@ -188,8 +188,11 @@ TEST_F(Dialog, ARefusedRunLeavesTheDialogReadyForAnotherTry) {
   excel.OpenWorkbook(folder.File("Locked.xls"));
   const std::size_t size = folder.Read("Locked.xls").size();
 
+  EXPECT_FALSE(dialog->LastOutcome());
   view->ClickOK();
   view->ClickOK();
+  ASSERT_TRUE(dialog->LastOutcome());
+  EXPECT_EQ(dialog->LastOutcome()->outcome, reduce::Outcome::kRefused);
 
   ASSERT_EQ(messages.transcript().size(), 2u);
   for (const auto& shown : messages.transcript())
@@ -217,6 +220,9 @@ TEST_F(Dialog, ACompletedRunReadsTheOptionsAndClosesTheDialogFromItsOwnHandler) 
   EXPECT_FALSE(view->HasWindow());
   EXPECT_TRUE(dialog->xlapp().IsNothing());
   EXPECT_EQ(owner->hides, 1);
+  // Unloading keeps what the run said.
+  ASSERT_TRUE(dialog->LastOutcome());
+  EXPECT_EQ(dialog->LastOutcome()->outcome, reduce::Outcome::kCompleted);
   // Check1 was read: the formatting below the data is gone.
   const sim::WorkbookModel saved = sim::ReadWorkbookFile(folder.File("Book1.xls"));
   EXPECT_EQ(saved.sheets[0].cells.LastFormattedRow(), 1);

@@ -60,7 +60,7 @@ host::Workbook SimRun::Open(const std::string& name, const std::string& json) {
   return host::Workbook(excel.OpenWorkbook(folder.File(name)));
 }
 
-void SimRun::Run() {
+RunOutcome SimRun::Run() {
   platform::Services services;
   services.files = files_override != nullptr ? files_override : &files;
   services.messages = &messages;
@@ -69,7 +69,7 @@ void SimRun::Run() {
   services.decimal_separator = decimal_separator;
   host::Application app = logging ? host::Application(log.Wrap(excel.Application())) : App();
   RunContext context{app, services, dialog};
-  Reducefilesize(context);
+  return Reducefilesize(context);
 }
 
 std::vector<std::string> SimRun::StatusTexts() const {

@@ -12,6 +12,7 @@
 #include "platform/headless/scripted_message_box.h"
 #include "platform/posix/posix_file_system.h"
 #include "reduce/run.h"
+#include "reduce/run_outcome.h"
 #include "sim/sim.h"
 #include "tests/reduce/call_log.h"
 #include "tests/reduce/recording_dialog.h"
@@ -49,7 +50,8 @@ class SimRun {
   host::Application App() const { return host::Application(excel.Application()); }
 
   // OK pressed: the whole run; with logging on, every host call it makes goes into log.
-  void Run();
+  // Returns how the run says it ended.
+  RunOutcome Run();
 
   // The status bar texts the run put, in order ("<False>" where it handed the bar back).
   std::vector<std::string> StatusTexts() const;

@@ -1,0 +1,158 @@
+#include "cli/win32/batch.h"
+
+#include <objbase.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <thread>
+
+#include "host/com/utf16.h"
+
+namespace corvane::cli::win32 {
+namespace {
+
+using nlohmann::ordered_json;
+
+std::string Kb(const std::optional<int32_t>& kb) {
+  return kb ? std::to_string(*kb) + " KB" : "? KB";
+}
+
+ordered_json Number(const std::optional<int32_t>& value) {
+  return value ? ordered_json(*value) : ordered_json(nullptr);
+}
+
+// One worker: its apartment, its message filter, its Excel.
+class Worker {
+ public:
+  Worker(const BatchOptions& options, const std::vector<std::string>& files,
+         std::vector<WorkbookResult>& results, std::atomic<std::size_t>& next, std::mutex& output,
+         std::ostream& out, std::ostream& err)
+      : options_(options),
+        files_(files),
+        results_(results),
+        next_(next),
+        output_(output),
+        out_(out),
+        err_(err),
+        filter_(BusyPolicy(options.busy_limit)) {}
+
+  void Run() {
+    const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    IMessageFilter* previous = nullptr;
+    if (initialised) CoRegisterMessageFilter(&filter_, &previous);
+    for (std::size_t index = next_++; index < files_.size(); index = next_++) {
+      results_[index] = One(files_[index]);
+      std::lock_guard lock(output_);
+      out_ << ResultLine(results_[index]) << '\n' << std::flush;
+    }
+    excel_.reset();  // quits it, in this apartment
+    if (initialised) {
+      CoRegisterMessageFilter(previous, nullptr);
+      CoUninitialize();
+    }
+  }
+
+ private:
+  WorkbookResult One(const std::string& file) {
+    if (excel_ == nullptr || excel_->gone()) {
+      excel_.reset();
+      try {
+        excel_ = ExcelInstance::Start(options_.excel_prog_id, BusyPolicy(options_.busy_limit));
+      } catch (...) {
+        return NotStarted(file, reduce::CaughtFailure());
+      }
+    }
+    const std::string name = file.substr(file.find_last_of('\\') + 1);
+    return ReduceWorkbook(*excel_, file, options_, [&](const std::string& text) {
+      std::lock_guard lock(output_);
+      err_ << name << ": " << text << '\n' << std::flush;
+    });
+  }
+
+  const BatchOptions& options_;
+  const std::vector<std::string>& files_;
+  std::vector<WorkbookResult>& results_;
+  std::atomic<std::size_t>& next_;
+  std::mutex& output_;
+  std::ostream& out_;
+  std::ostream& err_;
+  BusyMessageFilter filter_;
+  std::unique_ptr<ExcelInstance> excel_;
+};
+
+// One line per workbook in a file, in the order of the workbooks; false when it could not be
+// written, with the reason on err.
+template <typename Line>
+bool WriteLines(const std::string& file_name, const std::vector<WorkbookResult>& results, Line line,
+                std::ostream& err) {
+  std::ofstream file(std::filesystem::path(host::com::Utf8ToUtf16(file_name)), std::ios::trunc);
+  for (const WorkbookResult& result : results) file << line(result);
+  file.close();
+  if (file) return true;
+  err << "corvane: cannot write " << file_name << '\n';
+  return false;
+}
+
+}  // namespace
+
+std::string ResultLine(const WorkbookResult& result) {
+  return result.file.substr(result.file.find_last_of('\\') + 1) + "  " + Kb(result.size_before_kb) +
+         " -> " + Kb(result.size_after_kb) + "  " + OutcomeName(result.outcome) + "  " +
+         result.message;
+}
+
+std::string ReportJson(const WorkbookResult& result) {
+  ordered_json object = {{"workbook", result.file},
+                         {"outcome", OutcomeName(result.outcome)},
+                         {"sizeBeforeKb", Number(result.size_before_kb)},
+                         {"sizeAfterKb", Number(result.size_after_kb)},
+                         {"message", result.message},
+                         {"errorNumber", result.failure.number},
+                         {"errorDescription", result.failure.description},
+                         {"excelLost", result.excel_gone},
+                         {"hostCalls", result.host_calls}};
+  return object.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+int RunBatch(const BatchOptions& options, const std::vector<std::string>& files, std::ostream& out,
+             std::ostream& err) {
+  std::vector<WorkbookResult> results(files.size());
+  std::atomic<std::size_t> next = 0;
+  std::mutex output;
+  const std::size_t jobs =
+      std::min<std::size_t>(options.jobs, std::max<std::size_t>(files.size(), 1));
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (std::size_t i = 0; i < jobs; ++i)
+    workers.push_back(std::make_unique<Worker>(options, files, results, next, output, out, err));
+  std::vector<std::thread> threads;
+  for (auto& worker : workers) threads.emplace_back([&worker] { worker->Run(); });
+  for (std::thread& thread : threads) thread.join();
+
+  int counts[4] = {};
+  for (const WorkbookResult& result : results) ++counts[static_cast<int>(result.outcome)];
+  using reduce::Outcome;
+  out << results.size() << " workbooks: " << counts[static_cast<int>(Outcome::kCompleted)]
+      << " completed, " << counts[static_cast<int>(Outcome::kRefused)] << " refused, "
+      << counts[static_cast<int>(Outcome::kDeclined)] << " declined, "
+      << counts[static_cast<int>(Outcome::kFailed)] << " failed\n";
+
+  bool written = true;
+  if (options.report) written = WriteLines(*options.report, results, ReportJson, err) && written;
+  if (options.transcript)
+    written = WriteLines(
+                  *options.transcript, results,
+                  [](const WorkbookResult& result) { return ToJson(result.transcript); }, err) &&
+              written;
+  if (!written) return 2;
+  if (counts[static_cast<int>(Outcome::kFailed)] > 0) return 1;
+  if (counts[static_cast<int>(Outcome::kRefused)] + counts[static_cast<int>(Outcome::kDeclined)] >
+      0)
+    return 3;
+  return 0;
+}
+
+}  // namespace corvane::cli::win32

@@ -1,0 +1,133 @@
+#include "cli/win32/batch_options.h"
+
+#include <charconv>
+
+#include "cli/options.h"
+
+namespace corvane::cli::win32 {
+namespace {
+
+constexpr int kMostJobs = 64;
+
+constexpr std::string_view kHelp =
+    "Usage: corvane reduce [OPTIONS] PATH...\n"
+    "Reduces each workbook through Excel as the Corvane dialog's OK does: the workbook is saved,\n"
+    "rebuilt and saved again under its own name. Make a copy first if unsure. Each PATH is a\n"
+    "workbook or a folder of workbooks (.xls, .xlsx, .xlsm, .xlsb, .xlt, .xltx, .xltm).\n"
+    "Excel is started for the run, invisible, with alerts off and macros of opened files\n"
+    "disabled; it is told to quit at the end. Every run needs \"Trust access to the VBA project\n"
+    "object model\" in Excel's Trust Center, as the button does.\n"
+    "\n"
+    "  --remove-excess-formatting    ticks \"Remove Excess formatting after last row in a data.\"\n"
+    "  --clean-code-modules          ticks \"Clean Code Modules\"\n"
+    "  --yes | --no                  answers the question before a workbook's passwords are\n"
+    "                                dropped (default: No, the workbook is left as it is)\n"
+    "  --recurse                     folders are searched with their subfolders\n"
+    "  --report FILE                 writes one JSON object per workbook, one per line\n"
+    "  --transcript FILE             writes each workbook's run as a JSON object, one after\n"
+    "                                another, in the corvane command's transcript format\n"
+    "  --jobs N                      N workbooks at once, each in an Excel of its own (default 1)\n"
+    "  --excel-progid PROGID         the Excel to start (default Excel.Application)\n"
+    "  --busy-limit SECONDS          how long a call that a busy Excel rejects is retried\n"
+    "                                (default 30)\n"
+    "  --help                        this text\n"
+    "\n"
+    "Exit status: 0 every workbook completed, 3 some were refused or declined and none failed,\n"
+    "1 any failed, 2 bad usage.\n";
+
+int PositiveNumber(std::string_view option, std::string_view text, int most) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > most)
+    throw UsageError(std::string(option) + " must be a whole number from 1 to " +
+                     std::to_string(most) + ", not '" + std::string(text) + "'");
+  return value;
+}
+
+template <typename T>
+void SetOnce(std::optional<T>& slot, T value, std::string_view option) {
+  if (slot && *slot != value) throw UsageError(std::string(option) + " is given twice");
+  slot = std::move(value);
+}
+
+}  // namespace
+
+std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std::string> args) {
+  if (args.empty() || args[0] != "reduce") {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "help")) return BatchHelp{};
+    throw UsageError("the command is 'reduce' (see corvane reduce --help)");
+  }
+  BatchOptions options;
+  std::optional<int> jobs;
+  std::optional<std::string> prog_id;
+  std::optional<int> busy_seconds;
+  bool options_ended = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (options_ended || !arg.starts_with("--")) {
+      if (arg.empty()) throw UsageError("a PATH must not be empty");
+      if (!options_ended && arg.starts_with("-") && arg != "-")
+        throw UsageError("unknown option '" + std::string(arg) + "'");
+      options.paths.emplace_back(arg);
+      continue;
+    }
+    std::optional<std::string_view> inline_value;
+    if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+      inline_value = arg.substr(equals + 1);
+      arg = arg.substr(0, equals);
+    }
+    auto value = [&]() -> std::string_view {
+      if (inline_value) return *inline_value;
+      if (i + 1 == args.size()) throw UsageError(std::string(arg) + " needs a value");
+      return args[++i];
+    };
+    auto flag = [&](bool& slot) {
+      if (inline_value) throw UsageError(std::string(arg) + " takes no value");
+      slot = true;
+    };
+    if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help") {
+      return BatchHelp{};
+    } else if (arg == "--remove-excess-formatting") {
+      flag(options.remove_excess_formatting);
+    } else if (arg == "--clean-code-modules") {
+      flag(options.clean_code_modules);
+    } else if (arg == "--recurse") {
+      flag(options.recurse);
+    } else if (arg == "--yes" || arg == "--no") {
+      bool given = false;
+      flag(given);
+      if (options.answer && *options.answer != (arg == "--yes"))
+        throw UsageError("--yes and --no exclude each other");
+      options.answer = arg == "--yes";
+    } else if (arg == "--report" || arg == "--transcript") {
+      const std::string_view file = value();
+      if (file.empty()) throw UsageError(std::string(arg) + " needs a file name");
+      SetOnce(arg == "--report" ? options.report : options.transcript, std::string(file), arg);
+    } else if (arg == "--jobs") {
+      SetOnce(jobs, PositiveNumber(arg, value(), kMostJobs), arg);
+    } else if (arg == "--excel-progid") {
+      const std::string_view id = value();
+      if (id.empty()) throw UsageError("--excel-progid needs a ProgID");
+      SetOnce(prog_id, std::string(id), arg);
+    } else if (arg == "--busy-limit") {
+      SetOnce(busy_seconds, PositiveNumber(arg, value(), 3600), arg);
+    } else {
+      throw UsageError("unknown option '" + std::string(arg) + "' (see corvane reduce --help)");
+    }
+  }
+  if (options.paths.empty()) throw UsageError("reduce needs at least one PATH");
+  if (options.report && options.transcript && *options.report == *options.transcript)
+    throw UsageError("--report and --transcript name the same file");
+  options.jobs = jobs.value_or(1);
+  if (prog_id) options.excel_prog_id = *prog_id;
+  if (busy_seconds) options.busy_limit = std::chrono::seconds(*busy_seconds);
+  return options;
+}
+
+std::string_view BatchHelpText() {
+  return kHelp;
+}
+
+}  // namespace corvane::cli::win32

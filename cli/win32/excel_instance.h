@@ -1,0 +1,47 @@
+// One Excel that corvane.exe started, serving one thread's workbooks in turn.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "cli/win32/busy_retry.h"
+#include "host/excel_batch.h"
+
+namespace corvane::cli::win32 {
+
+// Created on the thread (a single-threaded apartment) that uses it. Excel instances are
+// started one at a time across threads: a local server that several clients start at the
+// same moment may hand two of them the same process.
+class ExcelInstance {
+ public:
+  // CoCreateInstance of the ProgID's class as a local server, then Prepare. Throws
+  // host::AutomationError when there is no such class or Excel does not start.
+  static std::unique_ptr<ExcelInstance> Start(const std::string& prog_id, BusyPolicy policy);
+  // Quits Excel (unless it is gone) and releases it; failures are ignored.
+  ~ExcelInstance();
+  ExcelInstance(const ExcelInstance&) = delete;
+  ExcelInstance& operator=(const ExcelInstance&) = delete;
+
+  // As every workbook needs Excel, also after a run wrote its fixed settings: invisible,
+  // alerts off, and macros of opened files never run (AutomationSecurity force-disable).
+  void Prepare() const;
+
+  const host::BatchApplication& app() const { return app_; }
+  // Host calls made through app() so far.
+  int64_t calls() const { return *calls_; }
+
+  // The process is gone: nothing more is asked of it, not even to quit.
+  void MarkGone() { gone_ = true; }
+  bool gone() const { return gone_; }
+
+ private:
+  ExcelInstance(host::Object application, std::shared_ptr<std::atomic<int64_t>> calls);
+
+  host::BatchApplication app_;
+  std::shared_ptr<std::atomic<int64_t>> calls_;
+  bool gone_ = false;
+};
+
+}  // namespace corvane::cli::win32

@@ -1,0 +1,51 @@
+// corvane.exe: reduces a folder of workbooks through the user's own Excel, out of process and
+// unattended, with the add-in's own run.
+#include <windows.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/win32/batch.h"
+#include "cli/win32/workbook_files.h"
+#include "host/com/utf16.h"
+
+namespace {
+
+using namespace corvane::cli;
+using namespace corvane::cli::win32;
+
+constexpr int kBadUsage = 2;
+
+std::vector<std::string> Arguments() {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; i < count; ++i) args.push_back(corvane::host::com::Utf16ToUtf8(wide[i]));
+  LocalFree(wide);
+  return args;
+}
+
+}  // namespace
+
+int main() {
+  // Texts are UTF-8 inside; the console shows them as such.
+  SetConsoleOutputCP(CP_UTF8);
+  try {
+    const auto command = ParseBatchCommandLine(Arguments());
+    if (std::holds_alternative<BatchHelp>(command)) {
+      std::cout << BatchHelpText();
+      return 0;
+    }
+    const BatchOptions& options = std::get<BatchOptions>(command);
+    const std::vector<std::string> files = WorkbookFiles(options.paths, options.recurse);
+    return RunBatch(options, files, std::cout, std::cerr);
+  } catch (const UsageError& error) {
+    std::cerr << "corvane: " << error.what() << '\n';
+    return kBadUsage;
+  } catch (const std::exception& error) {
+    std::cerr << "corvane: " << error.what() << '\n';
+    return 1;
+  }
+}

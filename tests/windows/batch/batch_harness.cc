@@ -1,0 +1,132 @@
+#include "batch_harness.h"
+
+#include <windows.h>
+// After <windows.h>, whose types it uses.
+#include <tlhelp32.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/com/utf16.h"
+#include "test_paths.h"
+
+namespace corvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using host::com::Utf16ToUtf8;
+using host::com::Utf8ToUtf16;
+
+std::wstring Quoted(const std::string& arg) {
+  return L"\"" + Utf8ToUtf16(arg) + L"\"";
+}
+
+std::wstring InTestFolder(const wchar_t* name) {
+  return TestFolder() + L"\\" + name;
+}
+
+// Runs the command line with standard output into a file; the exit code and that output.
+std::pair<int, std::string> RunCapturing(const std::wstring& command_line) {
+  const std::wstring out_file = InTestFolder(L"batch-out.txt");
+  SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+  HANDLE out = CreateFileW(out_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out;
+  // Progress (every status bar text of every run) is not part of what the tests judge.
+  const std::wstring err_file = InTestFolder(L"batch-progress.txt");
+  HANDLE err = CreateFileW(err_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  startup.hStdError = err;
+  startup.hStdInput = nullptr;
+  PROCESS_INFORMATION process = {};
+  std::wstring command = command_line;
+  int exit_code = -1;
+  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     TestFolder().c_str(), &startup, &process)) {
+    WaitForSingleObject(process.hProcess, 300'000);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    exit_code = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(out);
+  CloseHandle(err);
+  return {exit_code, FileBytes(Utf16ToUtf8(out_file))};
+}
+
+}  // namespace
+
+nlohmann::json BatchRun::For(const std::string& file_name) const {
+  for (const nlohmann::json& object : report) {
+    const std::string workbook = object.value("workbook", "");
+    if (workbook.size() >= file_name.size() &&
+        workbook.compare(workbook.size() - file_name.size(), file_name.size(), file_name) == 0 &&
+        (workbook.size() == file_name.size() ||
+         workbook[workbook.size() - file_name.size() - 1] == '\\'))
+      return object;
+  }
+  return nlohmann::json::object();
+}
+
+bool RegisterSubstituteExcel(const std::vector<std::string>& knobs) {
+  std::wstring command = L"\"" + InTestFolder(L"corvane_substitute_excel.exe") + L"\" --register " +
+                         Utf8ToUtf16(kTestProgId);
+  for (const std::string& knob : knobs) command += L" " + Quoted(knob);
+  return RunProgram(command) == 0;
+}
+
+void UnregisterSubstituteExcel() {
+  RunProgram(L"\"" + InTestFolder(L"corvane_substitute_excel.exe") + L"\" --unregister " +
+             Utf8ToUtf16(kTestProgId));
+}
+
+BatchRun RunCorvaneExe(const std::vector<std::string>& args) {
+  const std::wstring report = InTestFolder(L"batch-report.jsonl");
+  DeleteFileW(report.c_str());
+  std::wstring command = L"\"" + InTestFolder(L"corvane.exe") + L"\" reduce --excel-progid " +
+                         Utf8ToUtf16(kTestProgId) + L" --report \"" + report + L"\"";
+  for (const std::string& arg : args) command += L" " + Quoted(arg);
+  BatchRun run;
+  std::tie(run.exit_code, run.out) = RunCapturing(command);
+  std::istringstream lines(FileBytes(Utf16ToUtf8(report)));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) run.report.push_back(nlohmann::json::parse(line, nullptr, false));
+  return run;
+}
+
+int SubstituteExcelProcessesLeft(int timeout_ms) {
+  const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(timeout_ms);
+  for (;;) {
+    int left = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry))
+      if (_wcsicmp(entry.szExeFile, L"corvane_substitute_excel.exe") == 0) ++left;
+    CloseHandle(snapshot);
+    if (left == 0 || GetTickCount64() > until) return left;
+    Sleep(100);
+  }
+}
+
+std::string FileBytes(const std::string& file_name) {
+  std::ifstream in(fs::path(Utf8ToUtf16(file_name)), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(Utf8ToUtf16(folder))))
+    if (entry.is_regular_file())
+      files[Utf16ToUtf8(fs::relative(entry.path(), fs::path(Utf8ToUtf16(folder))).wstring())] =
+          FileBytes(Utf16ToUtf8(entry.path().wstring()));
+  return files;
+}
+
+}  // namespace corvane::testing

@@ -1,0 +1,38 @@
+// Running corvane.exe against the substitute Excel served out of process, as its tests do.
+#pragma once
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace corvane::testing {
+
+inline constexpr char kTestProgId[] = "Corvane.SubstituteExcel";
+
+// (Re-)registers corvane_substitute_excel.exe under kTestProgId with these misbehaviours
+// ("--busy", "B.xls:20:3", ...); true when it worked.
+bool RegisterSubstituteExcel(const std::vector<std::string>& knobs = {});
+void UnregisterSubstituteExcel();
+
+struct BatchRun {
+  int exit_code = -1;
+  std::string out;                     // standard output: the lines and the summary
+  std::vector<nlohmann::json> report;  // --report, one object per workbook
+  // The report's object for a workbook of this file name; an empty object when none.
+  nlohmann::json For(const std::string& file_name) const;
+};
+
+// Runs corvane.exe reduce --excel-progid kTestProgId --report ... with these further
+// arguments, from the test program's folder, and waits for it.
+BatchRun RunCorvaneExe(const std::vector<std::string>& args);
+
+// Waits up to timeout_ms until no corvane_substitute_excel.exe process is left; how many
+// are left then.
+int SubstituteExcelProcessesLeft(int timeout_ms = 10000);
+
+// A file's bytes ("" when it cannot be read), and every file of a folder with its bytes.
+std::string FileBytes(const std::string& file_name);
+std::map<std::string, std::string> FolderFiles(const std::string& folder);
+
+}  // namespace corvane::testing

@@ -1,0 +1,260 @@
+// corvane.exe across a real process boundary: the substitute Excel served as a local server
+// (corvane_substitute_excel.exe), so every call goes through COM's marshalling of IDispatch,
+// BSTRs, VARIANTs and EXCEPINFO as with a real Excel; the files on disk are judged as the
+// Linux tests judge them.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "batch_harness.h"
+#include "host/com/utf16.h"
+#include "host/excel.h"
+#include "scratch_folder.h"
+#include "sim/sim.h"
+#include "sim/workbook_file.h"
+#include "test_paths.h"
+#include "tests/reliability/workbook_essence.h"
+
+namespace corvane::testing {
+namespace {
+
+using host::com::Utf8ToUtf16;
+
+constexpr int32_t kCallRejected = static_cast<int32_t>(0x80010001);  // RPC_E_CALL_REJECTED
+
+std::string Book(const std::string& workbook_extra = "", const std::string& sheet_extra = "") {
+  return R"({"format": "corvane-workbook", "version": 1)" + workbook_extra +
+         R"(, "sheets": [{"name": "Data", "codeName": "Sheet1", "cells": {"A1": "Item", "B1": 7,
+           "A2": "Total", "B2": "=B1*2"})" +
+         sheet_extra + R"(}, {"name": "Notes", "codeName": "Sheet2", "cells": {"A1": "n"}}]})";
+}
+
+const std::string kFormatted = Book("", R"(, "formats": ["A1:H4000"])");
+const std::string kModules = Book(
+    R"(, "vbaProject": {"modules": [{"name": "Module1", "type": 1, "code": "Sub Main()\nEnd Sub",
+        "compiledBytes": 30000}]})");
+
+// What a finished run shows in a workbook's file.
+enum class Shows { kUnchanged, kReduced, kSmallerFile, kNoFormatsBelowTheData, kNoCompiledCode };
+
+struct Expected {
+  const char* name;
+  const char* outcome;
+  Shows shows;
+};
+
+// A dozen workbooks of different kinds, and one file that is not a workbook.
+const std::vector<Expected> kFolder = {
+    {"Bloated.xls", "completed", Shows::kSmallerFile},
+    {"Plain.xls", "completed", Shows::kReduced},
+    {"Formatted.xls", "completed", Shows::kNoFormatsBelowTheData},
+    {"Modules.xls", "completed", Shows::kNoCompiledCode},
+    {"Password.xls", "declined", Shows::kUnchanged},
+    {"LockedProject.xls", "refused", Shows::kUnchanged},
+    {"Protected.xls", "refused", Shows::kUnchanged},
+    {"Picture.xls", "refused", Shows::kUnchanged},
+    {"Damaged.xls", "failed", Shows::kUnchanged},
+    {"ReadOnly.xls", "refused", Shows::kUnchanged},
+    {"InUse.xls", "refused", Shows::kUnchanged},
+    {"Sub\\Deep.xlsm", "completed", Shows::kReduced},
+};
+
+void FillFolder(const ScratchFolder& folder) {
+  CopyFileW((TestFolder() + L"\\Bloated.xls").c_str(),
+            Utf8ToUtf16(folder.File("Bloated.xls")).c_str(), FALSE);
+  folder.Write("Plain.xls", Book());
+  folder.Write("Formatted.xls", kFormatted);
+  folder.Write("Modules.xls", kModules);
+  folder.Write("Password.xls", Book(R"(, "openPassword": "secret")"));
+  folder.Write("LockedProject.xls", Book(R"(, "vbaProject": {"protection": 1})"));
+  folder.Write("Protected.xls", Book(R"(, "protectStructure": true)"));
+  folder.Write("Picture.xls",
+               Book("", R"(, "pageSetup": {"centerFooterPicture": "C:\\logo.jpg"})"));
+  folder.Write("Damaged.xls", "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [");
+  folder.Write("ReadOnly.xls", Book());
+  SetFileAttributesW(Utf8ToUtf16(folder.File("ReadOnly.xls")).c_str(), FILE_ATTRIBUTE_READONLY);
+  folder.Write("InUse.xls", Book());
+  folder.Write("Notes.txt", "not a workbook");
+  CreateDirectoryW(Utf8ToUtf16(folder.File("Sub")).c_str(), nullptr);
+  folder.Write("Sub\\Deep.xlsm", Book());
+}
+
+class BatchThroughALocalServer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(RegisterSubstituteExcel()); }
+  static void TearDownTestSuite() { UnregisterSubstituteExcel(); }
+  void TearDown() override {
+    EXPECT_EQ(SubstituteExcelProcessesLeft(), 0) << "an Excel started by corvane.exe is left";
+    RegisterSubstituteExcel();
+  }
+};
+
+class FolderTest : public BatchThroughALocalServer, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FolderTest, EveryWorkbookEndsAsItsKindDoesAndTheReportSaysSo) {
+  ScratchFolder folder;
+  FillFolder(folder);
+  const std::map<std::string, std::string> before = FolderFiles(folder.path());
+  // Another program holds InUse.xls open, sharing it for reading only, as Excel holds the
+  // workbooks it has open.
+  HANDLE in_use = CreateFileW(Utf8ToUtf16(folder.File("InUse.xls")).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(in_use, INVALID_HANDLE_VALUE);
+
+  const BatchRun run =
+      RunCorvaneExe({"--remove-excess-formatting", "--clean-code-modules", "--no", "--recurse",
+                     "--jobs", std::to_string(GetParam()), folder.path()});
+  CloseHandle(in_use);
+  SetFileAttributesW(Utf8ToUtf16(folder.File("ReadOnly.xls")).c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  EXPECT_EQ(run.exit_code, 1) << run.out;  // Damaged.xls failed
+  EXPECT_EQ(run.report.size(), kFolder.size()) << run.out;
+  EXPECT_NE(run.out.find("12 workbooks: 5 completed, 5 refused, 1 declined, 1 failed"),
+            std::string::npos)
+      << run.out;
+  const std::map<std::string, std::string> after = FolderFiles(folder.path());
+  for (const Expected& expected : kFolder) {
+    SCOPED_TRACE(expected.name);
+    const nlohmann::json result = run.For(expected.name);
+    EXPECT_EQ(result.value("outcome", "<none>"), expected.outcome) << result.dump();
+    ASSERT_TRUE(after.contains(expected.name));
+    const std::string& old_bytes = before.at(expected.name);
+    const std::string& new_bytes = after.at(expected.name);
+    if (expected.shows == Shows::kUnchanged) {
+      EXPECT_EQ(new_bytes, old_bytes);
+      continue;
+    }
+    EXPECT_GT(result.value("hostCalls", 0), 0);
+    const sim::WorkbookModel original = sim::ParseWorkbookJson(old_bytes);
+    const sim::WorkbookModel reduced = sim::ParseWorkbookJson(new_bytes);
+    switch (expected.shows) {
+      case Shows::kSmallerFile:
+        // The sample's module text begins with its Attribute line, which an import takes as
+        // the exported file's header: its sheets and names are what must stay.
+        EXPECT_LT(new_bytes.size(), old_bytes.size());
+        EXPECT_LT(result.value("sizeAfterKb", -1), result.value("sizeBeforeKb", -1));
+        ASSERT_EQ(reduced.sheets.size(), original.sheets.size());
+        break;
+      case Shows::kNoFormatsBelowTheData:
+        EXPECT_EQ(reduced.sheets[0].cells.FormattedRows().rbegin()->first, 2);
+        [[fallthrough]];
+      case Shows::kReduced:
+        EXPECT_EQ(reliability::Lost(original, reduced), std::vector<std::string>{});
+        break;
+      case Shows::kNoCompiledCode:
+        EXPECT_EQ(reliability::Lost(original, reduced), std::vector<std::string>{});
+        ASSERT_EQ(reduced.modules.size(), 1u);
+        EXPECT_EQ(reduced.modules[0].compiled_bytes, 0);
+        break;
+      case Shows::kUnchanged:
+        break;
+    }
+  }
+  // Nothing of the runs is left beside the workbooks: no temporary copy, no backup.
+  for (const auto& [name, bytes] : after) EXPECT_TRUE(before.contains(name)) << name;
+  EXPECT_EQ(after.at("Notes.txt"), "not a workbook");
+  EXPECT_NE(run.For("Damaged.xls").value("errorNumber", 0), 0);
+  EXPECT_NE(run.For("InUse.xls").value("message", "").find("locked"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, FolderTest, ::testing::Values(1, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Jobs" + std::to_string(info.param);
+                         });
+
+// Three copies of one workbook, the middle one meeting a misbehaving Excel.
+struct ThreeBooks {
+  ScratchFolder folder;
+  std::string original = kFormatted;
+  ThreeBooks() {
+    for (const char* name : {"A.xls", "B.xls", "C.xls"}) folder.Write(name, original);
+  }
+  sim::WorkbookModel Model(const char* name) const {
+    return sim::ParseWorkbookJson(FileBytes(folder.File(name)));
+  }
+  // The file is the workbook as it was, as its first save wrote it, or the finished reduction.
+  ::testing::AssertionResult InAnAllowedState(const char* name,
+                                              const sim::WorkbookModel& reduced) const {
+    const std::string bytes = FileBytes(folder.File(name));
+    if (bytes == original) return ::testing::AssertionSuccess();
+    const sim::WorkbookModel now = sim::ParseWorkbookJson(bytes);
+    const sim::WorkbookModel before = sim::ParseWorkbookJson(original);
+    if (!reliability::Lost(before, now).empty())
+      return ::testing::AssertionFailure() << name << " lost data";
+    sim::Excel holder;
+    const host::Workbook held(holder.NewWorkbook(before));
+    if (now == reliability::WithoutPasswords(holder.WorkbookContent(held.Name())) ||
+        reliability::WithoutFormatting(now) == reliability::WithoutFormatting(reduced))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << " is in none of the run's states";
+  }
+};
+
+TEST_F(BatchThroughALocalServer, ABusyExcelIsWaitedForAndOverTheLimitTheWorkbookFails) {
+  {
+    ThreeBooks books;
+    ASSERT_TRUE(RegisterSubstituteExcel({"--busy", "B.xls:20:3"}));
+    const BatchRun run =
+        RunCorvaneExe({"--remove-excess-formatting", "--busy-limit", "1", books.folder.path()});
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    for (const char* name : {"A.xls", "B.xls", "C.xls"})
+      EXPECT_EQ(run.For(name).value("outcome", ""), "completed") << name << "\n" << run.out;
+  }
+  {
+    // Rejected for longer than a second of pauses (five tries), a call of the run's checks
+    // fails, the run reports it, and the Excel, busy for three more tries, goes on with the
+    // next workbook.
+    ThreeBooks books;
+    ASSERT_TRUE(RegisterSubstituteExcel({"--busy", "B.xls:5:8"}));
+    const BatchRun run =
+        RunCorvaneExe({"--remove-excess-formatting", "--busy-limit", "1", books.folder.path()});
+    EXPECT_EQ(run.exit_code, 1) << run.out;
+    EXPECT_EQ(run.For("B.xls").value("outcome", ""), "failed") << run.out;
+    EXPECT_EQ(run.For("B.xls").value("errorNumber", 0), kCallRejected) << run.out;
+    EXPECT_FALSE(run.For("B.xls").value("excelLost", true));
+    EXPECT_EQ(run.For("C.xls").value("outcome", ""), "completed") << run.out;
+    EXPECT_TRUE(books.InAnAllowedState("B.xls", books.Model("C.xls")));
+  }
+}
+
+TEST_F(BatchThroughALocalServer, AnExcelKilledMidWorkbookFailsItAndANewOneDoesTheRest) {
+  ThreeBooks books;
+  ASSERT_TRUE(RegisterSubstituteExcel({"--crash", "B.xls:60"}));
+  const BatchRun run = RunCorvaneExe({"--remove-excess-formatting", books.folder.path()});
+  EXPECT_EQ(run.exit_code, 1) << run.out;
+  EXPECT_EQ(run.For("B.xls").value("outcome", ""), "failed") << run.out;
+  EXPECT_TRUE(run.For("B.xls").value("excelLost", false)) << run.out;
+  EXPECT_EQ(run.For("A.xls").value("outcome", ""), "completed") << run.out;
+  EXPECT_EQ(run.For("C.xls").value("outcome", ""), "completed") << run.out;
+  EXPECT_TRUE(books.InAnAllowedState("B.xls", books.Model("C.xls")));
+}
+
+// The fault sweep's promises across the process boundary: every 13th call after the workbook
+// opened fails in turn, and the workbook ends completed or failed, its file in one of the
+// run's states, nothing lost and nothing left beside it.
+TEST_F(BatchThroughALocalServer, EveryThirteenthCallFailsAcrossTheBoundaryAndNothingIsLost) {
+  constexpr int64_t kEveryNthCall = 13;
+  ThreeBooks reference;
+  const BatchRun clean =
+      RunCorvaneExe({"--remove-excess-formatting", reference.folder.File("A.xls")});
+  ASSERT_EQ(clean.For("A.xls").value("outcome", ""), "completed") << clean.out;
+  const int64_t calls = clean.For("A.xls").value("hostCalls", int64_t{0});
+  ASSERT_GT(calls, kEveryNthCall);
+  const sim::WorkbookModel reduced = reference.Model("A.xls");
+
+  int failed = 0;
+  for (int64_t call = 1; call <= calls; call += kEveryNthCall) {
+    SCOPED_TRACE("call " + std::to_string(call));
+    ThreeBooks books;
+    ASSERT_TRUE(RegisterSubstituteExcel({"--fail", "A.xls:" + std::to_string(call)}));
+    const BatchRun run = RunCorvaneExe({"--remove-excess-formatting", books.folder.File("A.xls")});
+    const std::string outcome = run.For("A.xls").value("outcome", "<none>");
+    EXPECT_TRUE(outcome == "completed" || outcome == "failed") << outcome << "\n" << run.out;
+    failed += outcome == "failed";
+    EXPECT_TRUE(books.InAnAllowedState("A.xls", reduced));
+    EXPECT_EQ(FolderFiles(books.folder.path()).size(), 3u) << "something left beside them";
+  }
+  EXPECT_GT(failed, 0) << "no injected failure reached the run";
+}
+
+}  // namespace
+}  // namespace corvane::testing

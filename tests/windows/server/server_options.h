@@ -1,0 +1,44 @@
+// What the substitute Excel server is asked to do: register itself, or serve, and the test's
+// misbehaviours while it serves.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace corvane::testing::server {
+
+// A misbehaviour that starts once a workbook of that name is open: `after` incoming calls
+// later (1 is the first call after it opened), for `count` calls in a row.
+struct Trigger {
+  std::string workbook;
+  int64_t after = 1;
+  int64_t count = 1;
+};
+
+struct ServerOptions {
+  enum class Action { kServe, kRegister, kUnregister };
+  Action action = Action::kServe;
+  std::string prog_id;  // for kRegister and kUnregister
+  // --busy NAME:AFTER:COUNT: those calls are rejected as a busy Excel rejects them.
+  std::optional<Trigger> busy;
+  // --crash NAME:AFTER: the process ends at once at that call, as an Excel that crashed.
+  std::optional<Trigger> crash;
+  // --fail NAME:AFTER: that call fails with 1004, as the fault sweep's injected failures.
+  std::optional<Trigger> fail;
+  // The misbehaviour switches as given, for the registered command line.
+  std::vector<std::string> knobs;
+};
+
+class ServerUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// args without the program name. COM adds "-Embedding" (or "/Embedding") when it starts a
+// local server; it is accepted and changes nothing.
+ServerOptions ParseServerOptions(const std::vector<std::string>& args);
+
+}  // namespace corvane::testing::server
