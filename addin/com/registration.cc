@@ -6,16 +6,16 @@
 
 #include "addin/com/corvane_ids.h"
 #include "host/com/com_ptr.h"
+#include "host/win32/win32_error.h"
 #include "platform/win32/registry_key.h"
-#include "platform/win32/win32_error.h"
 
 namespace corvane::addin::com {
 namespace {
 
+using host::win32::Win32Error;
 using platform::win32::DeleteRegistryKeyIfEmpty;
 using platform::win32::DeleteRegistryTree;
 using platform::win32::RegistryKey;
-using platform::win32::Win32Error;
 
 #ifdef _WIN64
 constexpr wchar_t kPlatformKey[] = L"win64";

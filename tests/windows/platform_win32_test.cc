@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "host/automation_error.h"
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 #include "message_box_watcher.h"
 #include "platform/locale.h"
 #include "platform/win32/registry_settings_store.h"
@@ -87,11 +87,11 @@ struct Files {
     folder.Write("hidden.xls", "h");
     folder.Write("system.xls", "s");
     folder.Write("locked.xls", "r");
-    SetFileAttributesW(host::com::Utf8ToUtf16(folder.File("hidden.xls")).c_str(),
+    SetFileAttributesW(host::win32::Utf8ToUtf16(folder.File("hidden.xls")).c_str(),
                        FILE_ATTRIBUTE_HIDDEN);
-    SetFileAttributesW(host::com::Utf8ToUtf16(folder.File("system.xls")).c_str(),
+    SetFileAttributesW(host::win32::Utf8ToUtf16(folder.File("system.xls")).c_str(),
                        FILE_ATTRIBUTE_SYSTEM);
-    CreateDirectoryW(host::com::Utf8ToUtf16(folder.File("sub")).c_str(), nullptr);
+    CreateDirectoryW(host::win32::Utf8ToUtf16(folder.File("sub")).c_str(), nullptr);
     folder.Write("sub\\inside.txt", "i");
   }
 };
@@ -138,7 +138,7 @@ TEST(Win32FileSystemTest, DeleteRemovesTheFileAndReportsWhatStopsIt) {
   EXPECT_FALSE(f.files.EntryExists(f.folder.File("book.xls")));
   EXPECT_EQ(ErrorNumberOf([&] { f.files.Delete(f.folder.File("book.xls")); }), 53);
   EXPECT_EQ(ErrorNumberOf([&] { f.files.Delete(f.folder.File("nowhere\\book.xls")); }), 53);
-  SetFileAttributesW(host::com::Utf8ToUtf16(f.folder.File("locked.xls")).c_str(),
+  SetFileAttributesW(host::win32::Utf8ToUtf16(f.folder.File("locked.xls")).c_str(),
                      FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(ErrorNumberOf([&] { f.files.Delete(f.folder.File("locked.xls")); }), 70);
   EXPECT_TRUE(f.files.EntryExists(f.folder.File("locked.xls")));
