@@ -4,6 +4,7 @@
 #include "addin/com/class_factory.h"
 #include "addin/com/own_module.h"
 #include "addin/com/registration.h"
+#include "host/com/com_boundary.h"
 
 extern "C" {
 
@@ -16,19 +17,13 @@ HRESULT STDAPICALLTYPE DllCanUnloadNow() {
 }
 
 HRESULT STDAPICALLTYPE DllRegisterServer() {
-  try {
-    return corvane::addin::com::RegisterServer(corvane::addin::com::OwnModulePath());
-  } catch (...) {
-    return E_OUTOFMEMORY;
-  }
+  return corvane::host::com::ComBoundary(
+      [] { return corvane::addin::com::RegisterServer(corvane::addin::com::OwnModulePath()); });
 }
 
 HRESULT STDAPICALLTYPE DllUnregisterServer() {
-  try {
-    return corvane::addin::com::UnregisterServer(corvane::addin::com::OwnModulePath());
-  } catch (...) {
-    return E_OUTOFMEMORY;
-  }
+  return corvane::host::com::ComBoundary(
+      [] { return corvane::addin::com::UnregisterServer(corvane::addin::com::OwnModulePath()); });
 }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "addin/com/corvane_ids.h"
+#include "host/com/com_boundary.h"
 #include "host/com/com_ptr.h"
 #include "host/win32/win32_error.h"
 #include "platform/win32/registry_key.h"
@@ -12,6 +13,7 @@
 namespace corvane::addin::com {
 namespace {
 
+using host::com::ComBoundary;
 using host::win32::Win32Error;
 using platform::win32::DeleteRegistryKeyIfEmpty;
 using platform::win32::DeleteRegistryTree;
@@ -68,21 +70,6 @@ void UnregisterSharedInOtherView(HKEY root) {
 std::wstring FolderOf(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-// Runs a registration step; its HRESULT, a Win32 failure's HRESULT, or E_FAIL.
-template <typename Step>
-HRESULT Outcome(Step&& step) noexcept {
-  try {
-    step();
-    return S_OK;
-  } catch (const Win32Error& error) {
-    return error.hresult();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
 }
 
 // Owns a classes key opened by a ClassesOpener.
@@ -174,7 +161,7 @@ HRESULT RegisterServer(const std::wstring& dll_path,
     if (FAILED(loaded)) return loaded;
   }
   const Registrar registrar(dll_path);
-  HRESULT result = Outcome([&] {
+  HRESULT result = ComBoundary([&] {
     OpenedClasses machine(open_machine_classes);
     if (machine.status == ERROR_SUCCESS) {
       registrar.RegisterClasses(machine.key);
@@ -185,7 +172,7 @@ HRESULT RegisterServer(const std::wstring& dll_path,
     }
   });
   if (FAILED(result)) return result;
-  return Outcome([&] { registrar.RegisterAddIn(HKEY_CURRENT_USER); });
+  return ComBoundary([&] { registrar.RegisterAddIn(HKEY_CURRENT_USER); });
 }
 
 HRESULT UnregisterServer(const std::wstring& dll_path,
@@ -202,7 +189,7 @@ HRESULT UnregisterServer(const std::wstring& dll_path,
     registrar.UnregisterSharedClasses(classes);
     UnregisterSharedInOtherView(root);
   };
-  keep_first(Outcome([&] {
+  keep_first(ComBoundary([&] {
     OpenedClasses machine(open_machine_classes);
     if (machine.status == ERROR_SUCCESS) {
       unregister(machine.key, HKEY_LOCAL_MACHINE);
@@ -214,12 +201,12 @@ HRESULT UnregisterServer(const std::wstring& dll_path,
       throw Win32Error(ERROR_ACCESS_DENIED, "removing the machine's registration");
     }
   }));
-  keep_first(Outcome([&] {
+  keep_first(ComBoundary([&] {
     if (std::optional<RegistryKey> user =
             RegistryKey::Open(HKEY_CURRENT_USER, kClasses, KEY_READ | KEY_WRITE))
       unregister(user->get(), HKEY_CURRENT_USER);
   }));
-  keep_first(Outcome([&] {
+  keep_first(ComBoundary([&] {
     // Excel of the other bitness still loads the add-in through this entry.
     if (OtherBitnessRegistered(HKEY_LOCAL_MACHINE) || OtherBitnessRegistered(HKEY_CURRENT_USER))
       return;
