@@ -13,12 +13,14 @@
 #include "host/automation_error.h"
 #include "host/win32/utf16.h"
 #include "host/win32/win32_error.h"
+#include "platform/win32/own_module.h"
 
 namespace corvane::dialog::win32 {
 namespace {
 
 using host::win32::Utf16ToUtf8;
 using host::win32::Utf8ToUtf16;
+using platform::win32::OwnModule;
 
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
@@ -27,15 +29,6 @@ constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 // unregistered after the last is destroyed, so an unloaded DLL leaves no class behind that
 // points into it.
 int live_windows = 0;
-
-HMODULE ThisModule() {
-  static const char anchor = 0;
-  HMODULE module = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&anchor), &module);
-  return module;
-}
 
 std::wstring TextOf(HWND window) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -81,13 +74,13 @@ Win32DialogView::~Win32DialogView() {
 void Win32DialogView::DestroyNow() {
   if (window_ != nullptr) DestroyWindow(window_);
   // Once no window of the class is left: the module may be unloaded next.
-  if (live_windows == 0) UnregisterClassW(kWindowClass, ThisModule());
+  if (live_windows == 0) UnregisterClassW(kWindowClass, OwnModule());
 }
 
 void Win32DialogView::Create(FrmAddIn& dialog) {
   DestroyNow();
   dialog_ = &dialog;
-  const HMODULE module = ThisModule();
+  const HMODULE module = OwnModule();
   if (live_windows == 0) {
     WNDCLASSEXW window_class = {};
     window_class.cbSize = sizeof(window_class);
@@ -144,7 +137,7 @@ void Win32DialogView::Create(FrmAddIn& dialog) {
 }
 
 void Win32DialogView::CreateControls() {
-  const HMODULE module = ThisModule();
+  const HMODULE module = OwnModule();
   tool_tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
                                nullptr, module, nullptr);
