@@ -18,6 +18,7 @@ using host::win32::Win32Error;
 using platform::win32::DeleteRegistryKeyIfEmpty;
 using platform::win32::DeleteRegistryTree;
 using platform::win32::RegistryKey;
+using platform::win32::UniqueRegistryKey;
 
 #ifdef _WIN64
 constexpr wchar_t kPlatformKey[] = L"win64";
@@ -72,17 +73,18 @@ std::wstring FolderOf(const std::wstring& path) {
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-// Owns a classes key opened by a ClassesOpener.
+// A classes key opened by a ClassesOpener (owned only when the opener succeeded), and the
+// opener's status.
 struct OpenedClasses {
-  HKEY key = nullptr;
   LSTATUS status = ERROR_SUCCESS;
-  explicit OpenedClasses(const ClassesOpener& open) : status(open(&key)) {}
-  OpenedClasses(const OpenedClasses&) = delete;
-  OpenedClasses& operator=(const OpenedClasses&) = delete;
-  ~OpenedClasses() {
-    if (status == ERROR_SUCCESS && key != nullptr) RegCloseKey(key);
-  }
+  UniqueRegistryKey key;
 };
+
+OpenedClasses OpenClasses(const ClassesOpener& open) {
+  HKEY key = nullptr;
+  const LSTATUS status = open(&key);
+  return {status, UniqueRegistryKey(status == ERROR_SUCCESS ? key : nullptr)};
+}
 
 }  // namespace
 
@@ -162,9 +164,9 @@ HRESULT RegisterServer(const std::wstring& dll_path,
   }
   const Registrar registrar(dll_path);
   HRESULT result = ComBoundary([&] {
-    OpenedClasses machine(open_machine_classes);
+    const OpenedClasses machine = OpenClasses(open_machine_classes);
     if (machine.status == ERROR_SUCCESS) {
-      registrar.RegisterClasses(machine.key);
+      registrar.RegisterClasses(machine.key.get());
     } else if (machine.status == ERROR_ACCESS_DENIED) {
       registrar.RegisterClasses(RegistryKey::Create(HKEY_CURRENT_USER, kClasses).get());
     } else {
@@ -190,9 +192,9 @@ HRESULT UnregisterServer(const std::wstring& dll_path,
     UnregisterSharedInOtherView(root);
   };
   keep_first(ComBoundary([&] {
-    OpenedClasses machine(open_machine_classes);
+    const OpenedClasses machine = OpenClasses(open_machine_classes);
     if (machine.status == ERROR_SUCCESS) {
-      unregister(machine.key, HKEY_LOCAL_MACHINE);
+      unregister(machine.key.get(), HKEY_LOCAL_MACHINE);
     } else if (machine.status != ERROR_ACCESS_DENIED) {
       throw Win32Error(static_cast<DWORD>(machine.status), "opening the machine's classes");
     } else if (RegistryKey::Open(HKEY_CLASSES_ROOT, ClassKey()) &&
