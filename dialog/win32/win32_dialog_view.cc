@@ -358,15 +358,16 @@ void Win32DialogView::OnDrawButton(const DRAWITEMSTRUCT& item) {
   const bool pushed = (item.itemState & ODS_SELECTED) != 0;
   DrawEdge(dc, &area, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
   const std::wstring text = TextOf(item.hwndItem);
-  const HGDIOBJ previous_font = SelectObject(dc, font_.get());
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc,
-               GetSysColor((item.itemState & ODS_DISABLED) != 0 ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-  RECT text_area = area;
-  if (pushed) OffsetRect(&text_area, 1, 1);
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_area,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  SelectObject(dc, previous_font);
+  {
+    const Selection font(dc, font_.get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(
+        dc, GetSysColor((item.itemState & ODS_DISABLED) != 0 ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    RECT text_area = area;
+    if (pushed) OffsetRect(&text_area, 1, 1);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_area,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
   if ((item.itemState & ODS_FOCUS) != 0) {
     InflateRect(&area, -3, -3);
     DrawFocusRect(dc, &area);
