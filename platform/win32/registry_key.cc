@@ -67,19 +67,6 @@ std::optional<std::wstring> RegistryKey::GetString(std::wstring_view name) const
   return value;
 }
 
-std::optional<DWORD> RegistryKey::GetDword(std::wstring_view name) const {
-  const std::wstring value_name(name);
-  DWORD type = 0;
-  DWORD value = 0;
-  DWORD size = sizeof(value);
-  const LSTATUS status = RegQueryValueExW(get(), value_name.c_str(), nullptr, &type,
-                                          reinterpret_cast<BYTE*>(&value), &size);
-  if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
-  if (status != ERROR_SUCCESS) throw Win32Error(status, Describe("reading registry value", name));
-  if (type != REG_DWORD) return std::nullopt;
-  return value;
-}
-
 bool RegistryKey::IsEmpty() const {
   DWORD subkeys = 0;
   DWORD values = 0;

@@ -33,7 +33,6 @@ class RegistryKey {
   void SetDword(std::wstring_view name, DWORD value);
   // nullopt when the value does not exist or is not a string (REG_SZ, REG_EXPAND_SZ).
   std::optional<std::wstring> GetString(std::wstring_view name) const;
-  std::optional<DWORD> GetDword(std::wstring_view name) const;
   // Whether the key holds no subkeys and no values.
   bool IsEmpty() const;
 
