@@ -10,7 +10,8 @@ namespace {
 
 using Kind = FileSystemBed::Kind;
 
-// The error number the call fails with; 0 when it does not fail.
+}  // namespace
+
 int32_t ErrorNumberOf(const std::function<void()>& call) {
   try {
     call();
@@ -19,8 +20,6 @@ int32_t ErrorNumberOf(const std::function<void()>& call) {
   }
   return 0;
 }
-
-}  // namespace
 
 // Every test starts from the same folder: an ordinary file, an empty one, a hidden one, a
 // folder with a file in it and a folder with a file's name.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,15 @@ class FileSystemContract : public ::testing::TestWithParam<FileSystemImplementat
   FileSystem& files_;
   std::string hidden_;
 };
+
+// The implementation whose bed is a Bed.
+template <typename Bed>
+FileSystemImplementation ImplementationWith(const char* name) {
+  return {name, [] { return std::make_unique<Bed>(); }};
+}
+
+// The error number (VB's) the call fails with; 0 when it does not fail.
+int32_t ErrorNumberOf(const std::function<void()>& call);
 
 // For INSTANTIATE_TEST_SUITE_P's name generator: the implementation's name.
 std::string ImplementationName(

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "host/automation_error.h"
@@ -55,8 +54,7 @@ class PosixBed : public FileSystemBed {
 };
 
 INSTANTIATE_TEST_SUITE_P(Posix, FileSystemContract,
-                         ::testing::Values(testing::FileSystemImplementation{
-                             "Posix", [] { return std::make_unique<PosixBed>(); }}),
+                         ::testing::Values(testing::ImplementationWith<PosixBed>("Posix")),
                          testing::ImplementationName);
 
 // Kill of a folder's name: the file is not found.

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <memory>
-
 #include "host/automation_error.h"
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
@@ -20,19 +18,10 @@ namespace corvane::platform::win32 {
 namespace {
 
 using host::AutomationError;
+using testing::ErrorNumberOf;
 using testing::FileSystemContract;
 using testing::MessageBoxWatcher;
 using testing::ScratchFolder;
-
-template <typename Call>
-int32_t ErrorNumberOf(Call&& call) {
-  try {
-    call();
-  } catch (const AutomationError& error) {
-    return error.Number();
-  }
-  return 0;
-}
 
 // ---- MessageBox
 
@@ -115,8 +104,7 @@ class Win32Bed : public testing::FileSystemBed {
 };
 
 INSTANTIATE_TEST_SUITE_P(Win32, FileSystemContract,
-                         ::testing::Values(testing::FileSystemImplementation{
-                             "Win32", [] { return std::make_unique<Win32Bed>(); }}),
+                         ::testing::Values(testing::ImplementationWith<Win32Bed>("Win32")),
                          testing::ImplementationName);
 
 TEST(Win32FileSystemTest, NamesAreCaseBlindAndASystemFileIsNotOrdinary) {
