@@ -6,20 +6,11 @@
 #include "addin/menu_button_sink.h"
 #include "host/automation_error.h"
 #include "host/excel.h"
+#include "reduce/failure.h"
 
 namespace corvane::addin {
-namespace {
 
-// Runs one step whose failure is skipped, as the next step must still run.
-template <typename Step>
-void Skipping(Step&& step) noexcept {
-  try {
-    step();
-  } catch (...) {
-  }
-}
-
-}  // namespace
+using reduce::Skipping;
 
 std::shared_ptr<Connect> Connect::Create(platform::Services services, DialogViewFactory make_view) {
   return std::shared_ptr<Connect>(new Connect(services, std::move(make_view)));

@@ -2,8 +2,9 @@
 #include <windows.h>
 
 #include "addin/com/class_factory.h"
-#include "addin/com/own_module.h"
 #include "addin/com/registration.h"
+#include "host/com/com_boundary.h"
+#include "platform/win32/own_module.h"
 
 extern "C" {
 
@@ -16,19 +17,15 @@ HRESULT STDAPICALLTYPE DllCanUnloadNow() {
 }
 
 HRESULT STDAPICALLTYPE DllRegisterServer() {
-  try {
-    return corvane::addin::com::RegisterServer(corvane::addin::com::OwnModulePath());
-  } catch (...) {
-    return E_OUTOFMEMORY;
-  }
+  return corvane::host::com::ComBoundary([] {
+    return corvane::addin::com::RegisterServer(corvane::platform::win32::OwnModulePath());
+  });
 }
 
 HRESULT STDAPICALLTYPE DllUnregisterServer() {
-  try {
-    return corvane::addin::com::UnregisterServer(corvane::addin::com::OwnModulePath());
-  } catch (...) {
-    return E_OUTOFMEMORY;
-  }
+  return corvane::host::com::ComBoundary([] {
+    return corvane::addin::com::UnregisterServer(corvane::platform::win32::OwnModulePath());
+  });
 }
 
 }  // extern "C"

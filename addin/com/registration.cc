@@ -5,17 +5,20 @@
 #include <optional>
 
 #include "addin/com/corvane_ids.h"
+#include "host/com/com_boundary.h"
 #include "host/com/com_ptr.h"
+#include "host/win32/win32_error.h"
 #include "platform/win32/registry_key.h"
-#include "platform/win32/win32_error.h"
 
 namespace corvane::addin::com {
 namespace {
 
+using host::com::ComBoundary;
+using host::win32::Win32Error;
 using platform::win32::DeleteRegistryKeyIfEmpty;
 using platform::win32::DeleteRegistryTree;
 using platform::win32::RegistryKey;
-using platform::win32::Win32Error;
+using platform::win32::UniqueRegistryKey;
 
 #ifdef _WIN64
 constexpr wchar_t kPlatformKey[] = L"win64";
@@ -70,32 +73,18 @@ std::wstring FolderOf(const std::wstring& path) {
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-// Runs a registration step; its HRESULT, a Win32 failure's HRESULT, or E_FAIL.
-template <typename Step>
-HRESULT Outcome(Step&& step) noexcept {
-  try {
-    step();
-    return S_OK;
-  } catch (const Win32Error& error) {
-    return error.hresult();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
-}
-
-// Owns a classes key opened by a ClassesOpener.
+// A classes key opened by a ClassesOpener (owned only when the opener succeeded), and the
+// opener's status.
 struct OpenedClasses {
-  HKEY key = nullptr;
   LSTATUS status = ERROR_SUCCESS;
-  explicit OpenedClasses(const ClassesOpener& open) : status(open(&key)) {}
-  OpenedClasses(const OpenedClasses&) = delete;
-  OpenedClasses& operator=(const OpenedClasses&) = delete;
-  ~OpenedClasses() {
-    if (status == ERROR_SUCCESS && key != nullptr) RegCloseKey(key);
-  }
+  UniqueRegistryKey key;
 };
+
+OpenedClasses OpenClasses(const ClassesOpener& open) {
+  HKEY key = nullptr;
+  const LSTATUS status = open(&key);
+  return {status, UniqueRegistryKey(status == ERROR_SUCCESS ? key : nullptr)};
+}
 
 }  // namespace
 
@@ -174,10 +163,10 @@ HRESULT RegisterServer(const std::wstring& dll_path,
     if (FAILED(loaded)) return loaded;
   }
   const Registrar registrar(dll_path);
-  HRESULT result = Outcome([&] {
-    OpenedClasses machine(open_machine_classes);
+  HRESULT result = ComBoundary([&] {
+    const OpenedClasses machine = OpenClasses(open_machine_classes);
     if (machine.status == ERROR_SUCCESS) {
-      registrar.RegisterClasses(machine.key);
+      registrar.RegisterClasses(machine.key.get());
     } else if (machine.status == ERROR_ACCESS_DENIED) {
       registrar.RegisterClasses(RegistryKey::Create(HKEY_CURRENT_USER, kClasses).get());
     } else {
@@ -185,7 +174,7 @@ HRESULT RegisterServer(const std::wstring& dll_path,
     }
   });
   if (FAILED(result)) return result;
-  return Outcome([&] { registrar.RegisterAddIn(HKEY_CURRENT_USER); });
+  return ComBoundary([&] { registrar.RegisterAddIn(HKEY_CURRENT_USER); });
 }
 
 HRESULT UnregisterServer(const std::wstring& dll_path,
@@ -202,10 +191,10 @@ HRESULT UnregisterServer(const std::wstring& dll_path,
     registrar.UnregisterSharedClasses(classes);
     UnregisterSharedInOtherView(root);
   };
-  keep_first(Outcome([&] {
-    OpenedClasses machine(open_machine_classes);
+  keep_first(ComBoundary([&] {
+    const OpenedClasses machine = OpenClasses(open_machine_classes);
     if (machine.status == ERROR_SUCCESS) {
-      unregister(machine.key, HKEY_LOCAL_MACHINE);
+      unregister(machine.key.get(), HKEY_LOCAL_MACHINE);
     } else if (machine.status != ERROR_ACCESS_DENIED) {
       throw Win32Error(static_cast<DWORD>(machine.status), "opening the machine's classes");
     } else if (RegistryKey::Open(HKEY_CLASSES_ROOT, ClassKey()) &&
@@ -214,12 +203,12 @@ HRESULT UnregisterServer(const std::wstring& dll_path,
       throw Win32Error(ERROR_ACCESS_DENIED, "removing the machine's registration");
     }
   }));
-  keep_first(Outcome([&] {
+  keep_first(ComBoundary([&] {
     if (std::optional<RegistryKey> user =
             RegistryKey::Open(HKEY_CURRENT_USER, kClasses, KEY_READ | KEY_WRITE))
       unregister(user->get(), HKEY_CURRENT_USER);
   }));
-  keep_first(Outcome([&] {
+  keep_first(ComBoundary([&] {
     // Excel of the other bitness still loads the add-in through this entry.
     if (OtherBitnessRegistered(HKEY_LOCAL_MACHINE) || OtherBitnessRegistered(HKEY_CURRENT_USER))
       return;

@@ -1,9 +1,9 @@
 #include "addin/com/type_library.h"
 
 #include "addin/com/corvane_ids.h"
-#include "addin/com/own_module.h"
 #include "host/automation_error.h"
 #include "host/com/hresult_text.h"
+#include "platform/win32/own_module.h"
 
 namespace corvane::addin::com {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 
 host::com::ComPtr<ITypeLib> LoadOwnTypeLibrary() {
   host::com::ComPtr<ITypeLib> library;
-  const std::wstring path = OwnModulePath();
+  const std::wstring path = platform::win32::OwnModulePath();
   const HRESULT result = LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.put());
   if (FAILED(result)) Fail(result);
   return library;

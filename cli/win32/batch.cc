@@ -10,7 +10,7 @@
 #include <ostream>
 #include <thread>
 
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 
 namespace corvane::cli::win32 {
 namespace {
@@ -89,7 +89,7 @@ class Worker {
 template <typename Line>
 bool WriteLines(const std::string& file_name, const std::vector<WorkbookResult>& results, Line line,
                 std::ostream& err) {
-  std::ofstream file(std::filesystem::path(host::com::Utf8ToUtf16(file_name)), std::ios::trunc);
+  std::ofstream file(std::filesystem::path(host::win32::Utf8ToUtf16(file_name)), std::ios::trunc);
   for (const WorkbookResult& result : results) file << line(result);
   file.close();
   if (file) return true;

@@ -6,7 +6,7 @@
 
 #include "host/com/com_dispatch.h"
 #include "host/com/hresult_text.h"
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 #include "reduce/failure.h"
 
 namespace corvane::cli::win32 {
@@ -30,7 +30,7 @@ ExcelInstance::ExcelInstance(host::Object application, std::shared_ptr<std::atom
 
 std::unique_ptr<ExcelInstance> ExcelInstance::Start(const std::string& prog_id, BusyPolicy policy) {
   CLSID class_id = {};
-  HRESULT result = CLSIDFromProgID(host::com::Utf8ToUtf16(prog_id).c_str(), &class_id);
+  HRESULT result = CLSIDFromProgID(host::win32::Utf8ToUtf16(prog_id).c_str(), &class_id);
   if (FAILED(result)) FailToStart(result, prog_id);
   host::com::ComPtr<IDispatch> dispatch;
   {

@@ -9,7 +9,7 @@
 #include "cli/options.h"
 #include "cli/win32/batch.h"
 #include "cli/win32/workbook_files.h"
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::vector<std::string> Arguments() {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> args;
-  for (int i = 1; i < count; ++i) args.push_back(corvane::host::com::Utf16ToUtf8(wide[i]));
+  for (int i = 1; i < count; ++i) args.push_back(corvane::host::win32::Utf16ToUtf8(wide[i]));
   LocalFree(wide);
   return args;
 }

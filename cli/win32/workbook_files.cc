@@ -7,14 +7,14 @@
 #include <set>
 
 #include "cli/options.h"
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 
 namespace corvane::cli::win32 {
 namespace {
 
 namespace fs = std::filesystem;
-using host::com::Utf16ToUtf8;
-using host::com::Utf8ToUtf16;
+using host::win32::Utf16ToUtf8;
+using host::win32::Utf8ToUtf16;
 
 std::wstring Folded(std::wstring text) {
   CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));

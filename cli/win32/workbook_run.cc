@@ -7,7 +7,7 @@
 #include "dialog/dialog_owner.h"
 #include "dialog/frm_addin.h"
 #include "dialog/headless/headless_view.h"
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/recording_window_parent.h"
 #include "platform/locale.h"
@@ -19,7 +19,7 @@
 namespace corvane::cli::win32 {
 namespace {
 
-using host::com::Utf8ToUtf16;
+using host::win32::Utf8ToUtf16;
 
 // The dialog's myConnect in a batch: the Excel it works on, and Hide as Connect.Hide does it
 // (the dialog unloads). There is no add-in connection and no button.

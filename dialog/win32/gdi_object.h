@@ -3,65 +3,38 @@
 
 #include <windows.h>
 
-#include <utility>
+#include "platform/win32/unique_handle.h"
 
 namespace corvane::dialog::win32 {
 
+struct DeleteGdiObject {
+  void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+struct DeleteDeviceContext {
+  void operator()(HDC dc) const { DeleteDC(dc); }
+};
+struct ReleaseScreenDc {
+  void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
+};
+
 // Move-only owner of one HGDIOBJ of type T.
 template <typename T>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(T object) : object_(object) {}
-  GdiObject(GdiObject&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-  GdiObject& operator=(GdiObject&& other) noexcept {
-    std::swap(object_, other.object_);
-    return *this;
-  }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  ~GdiObject() {
-    if (object_ != nullptr) DeleteObject(object_);
-  }
-
-  T get() const { return object_; }
-
- private:
-  T object_ = nullptr;
-};
+using GdiObject = platform::win32::UniqueHandle<T, DeleteGdiObject>;
 
 using Brush = GdiObject<HBRUSH>;
 using Font = GdiObject<HFONT>;
 using Bitmap = GdiObject<HBITMAP>;
 
 // A memory device context like `like` (the screen's when null), deleted on destruction.
-class MemoryDc {
+class MemoryDc : public platform::win32::UniqueHandle<HDC, DeleteDeviceContext> {
  public:
-  explicit MemoryDc(HDC like) : dc_(CreateCompatibleDC(like)) {}
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  ~MemoryDc() {
-    if (dc_ != nullptr) DeleteDC(dc_);
-  }
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
+  explicit MemoryDc(HDC like) : UniqueHandle(CreateCompatibleDC(like)) {}
 };
 
 // The screen's device context, released on destruction.
-class ScreenDc {
+class ScreenDc : public platform::win32::UniqueHandle<HDC, ReleaseScreenDc> {
  public:
-  ScreenDc() : dc_(GetDC(nullptr)) {}
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  ~ScreenDc() {
-    if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
-  }
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
+  ScreenDc() : UniqueHandle(GetDC(nullptr)) {}
 };
 
 // Selects a GDI object into a DC for the scope, and the previous one back at its end.

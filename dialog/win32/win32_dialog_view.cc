@@ -11,14 +11,16 @@
 #include "dialog/win32/window_dpi.h"
 #include "dialog/win32/window_placement.h"
 #include "host/automation_error.h"
-#include "host/com/utf16.h"
-#include "platform/win32/win32_error.h"
+#include "host/win32/utf16.h"
+#include "host/win32/win32_error.h"
+#include "platform/win32/own_module.h"
 
 namespace corvane::dialog::win32 {
 namespace {
 
-using host::com::Utf16ToUtf8;
-using host::com::Utf8ToUtf16;
+using host::win32::Utf16ToUtf8;
+using host::win32::Utf8ToUtf16;
+using platform::win32::OwnModule;
 
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
@@ -27,15 +29,6 @@ constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 // unregistered after the last is destroyed, so an unloaded DLL leaves no class behind that
 // points into it.
 int live_windows = 0;
-
-HMODULE ThisModule() {
-  static const char anchor = 0;
-  HMODULE module = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&anchor), &module);
-  return module;
-}
 
 std::wstring TextOf(HWND window) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -81,13 +74,13 @@ Win32DialogView::~Win32DialogView() {
 void Win32DialogView::DestroyNow() {
   if (window_ != nullptr) DestroyWindow(window_);
   // Once no window of the class is left: the module may be unloaded next.
-  if (live_windows == 0) UnregisterClassW(kWindowClass, ThisModule());
+  if (live_windows == 0) UnregisterClassW(kWindowClass, OwnModule());
 }
 
 void Win32DialogView::Create(FrmAddIn& dialog) {
   DestroyNow();
   dialog_ = &dialog;
-  const HMODULE module = ThisModule();
+  const HMODULE module = OwnModule();
   if (live_windows == 0) {
     WNDCLASSEXW window_class = {};
     window_class.cbSize = sizeof(window_class);
@@ -100,7 +93,7 @@ void Win32DialogView::Create(FrmAddIn& dialog) {
         LoadImageW(module, MAKEINTRESOURCEW(IDI_FRMADDIN), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
     window_class.lpszClassName = kWindowClass;
     if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-      throw platform::win32::Win32Error(GetLastError(), "registering the dialog's window class");
+      throw host::win32::Win32Error(GetLastError(), "registering the dialog's window class");
   }
   const INITCOMMONCONTROLSEX common = {sizeof(common), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&common);
@@ -111,7 +104,7 @@ void Win32DialogView::Create(FrmAddIn& dialog) {
   if (window_ == nullptr) {
     const DWORD error = GetLastError();
     if (live_windows == 0) UnregisterClassW(kWindowClass, module);
-    throw platform::win32::Win32Error(error, "creating the dialog's window");
+    throw host::win32::Win32Error(error, "creating the dialog's window");
   }
 
   keyboard_hook_ = std::make_unique<DialogKeyboardHook>(window_);
@@ -144,7 +137,7 @@ void Win32DialogView::Create(FrmAddIn& dialog) {
 }
 
 void Win32DialogView::CreateControls() {
-  const HMODULE module = ThisModule();
+  const HMODULE module = OwnModule();
   tool_tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
                                nullptr, module, nullptr);
@@ -179,7 +172,7 @@ void Win32DialogView::CreateControls() {
         TwipsToPixels(layout.height, dpi_), window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), module, nullptr);
     if (control == nullptr)
-      throw platform::win32::Win32Error(GetLastError(), "creating the dialog's controls");
+      throw host::win32::Win32Error(GetLastError(), "creating the dialog's controls");
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     controls_[layout.id] = control;
     if (layout.background != kNoBackground)
@@ -365,15 +358,16 @@ void Win32DialogView::OnDrawButton(const DRAWITEMSTRUCT& item) {
   const bool pushed = (item.itemState & ODS_SELECTED) != 0;
   DrawEdge(dc, &area, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
   const std::wstring text = TextOf(item.hwndItem);
-  const HGDIOBJ previous_font = SelectObject(dc, font_.get());
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc,
-               GetSysColor((item.itemState & ODS_DISABLED) != 0 ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-  RECT text_area = area;
-  if (pushed) OffsetRect(&text_area, 1, 1);
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_area,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  SelectObject(dc, previous_font);
+  {
+    const Selection font(dc, font_.get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(
+        dc, GetSysColor((item.itemState & ODS_DISABLED) != 0 ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    RECT text_area = area;
+    if (pushed) OffsetRect(&text_area, 1, 1);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_area,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
   if ((item.itemState & ODS_FOCUS) != 0) {
     InflateRect(&area, -3, -3);
     DrawFocusRect(dc, &area);

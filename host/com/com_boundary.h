@@ -9,8 +9,9 @@
 namespace corvane::host::com {
 
 // To be called inside a catch block: the HRESULT for the exception in flight. An
-// AutomationError gives its HRESULT and leaves its description in the thread's error info
-// (SetErrorInfo); std::bad_alloc gives E_OUTOFMEMORY, anything else E_FAIL or E_UNEXPECTED.
+// AutomationError gives its HRESULT and a Win32Error the HRESULT of its code, each leaving
+// its description in the thread's error info (SetErrorInfo); std::bad_alloc gives
+// E_OUTOFMEMORY, anything else E_FAIL or E_UNEXPECTED.
 HRESULT HresultFromCaughtException() noexcept;
 
 // As above for IDispatch::Invoke: an AutomationError becomes DISP_E_EXCEPTION with its

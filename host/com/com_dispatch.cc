@@ -10,8 +10,8 @@
 #include "host/com/hresult_text.h"
 #include "host/com/unique_bstr.h"
 #include "host/com/unique_variant.h"
-#include "host/com/utf16.h"
 #include "host/com/variant_conversion.h"
+#include "host/win32/utf16.h"
 
 namespace corvane::host::com {
 namespace {
@@ -98,8 +98,8 @@ std::vector<DISPID> ComDispatch::Ids(std::string_view member,
 
   std::vector<std::wstring> names;
   names.reserve(1 + named.size());
-  names.push_back(Utf8ToUtf16(member));
-  for (const NamedArgument& argument : named) names.push_back(Utf8ToUtf16(argument.name));
+  names.push_back(win32::Utf8ToUtf16(member));
+  for (const NamedArgument& argument : named) names.push_back(win32::Utf8ToUtf16(argument.name));
   std::vector<LPOLESTR> pointers;
   for (std::wstring& name : names) pointers.push_back(name.data());
   ids.assign(names.size(), DISPID_UNKNOWN);

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "host/com/com_boundary.h"
-#include "host/com/utf16.h"
 #include "host/com/variant_conversion.h"
+#include "host/win32/utf16.h"
 
 namespace corvane::host::com {
 
@@ -30,7 +30,8 @@ HRESULT ComEventSink::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, D
   return ComBoundary([&] {
     HRESULT result = S_OK;
     for (UINT i = 0; i < count; ++i) {
-      const EventMember* event = i == 0 ? events_.EventNamed(Utf16ToUtf8(names[i])) : nullptr;
+      const EventMember* event =
+          i == 0 ? events_.EventNamed(win32::Utf16ToUtf8(names[i])) : nullptr;
       ids[i] = event != nullptr ? event->id : DISPID_UNKNOWN;
       if (event == nullptr) result = DISP_E_UNKNOWNNAME;
     }

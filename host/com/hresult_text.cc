@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 
 namespace corvane::host::com {
 namespace {
@@ -45,7 +45,7 @@ std::string SystemMessage(HRESULT result) {
   LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
     text.pop_back();
-  return Utf16ToUtf8(text);
+  return win32::Utf16ToUtf8(text);
 }
 
 }  // namespace

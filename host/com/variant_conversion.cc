@@ -6,7 +6,7 @@
 #include "host/com/com_dispatch.h"
 #include "host/com/dispatch_bridge.h"
 #include "host/com/unique_bstr.h"
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 
 namespace corvane::host::com {
 namespace {
@@ -135,7 +135,8 @@ Variant FromComVariant(const VARIANT& value) {
     case VT_DECIMAL:
       return AsDouble(value);
     case VT_BSTR:
-      return Variant(Utf16ToUtf8(std::wstring_view(V_BSTR(&value), SysStringLen(V_BSTR(&value)))));
+      return Variant(
+          win32::Utf16ToUtf8(std::wstring_view(V_BSTR(&value), SysStringLen(V_BSTR(&value)))));
     case VT_DISPATCH:
       return Variant(ObjectFromCom(V_DISPATCH(&value)));
     case VT_UNKNOWN:

@@ -2,21 +2,19 @@
 
 #include <vector>
 
-#include "host/com/utf16.h"
-#include "platform/win32/win32_error.h"
+#include "host/win32/utf16.h"
+#include "host/win32/win32_error.h"
 
 namespace corvane::platform::win32 {
 namespace {
 
+using host::win32::Win32Error;
+
 std::string Describe(const char* operation, std::wstring_view name) {
-  return std::string(operation) + " " + host::com::Utf16ToUtf8(name);
+  return std::string(operation) + " " + host::win32::Utf16ToUtf8(name);
 }
 
 }  // namespace
-
-RegistryKey::~RegistryKey() {
-  if (key_ != nullptr) RegCloseKey(key_);
-}
 
 RegistryKey RegistryKey::Create(HKEY parent, std::wstring_view path) {
   const std::wstring name(path);
@@ -38,7 +36,7 @@ std::optional<RegistryKey> RegistryKey::Open(HKEY parent, std::wstring_view path
 
 void RegistryKey::SetString(std::wstring_view name, std::wstring_view value) {
   const std::wstring value_name(name), data(value);
-  const LSTATUS status = RegSetValueExW(key_, value_name.c_str(), 0, REG_SZ,
+  const LSTATUS status = RegSetValueExW(get(), value_name.c_str(), 0, REG_SZ,
                                         reinterpret_cast<const BYTE*>(data.c_str()),
                                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
   if (status != ERROR_SUCCESS) throw Win32Error(status, Describe("writing registry value", name));
@@ -46,7 +44,7 @@ void RegistryKey::SetString(std::wstring_view name, std::wstring_view value) {
 
 void RegistryKey::SetDword(std::wstring_view name, DWORD value) {
   const std::wstring value_name(name);
-  const LSTATUS status = RegSetValueExW(key_, value_name.c_str(), 0, REG_DWORD,
+  const LSTATUS status = RegSetValueExW(get(), value_name.c_str(), 0, REG_DWORD,
                                         reinterpret_cast<const BYTE*>(&value), sizeof(value));
   if (status != ERROR_SUCCESS) throw Win32Error(status, Describe("writing registry value", name));
 }
@@ -55,13 +53,13 @@ std::optional<std::wstring> RegistryKey::GetString(std::wstring_view name) const
   const std::wstring value_name(name);
   DWORD type = 0;
   DWORD size = 0;
-  LSTATUS status = RegQueryValueExW(key_, value_name.c_str(), nullptr, &type, nullptr, &size);
+  LSTATUS status = RegQueryValueExW(get(), value_name.c_str(), nullptr, &type, nullptr, &size);
   if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
   if (status != ERROR_SUCCESS) throw Win32Error(status, Describe("reading registry value", name));
   if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
   std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
   size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
-  status = RegQueryValueExW(key_, value_name.c_str(), nullptr, &type,
+  status = RegQueryValueExW(get(), value_name.c_str(), nullptr, &type,
                             reinterpret_cast<BYTE*>(buffer.data()), &size);
   if (status != ERROR_SUCCESS) throw Win32Error(status, Describe("reading registry value", name));
   std::wstring value(buffer.data(), size / sizeof(wchar_t));
@@ -69,23 +67,10 @@ std::optional<std::wstring> RegistryKey::GetString(std::wstring_view name) const
   return value;
 }
 
-std::optional<DWORD> RegistryKey::GetDword(std::wstring_view name) const {
-  const std::wstring value_name(name);
-  DWORD type = 0;
-  DWORD value = 0;
-  DWORD size = sizeof(value);
-  const LSTATUS status = RegQueryValueExW(key_, value_name.c_str(), nullptr, &type,
-                                          reinterpret_cast<BYTE*>(&value), &size);
-  if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
-  if (status != ERROR_SUCCESS) throw Win32Error(status, Describe("reading registry value", name));
-  if (type != REG_DWORD) return std::nullopt;
-  return value;
-}
-
 bool RegistryKey::IsEmpty() const {
   DWORD subkeys = 0;
   DWORD values = 0;
-  const LSTATUS status = RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, &subkeys, nullptr,
+  const LSTATUS status = RegQueryInfoKeyW(get(), nullptr, nullptr, nullptr, &subkeys, nullptr,
                                           nullptr, &values, nullptr, nullptr, nullptr, nullptr);
   if (status != ERROR_SUCCESS) throw Win32Error(status, "querying registry key");
   return subkeys == 0 && values == 0;

@@ -6,23 +6,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
+
+#include "platform/win32/unique_handle.h"
 
 namespace corvane::platform::win32 {
 
-// Move-only owner of an HKEY. Failures throw Win32Error; a key or value that does not
+struct CloseRegistryKey {
+  void operator()(HKEY key) const { RegCloseKey(key); }
+};
+// Move-only owner of an HKEY.
+using UniqueRegistryKey = UniqueHandle<HKEY, CloseRegistryKey>;
+
+// Move-only owner of an open key. Failures throw Win32Error; a key or value that does not
 // exist is an empty optional where that is an ordinary answer.
 class RegistryKey {
  public:
   RegistryKey() = default;
-  RegistryKey(RegistryKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
-  RegistryKey& operator=(RegistryKey&& other) noexcept {
-    std::swap(key_, other.key_);
-    return *this;
-  }
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  ~RegistryKey();
 
   // Opens path below parent for reading and writing, creating the missing keys.
   static RegistryKey Create(HKEY parent, std::wstring_view path);
@@ -34,15 +33,14 @@ class RegistryKey {
   void SetDword(std::wstring_view name, DWORD value);
   // nullopt when the value does not exist or is not a string (REG_SZ, REG_EXPAND_SZ).
   std::optional<std::wstring> GetString(std::wstring_view name) const;
-  std::optional<DWORD> GetDword(std::wstring_view name) const;
   // Whether the key holds no subkeys and no values.
   bool IsEmpty() const;
 
-  HKEY get() const { return key_; }
+  HKEY get() const { return key_.get(); }
 
  private:
   explicit RegistryKey(HKEY key) : key_(key) {}
-  HKEY key_ = nullptr;
+  UniqueRegistryKey key_;
 };
 
 // view is 0 for the caller's own registry view, or KEY_WOW64_32KEY / KEY_WOW64_64KEY for

@@ -1,15 +1,17 @@
 #include "platform/win32/registry_settings_store.h"
 
 #include "host/automation_error.h"
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
+#include "host/win32/win32_error.h"
 #include "platform/win32/registry_key.h"
-#include "platform/win32/win32_error.h"
 
 namespace corvane::platform::win32 {
 namespace {
 
-using host::com::Utf16ToUtf8;
-using host::com::Utf8ToUtf16;
+using host::win32::Utf16ToUtf8;
+using host::win32::Utf8ToUtf16;
+using host::win32::Win32Error;
+using host::win32::Win32Message;
 
 constexpr wchar_t kSettingsRoot[] = L"Software\\VB and VBA Program Settings\\";
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "host/automation_error.h"
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 
 namespace corvane::platform::win32 {
 namespace {
@@ -70,7 +70,7 @@ std::wstring_view LeafOf(std::wstring_view path) {
 }  // namespace
 
 int64_t Win32FileSystem::Length(const std::string& file_name) {
-  const std::wstring path = host::com::Utf8ToUtf16(file_name);
+  const std::wstring path = host::win32::Utf8ToUtf16(file_name);
   WIN32_FILE_ATTRIBUTE_DATA data = {};
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -80,7 +80,7 @@ int64_t Win32FileSystem::Length(const std::string& file_name) {
 }
 
 bool Win32FileSystem::OrdinaryFileExists(const std::string& file_name) {
-  const std::wstring path = host::com::Utf8ToUtf16(file_name);
+  const std::wstring path = host::win32::Utf8ToUtf16(file_name);
   const std::wstring_view leaf = LeafOf(path);
   if (leaf.empty() || leaf.find_first_of(L"*?") != std::wstring_view::npos) return false;
   WIN32_FIND_DATAW found = {};
@@ -93,7 +93,7 @@ bool Win32FileSystem::OrdinaryFileExists(const std::string& file_name) {
 }
 
 void Win32FileSystem::Delete(const std::string& file_name) {
-  const std::wstring path = host::com::Utf8ToUtf16(file_name);
+  const std::wstring path = host::win32::Utf8ToUtf16(file_name);
   if (DeleteFileW(path.c_str())) return;
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
@@ -102,21 +102,21 @@ void Win32FileSystem::Delete(const std::string& file_name) {
 }
 
 bool Win32FileSystem::EntryExists(const std::string& name) {
-  const std::wstring path = host::com::Utf8ToUtf16(name);
+  const std::wstring path = host::win32::Utf8ToUtf16(name);
   if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   RequireNothingThere(GetLastError());
   return false;
 }
 
 void Win32FileSystem::CreateFolder(const std::string& folder_name) {
-  const std::wstring path = host::com::Utf8ToUtf16(folder_name);
+  const std::wstring path = host::win32::Utf8ToUtf16(folder_name);
   if (CreateDirectoryW(path.c_str(), nullptr)) return;
   if (GetLastError() == ERROR_PATH_NOT_FOUND) PathNotFound();
   PathFileAccessError();
 }
 
 void Win32FileSystem::RemoveFolder(const std::string& folder_name) {
-  const std::wstring path = host::com::Utf8ToUtf16(folder_name);
+  const std::wstring path = host::win32::Utf8ToUtf16(folder_name);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
     PathNotFound();

@@ -13,9 +13,9 @@
 #include "host/com/com_dispatch.h"
 #include "host/com/dispatch_bridge.h"
 #include "host/com/unique_variant.h"
-#include "host/com/utf16.h"
 #include "host/com/variant_conversion.h"
 #include "host/excel.h"
+#include "host/win32/utf16.h"
 #include "recording_dispatch.h"
 #include "recording_host_object.h"
 #include "registry_dump.h"
@@ -258,7 +258,8 @@ TEST(CallFlagsTest, ATypeLibraryDispatcherMatchesMembersByKindAndTakesVisualBasi
       {L"Hide", DISPATCH_PROPERTYGET, DISP_E_MEMBERNOTFOUND},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(corvane::host::com::Utf16ToUtf8(c.member) + ", flags " + std::to_string(c.flags));
+    SCOPED_TRACE(corvane::host::win32::Utf16ToUtf8(c.member) + ", flags " +
+                 std::to_string(c.flags));
     EXPECT_EQ(InvokeWith(dispatch.get(), c.member, c.flags, {}, std::nullopt).result, c.result);
   }
 }

@@ -14,9 +14,9 @@
 #include "host/com/com_ptr.h"
 #include "host/com/dispatch_bridge.h"
 #include "host/com/unique_variant.h"
-#include "host/com/utf16.h"
 #include "host/com/variant_conversion.h"
 #include "host/dispatch.h"
+#include "host/win32/utf16.h"
 #include "message_box_watcher.h"
 #include "recording_host_object.h"
 #include "registry_dump.h"
@@ -51,7 +51,7 @@ void Pump() {
 std::string TextOf(HWND window) {
   wchar_t text[2048] = {};
   GetWindowTextW(window, text, 2048);
-  return host::com::Utf16ToUtf8(text);
+  return host::win32::Utf16ToUtf8(text);
 }
 
 struct EmptyCustom {
@@ -403,7 +403,7 @@ TEST_F(EndToEndTest, ARefusedRunShowsTheSizeLineOverThePictureAndLeavesTheDialog
         "protectStructure": true, "sheets": [{"name": "Data", "cells": {"A1": "Item"}}]})",
                                                 sim::LimitsForFileName(book)),
                          book);
-  const uintmax_t size = std::filesystem::file_size(host::com::Utf8ToUtf16(book));
+  const uintmax_t size = std::filesystem::file_size(host::win32::Utf8ToUtf16(book));
   excel_->OpenWorkbook(book);
   Connect(ext_cm_Startup);
   excel_->ClickControl("Tools", "Corvane");
@@ -458,7 +458,7 @@ TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
   // Written as Excel (the substitute) saves it: one record per formatted row.
   sim::WriteWorkbookFile(sim::ParseWorkbookJson(BloatedWorkbook(), sim::LimitsForFileName(book)),
                          book);
-  const uintmax_t size_before = std::filesystem::file_size(host::com::Utf8ToUtf16(book));
+  const uintmax_t size_before = std::filesystem::file_size(host::win32::Utf8ToUtf16(book));
   excel_->OpenWorkbook(book);
   Connect(ext_cm_Startup);
   excel_->ClickControl("Tools", "Corvane");
@@ -488,7 +488,7 @@ TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
 
   // The file is smaller, rebuilt without its bloat and without the passwords; nothing else is
   // left in its folder.
-  EXPECT_LT(std::filesystem::file_size(host::com::Utf8ToUtf16(book)), size_before);
+  EXPECT_LT(std::filesystem::file_size(host::win32::Utf8ToUtf16(book)), size_before);
   const sim::WorkbookModel saved = sim::ReadWorkbookFile(book);
   EXPECT_EQ(saved.open_password, "");
   ASSERT_EQ(saved.sheets.size(), 1u);
@@ -499,7 +499,7 @@ TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
   EXPECT_EQ(saved.modules[0].compiled_bytes, 0);
   std::vector<std::string> left;
   for (const auto& entry :
-       std::filesystem::directory_iterator(host::com::Utf8ToUtf16(folder.path())))
+       std::filesystem::directory_iterator(host::win32::Utf8ToUtf16(folder.path())))
     left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"Bloated.xls"});
 

@@ -17,8 +17,8 @@
 #include "excel_main_window.h"
 #include "host/com/com_ptr.h"
 #include "host/com/dispatch_bridge.h"
-#include "host/com/utf16.h"
 #include "host/excel.h"
+#include "host/win32/utf16.h"
 #include "message_box_watcher.h"
 #include "recording_host_object.h"
 #include "scratch_folder.h"
@@ -66,14 +66,14 @@ void Pump() {
 std::map<std::string, std::string> FolderContent(const std::string& folder) {
   std::map<std::string, std::string> content;
   for (const fs::directory_entry& entry :
-       fs::recursive_directory_iterator(host::com::Utf8ToUtf16(folder))) {
+       fs::recursive_directory_iterator(host::win32::Utf8ToUtf16(folder))) {
     std::string text = "<folder>";
     if (!entry.is_directory()) {
       std::ifstream in(entry.path(), std::ios::binary);
       text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    content[host::com::Utf16ToUtf8(
-        fs::relative(entry.path(), host::com::Utf8ToUtf16(folder)).wstring())] = text;
+    content[host::win32::Utf16ToUtf8(
+        fs::relative(entry.path(), host::win32::Utf8ToUtf16(folder)).wstring())] = text;
   }
   return content;
 }

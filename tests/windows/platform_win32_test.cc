@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "host/automation_error.h"
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 #include "message_box_watcher.h"
 #include "platform/locale.h"
 #include "platform/win32/registry_settings_store.h"
@@ -12,23 +12,16 @@
 #include "platform/win32/win32_window_parent.h"
 #include "registry_dump.h"
 #include "scratch_folder.h"
+#include "tests/platform/file_system_contract.h"
 
 namespace corvane::platform::win32 {
 namespace {
 
 using host::AutomationError;
+using testing::ErrorNumberOf;
+using testing::FileSystemContract;
 using testing::MessageBoxWatcher;
 using testing::ScratchFolder;
-
-template <typename Call>
-int32_t ErrorNumberOf(Call&& call) {
-  try {
-    call();
-  } catch (const AutomationError& error) {
-    return error.Number();
-  }
-  return 0;
-}
 
 // ---- MessageBox
 
@@ -78,83 +71,58 @@ TEST(Win32MessageBoxTest, ABoxThatCannotBeShownIsAFailureNotAnAnswer) {
 
 // ---- FileSystem
 
-struct Files {
-  ScratchFolder folder;
-  Win32FileSystem files;
-  Files() {
-    folder.Write("book.xls", std::string(1234, 'x'));
-    folder.Write("empty.xls", "");
-    folder.Write("hidden.xls", "h");
-    folder.Write("system.xls", "s");
-    folder.Write("locked.xls", "r");
-    SetFileAttributesW(host::com::Utf8ToUtf16(folder.File("hidden.xls")).c_str(),
-                       FILE_ATTRIBUTE_HIDDEN);
-    SetFileAttributesW(host::com::Utf8ToUtf16(folder.File("system.xls")).c_str(),
-                       FILE_ATTRIBUTE_SYSTEM);
-    CreateDirectoryW(host::com::Utf8ToUtf16(folder.File("sub")).c_str(), nullptr);
-    folder.Write("sub\\inside.txt", "i");
+// The scratch folder beside the test program; a file with the hidden attribute is the hidden
+// one.
+class Win32Bed : public testing::FileSystemBed {
+ public:
+  FileSystem& Files() override { return files_; }
+  std::string Folder() const override { return folder_.path(); }
+  void Write(const std::string& name, const std::string& content) override {
+    folder_.Write(name, content);
   }
+  void MakeFolder(const std::string& name) override {
+    CreateDirectoryW(Wide(name).c_str(), nullptr);
+  }
+  std::string WriteHidden(const std::string& content) override {
+    Write("hidden.xls", content);
+    SetFileAttributesW(Wide("hidden.xls").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    return "hidden.xls";
+  }
+  Kind KindOf(const std::string& name) override {
+    const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::kNothing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::kFolder : Kind::kFile;
+  }
+  // The system's own name of name below the folder.
+  std::wstring Wide(const std::string& name) const {
+    return host::win32::Utf8ToUtf16(folder_.File(name));
+  }
+
+ private:
+  ScratchFolder folder_;
+  Win32FileSystem files_;
 };
 
-TEST(Win32FileSystemTest, LengthIsTheFileSizeInBytes) {
-  Files f;
-  EXPECT_EQ(f.files.Length(f.folder.File("book.xls")), 1234);
-  EXPECT_EQ(f.files.Length(f.folder.File("empty.xls")), 0);
-  EXPECT_EQ(f.files.Length(f.folder.File("hidden.xls")), 1);
-  EXPECT_EQ(ErrorNumberOf([&] { f.files.Length(f.folder.File("missing.xls")); }), 53);
-  EXPECT_EQ(ErrorNumberOf([&] { f.files.Length(f.folder.File("sub")); }), 53);
+INSTANTIATE_TEST_SUITE_P(Win32, FileSystemContract,
+                         ::testing::Values(testing::ImplementationWith<Win32Bed>("Win32")),
+                         testing::ImplementationName);
+
+TEST(Win32FileSystemTest, NamesAreCaseBlindAndASystemFileIsNotOrdinary) {
+  Win32Bed bed;
+  bed.Write("book.xls", "b");
+  bed.Write("system.xls", "s");
+  SetFileAttributesW(bed.Wide("system.xls").c_str(), FILE_ATTRIBUTE_SYSTEM);
+  EXPECT_TRUE(bed.Files().OrdinaryFileExists(bed.Folder() + "\\book.xls"));
+  EXPECT_TRUE(bed.Files().OrdinaryFileExists(bed.Folder() + "\\BOOK.XLS"));
+  EXPECT_FALSE(bed.Files().OrdinaryFileExists(bed.Folder() + "\\system.xls"));
 }
 
-TEST(Win32FileSystemTest, OnlyAnOrdinaryFileOfExactlyThatNameExists) {
-  Files f;
-  const struct {
-    const char* name;
-    bool exists;
-  } cases[] = {{"book.xls", true},
-               {"BOOK.XLS", true},
-               {"hidden.xls", false},
-               {"system.xls", false},
-               {"sub", false},
-               {"missing.xls", false},
-               {"b*.xls", false},
-               {"book.xl?", false},
-               {"sub\\inside.txt", true},
-               {"nowhere\\book.xls", false},
-               {"book.xls\\inside.txt", false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(f.files.OrdinaryFileExists(f.folder.File(c.name)), c.exists);
-  }
-  EXPECT_TRUE(f.files.EntryExists(f.folder.File("hidden.xls")));
-  EXPECT_TRUE(f.files.EntryExists(f.folder.File("sub")));
-  EXPECT_FALSE(f.files.EntryExists(f.folder.File("missing.xls")));
-  EXPECT_FALSE(f.files.EntryExists(f.folder.File("nowhere\\missing.xls")));
-  EXPECT_FALSE(f.files.EntryExists(f.folder.File("book.xls\\inside.txt")));
-}
-
-TEST(Win32FileSystemTest, DeleteRemovesTheFileAndReportsWhatStopsIt) {
-  Files f;
-  f.files.Delete(f.folder.File("book.xls"));
-  EXPECT_FALSE(f.files.EntryExists(f.folder.File("book.xls")));
-  EXPECT_EQ(ErrorNumberOf([&] { f.files.Delete(f.folder.File("book.xls")); }), 53);
-  EXPECT_EQ(ErrorNumberOf([&] { f.files.Delete(f.folder.File("nowhere\\book.xls")); }), 53);
-  SetFileAttributesW(host::com::Utf8ToUtf16(f.folder.File("locked.xls")).c_str(),
-                     FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(ErrorNumberOf([&] { f.files.Delete(f.folder.File("locked.xls")); }), 70);
-  EXPECT_TRUE(f.files.EntryExists(f.folder.File("locked.xls")));
-}
-
-TEST(Win32FileSystemTest, FoldersAreMadeAndRemovedAsMkDirAndRmDirDo) {
-  Files f;
-  f.files.CreateFolder(f.folder.File("new"));
-  EXPECT_TRUE(f.files.EntryExists(f.folder.File("new")));
-  EXPECT_EQ(ErrorNumberOf([&] { f.files.CreateFolder(f.folder.File("new")); }), 75);
-  EXPECT_EQ(ErrorNumberOf([&] { f.files.CreateFolder(f.folder.File("none\\new")); }), 76);
-  f.files.RemoveFolder(f.folder.File("new"));
-  EXPECT_FALSE(f.files.EntryExists(f.folder.File("new")));
-  EXPECT_EQ(ErrorNumberOf([&] { f.files.RemoveFolder(f.folder.File("new")); }), 76);
-  EXPECT_EQ(ErrorNumberOf([&] { f.files.RemoveFolder(f.folder.File("sub")); }), 75);
-  EXPECT_EQ(ErrorNumberOf([&] { f.files.RemoveFolder(f.folder.File("book.xls")); }), 76);
+TEST(Win32FileSystemTest, AReadOnlyFileIsNotDeleted) {
+  Win32Bed bed;
+  bed.Write("locked.xls", "r");
+  SetFileAttributesW(bed.Wide("locked.xls").c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(ErrorNumberOf([&] { bed.Files().Delete(bed.Folder() + "\\locked.xls"); }), 70);
+  EXPECT_TRUE(bed.Files().EntryExists(bed.Folder() + "\\locked.xls"));
 }
 
 // ---- SettingsStore

@@ -8,15 +8,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 #include "test_paths.h"
 
 namespace corvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using host::com::Utf16ToUtf8;
-using host::com::Utf8ToUtf16;
+using host::win32::Utf16ToUtf8;
+using host::win32::Utf8ToUtf16;
 
 std::wstring Quoted(const std::string& arg) {
   return L"\"" + Utf8ToUtf16(arg) + L"\"";

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "batch_harness.h"
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 #include "host/excel.h"
 #include "scratch_folder.h"
 #include "sim/sim.h"
@@ -17,7 +17,7 @@
 namespace corvane::testing {
 namespace {
 
-using host::com::Utf8ToUtf16;
+using host::win32::Utf8ToUtf16;
 
 constexpr int32_t kCallRejected = static_cast<int32_t>(0x80010001);  // RPC_E_CALL_REJECTED
 

@@ -21,7 +21,7 @@
 #include "host/com/com_ptr.h"
 #include "host/com/dispatch_bridge.h"
 #include "host/com/module_count.h"
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 #include "served_application.h"
 #include "server_options.h"
 #include "server_registration.h"
@@ -80,7 +80,7 @@ std::vector<std::string> Arguments() {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> args;
-  for (int i = 1; i < count; ++i) args.push_back(host::com::Utf16ToUtf8(wide[i]));
+  for (int i = 1; i < count; ++i) args.push_back(host::win32::Utf16ToUtf8(wide[i]));
   LocalFree(wide);
   return args;
 }

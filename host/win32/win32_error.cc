@@ -1,8 +1,8 @@
-#include "platform/win32/win32_error.h"
+#include "host/win32/win32_error.h"
 
-#include "host/com/utf16.h"
+#include "host/win32/utf16.h"
 
-namespace corvane::platform::win32 {
+namespace corvane::host::win32 {
 
 Win32Error::Win32Error(DWORD code, const std::string& operation)
     : std::runtime_error(operation + ": " + Win32Message(code)), code_(code) {}
@@ -17,7 +17,7 @@ std::string Win32Message(DWORD code) {
   LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
     text.pop_back();
-  return host::com::Utf16ToUtf8(text);
+  return Utf16ToUtf8(text);
 }
 
-}  // namespace corvane::platform::win32
+}  // namespace corvane::host::win32

@@ -1,8 +1,8 @@
-#include "addin/com/own_module.h"
+#include "platform/win32/own_module.h"
 
 #include <vector>
 
-namespace corvane::addin::com {
+namespace corvane::platform::win32 {
 
 HMODULE OwnModule() {
   HMODULE module = nullptr;
@@ -23,4 +23,4 @@ std::wstring OwnModulePath() {
   }
 }
 
-}  // namespace corvane::addin::com
+}  // namespace corvane::platform::win32
