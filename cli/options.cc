@@ -15,11 +15,14 @@ constexpr std::string_view kMainHelp =
     "\n"
     "Commands:\n"
     "  reduce [OPTIONS] [WORKBOOK]   a reduction run of a workbook file (corvane reduce --help)\n"
+    "  inspect [OPTIONS] WORKBOOK... what a run would do to each workbook, changing nothing\n"
+    "                                (corvane inspect --help)\n"
     "  sample PATH                   writes a bloated sample workbook\n"
     "  --help                        this text\n"
     "\n"
-    "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
-    "the run, 2 bad usage or a workbook that cannot be opened.\n";
+    "Exit status of reduce: 0 a completed run, 3 a refusal or the No answer, 1 a failure\n"
+    "reported by the run, 2 bad usage or a workbook that cannot be opened (inspect's: corvane\n"
+    "inspect --help).\n";
 
 constexpr std::string_view kReduceHelp =
     "Usage: corvane reduce [OPTIONS] [WORKBOOK]\n"
@@ -52,6 +55,26 @@ constexpr std::string_view kReduceHelp =
     "\n"
     "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
     "the run, 2 bad usage or a workbook that cannot be opened.\n";
+
+constexpr std::string_view kInspectHelp =
+    "Usage: corvane inspect [OPTIONS] WORKBOOK...\n"
+    "Opens each workbook read-only and tells what a reduction run would do to it: what the\n"
+    "run's checks would say (refusal, password question, VBA project access), each sheet's kind\n"
+    "and visibility, the rows \"Remove Excess formatting\" would clear on each worksheet, the\n"
+    "names that refer to #REF!, and the code components. Nothing is saved, written or set.\n"
+    "One summary line per workbook goes to standard output.\n"
+    "\n"
+    "  --json FILE                   writes everything as a JSON array, one object per workbook\n"
+    "  --decimal-separator C         the user's decimal separator (default: from the locale)\n"
+    "  --excel-language en|de        the language Excel words its error texts in (default en)\n"
+    "  --vba-access trusted|untrusted\n"
+    "                                the Trust Center's \"Trust access to the VBA project object\n"
+    "                                model\" (default trusted)\n"
+    "  --help                        this text\n"
+    "\n"
+    "Exit status: 0 every workbook inspected, and the run would refuse none; 3 the run would\n"
+    "refuse one of them; 1 a read failed, so a report is incomplete; 2 bad usage or a workbook\n"
+    "that cannot be opened (the others are still inspected).\n";
 
 constexpr std::string_view kSampleHelp =
     "Usage: corvane sample PATH\n"
@@ -142,6 +165,25 @@ void SetOnce(std::optional<T>& slot, T value, std::string_view option) {
   slot = std::move(value);
 }
 
+char DecimalSeparator(std::string_view value) {
+  if (value.size() != 1)
+    throw UsageError("--decimal-separator must be one character, not '" + std::string(value) + "'");
+  return value[0];
+}
+
+sim::ExcelLanguage Language(std::string_view value) {
+  const std::optional<sim::ExcelLanguage> language = sim::LanguageFromCode(value);
+  if (!language)
+    throw UsageError("--excel-language must be en or de, not '" + std::string(value) + "'");
+  return *language;
+}
+
+bool VbaAccessTrusted(std::string_view value) {
+  if (value != "trusted" && value != "untrusted")
+    throw UsageError("--vba-access must be trusted or untrusted, not '" + std::string(value) + "'");
+  return value == "trusted";
+}
+
 Command ParseReduce(std::span<const std::string_view> args) {
   ReduceOptions options;
   ArgumentReader reader(args);
@@ -198,23 +240,11 @@ Command ParseReduce(std::span<const std::string_view> args) {
       else
         throw UsageError("--reference-style must be a1 or r1c1, not '" + std::string(value) + "'");
     } else if (arg == "--decimal-separator") {
-      std::string_view value = reader.Value(arg);
-      if (value.size() != 1)
-        throw UsageError("--decimal-separator must be one character, not '" + std::string(value) +
-                         "'");
-      SetOnce(options.decimal_separator, value[0], arg);
+      SetOnce(options.decimal_separator, DecimalSeparator(reader.Value(arg)), arg);
     } else if (arg == "--excel-language") {
-      std::string_view value = reader.Value(arg);
-      const std::optional<sim::ExcelLanguage> language = sim::LanguageFromCode(value);
-      if (!language)
-        throw UsageError("--excel-language must be en or de, not '" + std::string(value) + "'");
-      SetOnce(options.excel_language, *language, arg);
+      SetOnce(options.excel_language, Language(reader.Value(arg)), arg);
     } else if (arg == "--vba-access") {
-      std::string_view value = reader.Value(arg);
-      if (value != "trusted" && value != "untrusted")
-        throw UsageError("--vba-access must be trusted or untrusted, not '" + std::string(value) +
-                         "'");
-      SetOnce(options.vba_access_trusted, value == "trusted", arg);
+      SetOnce(options.vba_access_trusted, VbaAccessTrusted(reader.Value(arg)), arg);
     } else if (arg == "--transcript") {
       std::string_view value = reader.Value(arg);
       if (value.empty()) throw UsageError("--transcript needs a file name");
@@ -233,6 +263,46 @@ Command ParseReduce(std::span<const std::string_view> args) {
   return options;
 }
 
+Command ParseInspect(std::span<const std::string_view> args) {
+  InspectOptions options;
+  ArgumentReader reader(args);
+  bool options_ended = false;
+  auto add_workbook = [&](std::string_view arg) {
+    if (arg.empty()) throw UsageError("WORKBOOK must not be empty");
+    options.workbooks.emplace_back(arg);
+  };
+  while (!reader.Done()) {
+    if (options_ended) {
+      add_workbook(reader.NextOperand());
+      continue;
+    }
+    std::string_view arg = reader.Next();
+    if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help") {
+      reader.NoValue(arg);
+      return HelpRequest{HelpTopic::kInspect};
+    } else if (arg == "--json") {
+      std::string_view value = reader.Value(arg);
+      if (value.empty()) throw UsageError("--json needs a file name");
+      SetOnce(options.json, std::string(value), arg);
+    } else if (arg == "--decimal-separator") {
+      SetOnce(options.decimal_separator, DecimalSeparator(reader.Value(arg)), arg);
+    } else if (arg == "--excel-language") {
+      SetOnce(options.excel_language, Language(reader.Value(arg)), arg);
+    } else if (arg == "--vba-access") {
+      SetOnce(options.vba_access_trusted, VbaAccessTrusted(reader.Value(arg)), arg);
+    } else if (arg.starts_with("-") && arg != "-") {
+      throw UsageError("unknown option '" + std::string(arg) + "' (see corvane inspect --help)");
+    } else {
+      add_workbook(arg);
+    }
+  }
+  if (options.workbooks.empty())
+    throw UsageError("inspect needs at least one WORKBOOK (see corvane inspect --help)");
+  return options;
+}
+
 }  // namespace
 
 Command ParseCommandLine(std::span<const std::string_view> args) {
@@ -244,6 +314,7 @@ Command ParseCommandLine(std::span<const std::string_view> args) {
     return HelpRequest{HelpTopic::kMain};
   }
   if (command == "reduce") return ParseReduce(rest);
+  if (command == "inspect") return ParseInspect(rest);
   if (command == "sample") {
     if (rest.size() == 1 && rest[0] == "--help") return HelpRequest{HelpTopic::kSample};
     if (rest.size() != 1 || rest[0].empty())
@@ -257,6 +328,8 @@ std::string_view HelpText(HelpTopic topic) {
   switch (topic) {
     case HelpTopic::kReduce:
       return kReduceHelp;
+    case HelpTopic::kInspect:
+      return kInspectHelp;
     case HelpTopic::kSample:
       return kSampleHelp;
     case HelpTopic::kMain:

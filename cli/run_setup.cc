@@ -20,19 +20,6 @@ std::string FileProblem(const fs::path& path) {
   return path.string() + ": " + std::strerror(errno);
 }
 
-// The workbook's file as the host names it: an absolute POSIX path, since the run builds the
-// names of its other files from the workbook's folder.
-std::string HostFileName(const std::string& workbook) {
-  if (workbook.find('\\') != std::string::npos)
-    throw StartError("cannot open " + workbook +
-                     ": a file name with a backslash cannot be used here, since the host "
-                     "separates folders with it");
-  std::error_code error;
-  fs::path absolute = fs::absolute(workbook, error);
-  if (error) throw StartError("cannot open " + workbook + ": " + error.message());
-  return absolute.lexically_normal().string();
-}
-
 std::string ReadWholeFile(const std::string& file_name) {
   std::ifstream file(file_name, std::ios::binary);
   if (!file) throw StartError("cannot open " + FileProblem(file_name));
@@ -43,6 +30,17 @@ std::string ReadWholeFile(const std::string& file_name) {
 }
 
 }  // namespace
+
+std::string HostFileName(const std::string& workbook) {
+  if (workbook.find('\\') != std::string::npos)
+    throw StartError("cannot open " + workbook +
+                     ": a file name with a backslash cannot be used here, since the host "
+                     "separates folders with it");
+  std::error_code error;
+  fs::path absolute = fs::absolute(workbook, error);
+  if (error) throw StartError("cannot open " + workbook + ": " + error.message());
+  return absolute.lexically_normal().string();
+}
 
 void OpenWorkbook(sim::Excel& excel, const ReduceOptions& options) {
   const std::string file_name = HostFileName(*options.workbook);

@@ -18,6 +18,11 @@ class StartError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The workbook's file as the host names it: an absolute POSIX path, since the run builds the
+// names of its other files from the workbook's folder. Throws StartError for a name the host
+// cannot take.
+std::string HostFileName(const std::string& workbook);
+
 // Checks that the transcript can be written, without touching the file, so a run that cannot
 // start leaves no file behind.
 void CheckTranscriptFile(const ReduceOptions& options);

@@ -294,6 +294,8 @@ const MemberTable<WorkbookObject>& WorkbookObject::Members() {
     t.Property("ProtectStructure", [](Self& self, const Args&) -> host::Variant {
       return self.header_.protect_structure;
     });
+    t.Property("ReadOnly",
+               [](Self& self, const Args&) -> host::Variant { return self.read_only_; });
     t.Property("CreateBackup",
                [](Self& self, const Args&) -> host::Variant { return self.header_.create_backup; });
     t.Collection("Worksheets", [](Self& self, const Args&) -> host::Variant {

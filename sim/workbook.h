@@ -43,6 +43,9 @@ class WorkbookObject : public SimObjectOf<WorkbookObject> {
   int32_t MaxRows() const { return limits_.rows; }
   bool protect_structure() const { return header_.protect_structure; }
   void set_protect_structure(bool on) { header_.protect_structure = on; }
+  // Opened read-only: Save and a SaveAs over its own file fail; a SaveAs elsewhere ends it.
+  bool read_only() const { return read_only_; }
+  void set_read_only(bool on) { read_only_ = on; }
   const WorkbookModel& header() const { return header_; }  // everything but sheets and names
 
   const std::vector<std::shared_ptr<SheetObject>>& sheets() const { return sheets_; }
@@ -108,6 +111,7 @@ class WorkbookObject : public SimObjectOf<WorkbookObject> {
   std::shared_ptr<VBComponentObject> workbook_module_;  // ThisWorkbook, whatever its name now
   std::shared_ptr<WindowObject> window_;
   bool closed_ = false;
+  bool read_only_ = false;
 };
 
 // Splits a host file name at its last folder separator: {folder, name}.

@@ -4,6 +4,7 @@
 #include "platform/native_path.h"
 #include "sim/application.h"
 #include "sim/sheet.h"
+#include "sim/text.h"
 #include "sim/vba_project.h"
 #include "sim/workbook.h"
 
@@ -71,6 +72,8 @@ void WorkbookObject::SaveAs(const Args& args) {
     folder = std::filesystem::current_path().string();
     file_name = folder + "\\" + name;
   }
+  if (read_only_ && EqualsIgnoreCase(file_name, full_name_))
+    ThrowExcelError("Cannot save as that name. Document was opened as read-only.");
   auto app = app_.lock();
   if (auto other = app ? app->FindWorkbook(name) : nullptr; other && other.get() != this)
     ThrowExcelError(
@@ -105,10 +108,12 @@ void WorkbookObject::SaveAs(const Args& args) {
   full_name_ = file_name;
   path_ = folder;
   limits_ = limits;
+  read_only_ = false;
 }
 
 void WorkbookObject::Save() {
   if (full_name_.empty()) ThrowExcelError("Save method of Workbook class failed");
+  if (read_only_) ThrowExcelError("Cannot access read-only document '" + name_ + "'.");
   WriteFile(full_name_, header_.create_backup);
 }
 
