@@ -145,7 +145,7 @@ ordered_json InspectionJson(const Inspection& inspection) {
                           {"document", components.documents},
                           {"other", components.others},
                           {"needsScratchFolder", components.NeedsScratchFolder()},
-                          {"takenExportNames", components.takenExportNames},
+                          {"scratchFolderFor", components.scratchFolderComponents},
                           {"failure", FailureJson(inspection.components.failure)}};
   } else {
     json["components"] = nullptr;  // the checks did not find the VBA project readable
@@ -210,9 +210,9 @@ std::string CodePhrase(const Inspection& inspection) {
                        ", document " + std::to_string(c.documents);
   if (c.others > 0) phrase += ", other " + std::to_string(c.others);
   if (c.NeedsScratchFolder()) {
-    phrase += ", cleaning needs a scratch folder: the folder holds";
-    for (std::size_t i = 0; i < c.takenExportNames.size(); ++i)
-      phrase += (i == 0 ? " " : ", ") + c.takenExportNames[i];
+    phrase += ", a scratch folder for";
+    for (std::size_t i = 0; i < c.scratchFolderComponents.size(); ++i)
+      phrase += (i == 0 ? " " : ", ") + c.scratchFolderComponents[i];
   }
   return phrase;
 }

@@ -105,8 +105,9 @@ void ReadComponents(platform::FileSystem& files, const std::string& folder,
       ++components.forms;
     else
       ++components.others;
-    const ExportPlace place = PlaceOfExport(files, folder, component.Name());
-    if (place.needs_scratch_folder) components.takenExportNames.push_back(place.leaf);
+    const std::string name = component.Name();
+    if (PlaceOfExport(files, folder, name).needs_scratch_folder)
+      components.scratchFolderComponents.push_back(name);
   }
 }
 

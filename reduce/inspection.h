@@ -42,16 +42,17 @@ struct NamesReport {
   std::vector<std::string> firstRefErrors;  // the first kNamesListed of them
 };
 
-// The code components by type, and the export files of those the cleaning would take (every
-// type but the document modules) whose names are already held in the workbook's folder.
+// The code components by type, and those the cleaning would take (every type but the document
+// modules) through a scratch folder, since a file of their export's name (NAME.txt or NAME.frx)
+// is already in the workbook's folder.
 struct ComponentsReport {
   int32_t standard = 0;
   int32_t classes = 0;
   int32_t forms = 0;
   int32_t documents = 0;
   int32_t others = 0;
-  std::vector<std::string> takenExportNames;
-  bool NeedsScratchFolder() const { return !takenExportNames.empty(); }
+  std::vector<std::string> scratchFolderComponents;
+  bool NeedsScratchFolder() const { return !scratchFolderComponents.empty(); }
 };
 
 // One part of an inspection: what was read, and the failure that ended the reading early.
