@@ -24,9 +24,17 @@ void CheckJsonFile(const InspectOptions& options) {
   if (!options.json) return;
   ReduceOptions probe;
   probe.transcript = options.json;
-  for (const std::string& workbook : options.workbooks) {
-    probe.workbook = workbook;
-    CheckTranscriptFile(probe);
+  try {
+    for (const std::string& workbook : options.workbooks) {
+      probe.workbook = workbook;
+      CheckTranscriptFile(probe);
+    }
+  } catch (const StartError& problem) {
+    std::string text = problem.what();
+    constexpr std::string_view kTranscript = "the transcript";
+    if (const std::size_t at = text.find(kTranscript); at != std::string::npos)
+      text.replace(at, kTranscript.size(), "the JSON file");
+    throw StartError(text);
   }
 }
 
