@@ -79,13 +79,13 @@ void ReadSheets(const host::Application& xlapp, const host::Workbook& workbook,
   }
 }
 
+// One call per name, as the run reads each name once: only the names listed are asked theirs.
 void ReadNames(const host::Workbook& workbook, NamesReport& names) {
   for (const host::Name& name : workbook.GetNames().All()) {
-    const std::string text = name.GetName();
     ++names.count;
     if (!RefersToAnError(name.RefersTo())) continue;
     ++names.refErrors;
-    if (names.firstRefErrors.size() < kNamesListed) names.firstRefErrors.push_back(text);
+    if (names.firstRefErrors.size() < kNamesListed) names.firstRefErrors.push_back(name.GetName());
   }
 }
 
