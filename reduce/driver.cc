@@ -100,7 +100,6 @@ CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Servi
     return refuse(kUntrustedProjectMessage);
   }
   verdict.project = CheckVerdict::Project::kReadable;
-  verdict.vbProject = *project;
   if (project->Protection() == host::vbext_pp_locked) {
     verdict.project = CheckVerdict::Project::kLocked;
     return refuse(kLockedProjectMessage);

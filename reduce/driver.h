@@ -24,11 +24,10 @@ struct CheckVerdict {
   Ending ending = Ending::kProceed;
   // The refusal's message, for kRefused; not shown by the checks.
   std::string refusal;
-  // How far the checks read the VBA project, and the project when it could be read (locked
-  // included).
+  // How far the checks read the VBA project: not at all, readable, locked for viewing, or
+  // refused by Excel (access to it not trusted).
   enum class Project { kNotReached, kReadable, kLocked, kUnreadable };
   Project project = Project::kNotReached;
-  host::VBProject vbProject;
 };
 
 // The checks of a run, in its order, on the active workbook: a visible window, a saved file, the

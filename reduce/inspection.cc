@@ -33,12 +33,12 @@ void ReadPart(Inspected<T>& part, Read read) noexcept {
   }
 }
 
-ChecksReport Checks(const host::Application& xlapp, const platform::Services& services, Run& run,
-                    CheckVerdict& verdict) noexcept {
+ChecksReport Checks(const host::Application& xlapp, const platform::Services& services,
+                    Run& run) noexcept {
   ChecksReport report;
   WrittenDown listener(report);
   try {
-    verdict = CheckWorkbook(xlapp, services, run, listener);
+    const CheckVerdict verdict = CheckWorkbook(xlapp, services, run, listener);
     report.ending = verdict.ending;
     report.refusal = verdict.refusal;
     report.project = verdict.project;
@@ -90,8 +90,8 @@ void ReadNames(const host::Workbook& workbook, NamesReport& names) {
 }
 
 void ReadComponents(platform::FileSystem& files, const std::string& folder,
-                    const host::VBProject& project, ComponentsReport& components) {
-  for (const host::VBComponent& component : project.GetVBComponents().All()) {
+                    const host::Workbook& workbook, ComponentsReport& components) {
+  for (const host::VBComponent& component : workbook.GetVBProject().GetVBComponents().All()) {
     const int16_t type = component.Type();
     if (type == host::vbext_ct_Document) {
       ++components.documents;
@@ -143,14 +143,14 @@ Inspection InspectWorkbookFile(const host::Application& xlapp, const platform::S
   const host::Workbook workbook = xlapp.GetWorkbooks().OpenReadOnly(host_file);
 
   Run run;
-  CheckVerdict verdict;
-  inspection.checks = Checks(xlapp, services, run, verdict);
+  inspection.checks = Checks(xlapp, services, run);
+  run.wb.Release();
   ReadPart(inspection.sheets,
            [&](std::vector<SheetReport>& sheets) { ReadSheets(xlapp, workbook, sheets); });
   ReadPart(inspection.names, [&](NamesReport& names) { ReadNames(workbook, names); });
-  if (verdict.project == CheckVerdict::Project::kReadable)
+  if (inspection.checks.project == CheckVerdict::Project::kReadable)
     ReadPart(inspection.components, [&](ComponentsReport& components) {
-      ReadComponents(Files(services), run.wbPath, verdict.vbProject, components);
+      ReadComponents(Files(services), run.wbPath, workbook, components);
     });
   try {
     workbook.CloseWithoutSaving();

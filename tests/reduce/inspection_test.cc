@@ -14,24 +14,6 @@ namespace {
 using platform::Answer;
 using Action = WorksheetMeasure::Action;
 
-std::string Column(const std::string& column, int first, int last, const std::string& value) {
-  std::string cells;
-  for (int row = first; row <= last; ++row)
-    cells += (cells.empty() ? "" : ", ") + ("\"" + column + std::to_string(row) + "\": ") + value;
-  return cells;
-}
-
-std::string Cells(std::initializer_list<std::string> parts) {
-  std::string cells;
-  for (const std::string& part : parts)
-    if (!part.empty()) cells += (cells.empty() ? "" : ", ") + part;
-  return "{" + cells + "}";
-}
-
-std::string Formats(const std::string& range) {
-  return R"(, "formats": [")" + range + R"("])";
-}
-
 const std::string kModules =
     R"("vbaProject": {"modules": [{"name": "Module1", "type": 1, "code": "Sub A()\nEnd Sub"},)"
     R"( {"name": "Class1", "type": 2, "code": "Public X As Long"},)"
