@@ -16,13 +16,12 @@ constexpr std::string_view kMainHelp =
     "Commands:\n"
     "  reduce [OPTIONS] [WORKBOOK]   a reduction run of a workbook file (corvane reduce --help)\n"
     "  inspect [OPTIONS] WORKBOOK... what a run would do to each workbook, changing nothing\n"
-    "                                (corvane inspect --help)\n"
+    "                                (corvane inspect --help, with its exit statuses)\n"
     "  sample PATH                   writes a bloated sample workbook\n"
     "  --help                        this text\n"
     "\n"
-    "Exit status of reduce: 0 a completed run, 3 a refusal or the No answer, 1 a failure\n"
-    "reported by the run, 2 bad usage or a workbook that cannot be opened (inspect's: corvane\n"
-    "inspect --help).\n";
+    "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
+    "the run, 2 bad usage or a workbook that cannot be opened.\n";
 
 constexpr std::string_view kReduceHelp =
     "Usage: corvane reduce [OPTIONS] [WORKBOOK]\n"
