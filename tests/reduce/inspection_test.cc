@@ -207,5 +207,52 @@ TEST(Inspection, CountsTheNamesReferringToRefAndNamesTheFirstFew) {
             (std::vector<std::string>{"Gone1", "Gone2", "Gone3", "Gone4", "Gone5"}));
 }
 
+// A read Excel refuses ends only its own part, which says so; the rest is still read.
+TEST(Inspection, AFailedReadIsReportedInItsPartAndTheRestIsRead) {
+  struct Case {
+    const char* member;
+    bool checks_failed;
+    bool sheets_failed;
+    bool measure_failed;  // the worksheet "Below"
+    bool names_failed;
+    bool components_failed;
+  } cases[] = {
+      {"SpecialCells", false, false, true, false, false},
+      {"RefersTo", false, false, false, true, false},
+      {"VBComponents", false, false, false, false, true},
+      {"Visible", true, true, false, false, false},  // windows too, in the checks
+      {"ProtectStructure", true, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    SimRun run;
+    run.folder.Write("Book1.xls",
+                     Book(", " + kModules + R"(, "names": [{"name": "N", "refersTo": "=#REF!"}])",
+                          {kWorksheets[0]}));
+    const platform::Services services{&run.files, nullptr, nullptr, nullptr, '.'};
+    run.excel.instruments().FailMember(c.member, 5, "Invalid procedure call or argument");
+    const Inspection inspection =
+        InspectWorkbookFile(run.App(), services, run.folder.File("Book1.xls"));
+    run.excel.instruments().ClearFaults();
+    EXPECT_FALSE(inspection.Complete());
+    EXPECT_EQ(inspection.checks.failure.has_value(), c.checks_failed);
+    EXPECT_EQ(inspection.sheets.failure.has_value(), c.sheets_failed);
+    EXPECT_EQ(inspection.names.failure.has_value(), c.names_failed);
+    EXPECT_EQ(inspection.components.failure.has_value(), c.components_failed);
+    EXPECT_FALSE(inspection.closeFailure);
+    EXPECT_TRUE(run.excel.OpenWorkbookNames().empty());
+    if (!c.sheets_failed) {
+      ASSERT_EQ(inspection.sheets.value.size(), 1u);
+      const WorksheetMeasure& measure = *inspection.sheets.value[0].measure;
+      EXPECT_EQ(measure.action == Action::kMeasurementFailed, c.measure_failed);
+      if (c.measure_failed) {
+        EXPECT_EQ(measure.failure->number, 5);
+        EXPECT_EQ(measure.RowsCleared(), 0);
+      }
+    }
+    EXPECT_EQ(inspection.names.value.refErrors, c.names_failed ? 0 : 1);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::reduce
