@@ -14,6 +14,8 @@ class FileSystem {
   // FileLen: the length in bytes; fails when the file does not exist.
   virtual int64_t Length(const std::string& file_name) = 0;
   // Dir(file_name) <> "": an ordinary (not hidden, not system) file of exactly that name exists.
+  // Fails when the system cannot tell (the folder may not be looked into), never answering
+  // false for a file it could not see.
   virtual bool OrdinaryFileExists(const std::string& file_name) = 0;
   // Kill: deletes the file; fails when it does not exist.
   virtual void Delete(const std::string& file_name) = 0;

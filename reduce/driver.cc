@@ -17,6 +17,12 @@ namespace {
 constexpr const char* kNoWorkbookMessage = "No Workbook is open";
 constexpr const char* kNeverSavedMessage = "First save the workbook & then retry";
 constexpr const char* kLockedProjectMessage = "To reduce filesize unloked your project first.";
+constexpr const char* kRunFileNameMessage =
+    "This workbook's file name is one the reduction uses for its own files (xlDummy with any "
+    "extension, Backup of xlDummy.xlk). Rename the workbook first, then retry.";
+constexpr const char* kNoExtensionMessage =
+    "This workbook's file name has no extension, so Excel would save it under another name. "
+    "Save it with its proper extension (such as .xls) first, then retry.";
 constexpr const char* kUntrustedProjectMessage =
     "The VBA project of this workbook cannot be read, so it cannot be reduced. Allow it in "
     "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
@@ -54,16 +60,19 @@ bool AnyWindowVisible(const host::Application& xlapp) {
   return false;
 }
 
-// The workbook's VBA project; nothing when Excel refuses it with 1004, as it refuses every
-// read while the Trust Center does not trust access to the VBA project object model (its
-// default). The refusal is known by the call, since its text is in Excel's own language.
-std::optional<host::VBProject> ReadableProject(const host::Workbook& wb) {
+// The Protection of the workbook's VBA project; nothing when Excel refuses the project itself
+// with 1004, as it refuses every read while the Trust Center does not trust access to the VBA
+// project object model (its default). The refusal is known by the call, since its text is in
+// Excel's own language.
+std::optional<int32_t> ProjectProtection(const host::Workbook& wb) {
+  host::VBProject project;
   try {
-    return wb.GetVBProject();
+    project = wb.GetVBProject();
   } catch (const host::AutomationError& error) {
     if (error.Number() == host::kErrApplicationDefined) return std::nullopt;
     throw;
   }
+  return project.Protection();
 }
 
 std::string SizeLine(const platform::Services& services, const Run& run) {
@@ -92,15 +101,19 @@ CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Servi
   if (run.wbPath.empty()) return refuse(kNeverSavedMessage);
 
   listener.SizeLine(SizeLine(services, run));
+  // The run saves over, and deletes, files of these names in the workbook's folder; and Excel
+  // would save a workbook without an extension under another name, over whatever bears it.
+  if (IsRunFileName(run, run.wbName)) return refuse(kRunFileNameMessage);
+  if (!HasOwnExtension(run.wbName)) return refuse(kNoExtensionMessage);
 
   run.wb = xlapp.ActiveWorkbook();
-  const std::optional<host::VBProject> project = ReadableProject(run.wb);
-  if (!project) {
+  const std::optional<int32_t> protection = ProjectProtection(run.wb);
+  if (!protection) {
     verdict.project = CheckVerdict::Project::kUnreadable;
     return refuse(kUntrustedProjectMessage);
   }
   verdict.project = CheckVerdict::Project::kReadable;
-  if (project->Protection() == host::vbext_pp_locked) {
+  if (*protection == host::vbext_pp_locked) {
     verdict.project = CheckVerdict::Project::kLocked;
     return refuse(kLockedProjectMessage);
   }
@@ -128,6 +141,7 @@ void Reducefilesize(RunContext& context) noexcept {
       case Ending::kDeclined:
         break;
       case Ending::kProceed:
+        run.settingsTouched = true;
         SwitchOff(context.xlapp);
         RebuildWorkbook(context, run);
         if (context.dialog.Check1() == 1) RemoveExcessFormatting(context, run);

@@ -31,8 +31,9 @@ struct CheckVerdict {
 };
 
 // The checks of a run, in its order, on the active workbook: a visible window, a saved file, the
-// size line, a VBA project that can be read and is not locked, an unprotected structure, the
-// password question, no header or footer picture. Sets wbName, wbFull, wbPath and wb. Changes
+// size line, a file name that is not one of the run's own and has an extension, a VBA project
+// that can be read and is not locked, an unprotected structure, the password question, no
+// header or footer picture. Sets wbName, wbFull, wbPath and wb. Changes
 // nothing and shows nothing itself; a failure of the host is thrown.
 CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Services& services,
                            Run& run, CheckListener& listener);

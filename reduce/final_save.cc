@@ -1,5 +1,9 @@
 #include "reduce/final_save.h"
 
+#include <optional>
+
+#include "host/automation_error.h"
+#include "reduce/failure.h"
 #include "reduce/kilobytes.h"
 
 namespace corvane::reduce {
@@ -11,6 +15,24 @@ std::string SizeReport(int32_t sizeBeforeKb, int32_t sizeAfterKb) {
   return "Finished cleaning of workbook.";
 }
 
+namespace {
+
+// Deletes a temporary file of the run's if it is there. When the folder cannot tell whether it
+// is, the file stays and the first such failure is kept in `unknown`.
+void RemoveIfThere(platform::FileSystem& files, const std::string& file_name,
+                   std::optional<Failure>& unknown) {
+  bool there = false;
+  try {
+    there = files.OrdinaryFileExists(file_name);
+  } catch (...) {
+    if (!unknown) unknown = CaughtFailure();
+    return;
+  }
+  if (there) files.Delete(file_name);
+}
+
+}  // namespace
+
 void SaveAndReport(RunContext& context, Run& run) {
   const host::Application& xlapp = context.xlapp;
   platform::FileSystem& files = Files(context);
@@ -20,20 +42,22 @@ void SaveAndReport(RunContext& context, Run& run) {
   rebuilt.SaveAs(run.wbFull);
   run.rebuiltName = run.wbName;
 
-  // The copy is deleted under the name the host gave it; one already gone is no failure.
-  if (!run.tmpFull.empty() && !SameTextIgnoringCase(run.tmpFull, run.wbFull) &&
-      files.OrdinaryFileExists(run.tmpFull))
-    files.Delete(run.tmpFull);
+  // The reduction is safe in wbFull now: a temporary file that cannot be checked for is
+  // reported after the size report. The copy is deleted under the name the host gave it; one
+  // already gone is no failure.
+  std::optional<Failure> unknown;
+  if (!run.tmpFull.empty() && !SameTextIgnoringCase(run.tmpFull, run.wbFull))
+    RemoveIfThere(files, run.tmpFull, unknown);
   run.tmpFull.clear();
   run.tmpSaved = false;
-  const std::string backup = InFolder(run.wbPath, run.bakName);
-  if (files.OrdinaryFileExists(backup)) files.Delete(backup);
+  if (run.bakMadeByRun) RemoveIfThere(files, InFolder(run.wbPath, run.bakName), unknown);
 
   xlapp.SetStatusBar("Cleaning of workbook finished.");
   xlapp.SetScreenUpdating(true);
   const int32_t sizeAfterKb = WholeKilobytes(files.Length(run.wbFull));
   Messages(context).Show(run.wbName + "\n" + SizeReport(run.sizeBeforeKb, sizeAfterKb),
                          platform::Buttons::kOk);
+  if (unknown) throw host::AutomationError(unknown->number, unknown->description);
 }
 
 }  // namespace corvane::reduce

@@ -1,14 +1,17 @@
 #include "reduce/rebuild.h"
 
 #include "host/automation_error.h"
+#include "reduce/failure.h"
 #include "reduce/kilobytes.h"
 
 namespace corvane::reduce {
 namespace {
 
-std::string WithoutExtension(const std::string& file_name) {
-  const std::size_t dot = file_name.rfind('.');
-  return dot == std::string::npos ? file_name : file_name.substr(0, dot);
+// Whether anything bears that name; a folder that cannot be looked into counts as holding it.
+bool AnythingNamed(const RunContext& context, const std::string& name) {
+  bool there = true;
+  Skipping([&] { there = Files(context).EntryExists(name); });
+  return there;
 }
 
 void ResetUsedRanges(const RunContext& context, const Run& run) {
@@ -64,6 +67,10 @@ void RebuildWorkbook(RunContext& context, Run& run) {
   xlapp.SetCalculation(host::xlCalculationAutomatic);
   xlapp.SetStatusBar("Please wait...Saving Workbook.");
   run.wb.SaveAs(run.wbFull, "", "");
+  // Excel saves under another name than asked when it finds the name without an extension;
+  // then wbFull does not hold the user's data, and neither file may be discarded.
+  if (!SameTextIgnoringCase(run.wb.FullName(), run.wbFull))
+    throw host::AutomationError(52, "Bad file name or number");
   // The user's data is in wbFull now, without passwords.
   run.armed = true;
   run.rebuiltName = run.wbName;
@@ -80,12 +87,9 @@ void RebuildWorkbook(RunContext& context, Run& run) {
   DeleteAllNames(context, run);
   xlapp.SetReferenceStyle(host::xlA1);
 
-  // A workbook of the temporary copy's own name would be saved over the first save's file,
-  // the only copy of the user's data left: refuse before writing anything.
-  if (SameTextIgnoringCase(WithoutExtension(run.wbName), run.tmpName))
-    throw host::AutomationError(58, "File already exists");
   const std::string tmpBase =
       InFolder(RequireRunFolder(run, xlapp.GetWorkbooks().Item(run.wbName).Path()), run.tmpName);
+  run.bakMadeByRun = !AnythingNamed(context, InFolder(run.wbPath, run.bakName));
   run.wb.SaveAs(tmpBase);
   run.tmpSaved = true;
   LearnTemporaryCopy(run);

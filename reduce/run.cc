@@ -25,6 +25,17 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
   });
 }
 
+bool IsRunFileName(const Run& run, const std::string& file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  const std::string stem = dot == std::string::npos ? file_name : file_name.substr(0, dot);
+  return SameTextIgnoringCase(stem, run.tmpName) || SameTextIgnoringCase(file_name, run.bakName);
+}
+
+bool HasOwnExtension(const std::string& file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  return dot != std::string::npos && dot + 1 < file_name.size();
+}
+
 std::string RequireRunFolder(const Run& run, const std::string& folder_answer) {
   if (folder_answer.empty() || !SameTextIgnoringCase(folder_answer, run.wbPath))
     throw host::AutomationError(host::kErrPathNotFound, "Path not found");

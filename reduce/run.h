@@ -30,6 +30,9 @@ struct Run {
   int32_t sizeBeforeKb = 0;
   host::Workbook wbRebuilt;
 
+  // True once the run has begun to write Excel's settings (switching them off, or the exit
+  // block writing them back): before that a failure leaves them as the user had them.
+  bool settingsTouched = false;
   // True once the first save has written wbFull: from then on a failure discards the
   // half-built workbook, since the user's data is safe in that file.
   bool armed = false;
@@ -40,6 +43,10 @@ struct Run {
   bool sourceOpened = false;
   // True once this run's temporary save has written the temporary copy.
   bool tmpSaved = false;
+  // True when no file bore Excel's backup name of the temporary copy before this run's
+  // temporary save, so that one found there afterwards is that save's; one there before is the
+  // user's and is never deleted.
+  bool bakMadeByRun = false;
   // The FullName the host gave the temporary copy when this run's temporary save wrote it;
   // empty when there is no such file of this run's to remove (or its name is not known yet).
   std::string tmpFull;
@@ -47,6 +54,14 @@ struct Run {
   // The workbook names the run has made or re-opened that may still be open.
   std::vector<std::string> OpenedWorkbookNames() const;
 };
+
+// Whether a workbook's file name is one of the run's own: the temporary copy's with any
+// extension (or none), or Excel's backup of it. Letter case is ignored, as Windows ignores it.
+bool IsRunFileName(const Run& run, const std::string& file_name);
+
+// Whether a file name has an extension Excel keeps when it saves under that name: one after
+// its last dot. Excel gives a name without one, or ending in a dot, an extension of its own.
+bool HasOwnExtension(const std::string& file_name);
 
 // A folder, a backslash and a name: how the run names every file it touches.
 std::string InFolder(const std::string& folder, const std::string& name);

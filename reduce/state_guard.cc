@@ -51,7 +51,8 @@ void DiscardRunWork(const RunContext& context, Run& run) noexcept {
   });
   for (const std::string& name : run.OpenedWorkbookNames())
     Skipping([&] { xlapp.GetWorkbooks().Item(name).CloseWithoutSaving(); });
-  Skipping([&] { DeleteIfListed(context, InFolder(run.wbPath, run.bakName)); });
+  if (run.bakMadeByRun)
+    Skipping([&] { DeleteIfListed(context, InFolder(run.wbPath, run.bakName)); });
   Skipping([&] {
     if (!run.tmpFull.empty() && !SameTextIgnoringCase(run.tmpFull, run.wbFull))
       DeleteIfListed(context, run.tmpFull);
@@ -72,6 +73,7 @@ void ExitBlock(RunContext& context, Run& run, std::optional<Failure> pending) no
   const host::Application& xlapp = context.xlapp;
   if (!pending) {
     try {
+      run.settingsTouched = true;
       WriteFixedSettings(xlapp);
       ActivateActiveWorkbook(xlapp);
     } catch (...) {
@@ -79,7 +81,7 @@ void ExitBlock(RunContext& context, Run& run, std::optional<Failure> pending) no
     }
   }
   if (pending) {
-    WriteFixedSettingsSkipping(xlapp);
+    if (run.settingsTouched) WriteFixedSettingsSkipping(xlapp);
     Skipping([&] { ActivateActiveWorkbook(xlapp); });
     Skipping([&] { ReportFailure(context, *pending); });
     if (run.armed) DiscardRunWork(context, run);

@@ -12,7 +12,8 @@ namespace corvane::reduce {
 void SwitchOff(const host::Application& xlapp);
 
 // The one sequence that ends every run not refused by a check: Excel's settings written to fixed
-// values, the active workbook activated, a pending failure reported (and, once the first save
+// values (unless a failure came before the run touched them, which leaves them as the user had
+// them), the active workbook activated, a pending failure reported (and, once the first save
 // has made the user's data safe, the run's half-built workbooks closed without saving and its
 // temporary files removed), then the dialog unloaded, xlapp released and myConnect.Hide called.
 // A failure of its own, when none was pending, sends it round again with that failure pending;

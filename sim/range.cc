@@ -69,7 +69,12 @@ bool MatchesPattern(std::string_view text, std::string_view pattern, bool match_
 
 bool Contains(std::string_view text, std::string_view what, bool whole, bool match_case) {
   if (whole) return MatchesPattern(text, what, match_case);
-  return MatchesPattern(text, "*" + std::string(what) + "*", match_case);
+  std::string anywhere;
+  anywhere.reserve(what.size() + 2);
+  anywhere.push_back('*');
+  anywhere.append(what);
+  anywhere.push_back('*');
+  return MatchesPattern(text, anywhere, match_case);
 }
 
 // SpecialCells finding nothing, in the language of the sheet's Excel.

@@ -17,6 +17,17 @@ bool IsRegular(const fs::path& path) {
   return fs::is_regular_file(fs::symlink_status(path, error));
 }
 
+// What bears the name (not following a final link): nothing when no entry does. A name the
+// system cannot look up (a folder that may not be looked into, a loop of links) fails with 75,
+// since "cannot tell" must not pass for "not there".
+fs::file_status LookUp(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+    throw AutomationError(75, "Path/File access error");
+  return status;
+}
+
 }  // namespace
 
 int64_t PosixFileSystem::Length(const std::string& file_name) {
@@ -30,7 +41,7 @@ int64_t PosixFileSystem::Length(const std::string& file_name) {
 bool PosixFileSystem::OrdinaryFileExists(const std::string& file_name) {
   fs::path path(NativePath(file_name));
   std::string leaf = path.filename().string();
-  return !leaf.empty() && leaf.front() != '.' && IsRegular(path);
+  return !leaf.empty() && leaf.front() != '.' && fs::is_regular_file(LookUp(path));
 }
 
 void PosixFileSystem::Delete(const std::string& file_name) {
@@ -42,8 +53,7 @@ void PosixFileSystem::Delete(const std::string& file_name) {
 }
 
 bool PosixFileSystem::EntryExists(const std::string& name) {
-  std::error_code error;
-  return fs::exists(fs::symlink_status(fs::path(NativePath(name)), error));
+  return fs::exists(LookUp(fs::path(NativePath(name))));
 }
 
 void PosixFileSystem::CreateFolder(const std::string& folder_name) {

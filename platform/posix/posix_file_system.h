@@ -8,7 +8,9 @@ namespace corvane::platform {
 class PosixFileSystem : public FileSystem {
  public:
   int64_t Length(const std::string& file_name) override;
-  // Hidden files (a leading dot) do not count as ordinary, as Dir with vbNormal skips them.
+  // Hidden files (a leading dot) do not count as ordinary, as Dir with vbNormal skips them. A
+  // name the system cannot look up fails with 75 "Path/File access error", here and in
+  // EntryExists.
   bool OrdinaryFileExists(const std::string& file_name) override;
   void Delete(const std::string& file_name) override;
   // Files of every kind, hidden ones included, and folders.

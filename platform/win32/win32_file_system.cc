@@ -42,6 +42,26 @@ class FindHandle {
   HANDLE handle_;
 };
 
+// After a failed look-up: returns when the system said nothing bears the name. Any other
+// failure (access denied, a device not ready) means it cannot tell, which must not pass for
+// "not there": it fails with 75.
+void RequireNothingThere(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_NO_MORE_FILES:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return;
+    default:
+      PathFileAccessError();
+  }
+}
+
 std::wstring_view LeafOf(std::wstring_view path) {
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
@@ -65,7 +85,11 @@ bool Win32FileSystem::OrdinaryFileExists(const std::string& file_name) {
   if (leaf.empty() || leaf.find_first_of(L"*?") != std::wstring_view::npos) return false;
   WIN32_FIND_DATAW found = {};
   FindHandle search(FindFirstFileW(path.c_str(), &found));
-  return search.valid() && (found.dwFileAttributes & kNotOrdinary) == 0;
+  if (!search.valid()) {
+    RequireNothingThere(GetLastError());
+    return false;
+  }
+  return (found.dwFileAttributes & kNotOrdinary) == 0;
 }
 
 void Win32FileSystem::Delete(const std::string& file_name) {
@@ -79,7 +103,9 @@ void Win32FileSystem::Delete(const std::string& file_name) {
 
 bool Win32FileSystem::EntryExists(const std::string& name) {
   const std::wstring path = host::com::Utf8ToUtf16(name);
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  RequireNothingThere(GetLastError());
+  return false;
 }
 
 void Win32FileSystem::CreateFolder(const std::string& folder_name) {

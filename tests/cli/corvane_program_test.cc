@@ -134,6 +134,11 @@ TEST(CorvaneProgramTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(result.out.rfind(c.start, 0), 0u) << result.out;
     EXPECT_EQ(result.err, "");
   }
+  // The substitute Excel's installation settings are listed with their values.
+  ProgramFolder folder;
+  const std::string help = folder.Run({"reduce", "--help"}).out;
+  EXPECT_NE(help.find("--excel-language en|de"), std::string::npos) << help;
+  EXPECT_NE(help.find("--vba-access trusted|untrusted"), std::string::npos) << help;
 }
 
 // The whole main job on the bundled kind of workbook: sample, then a run with both options.
@@ -360,14 +365,26 @@ TEST(CorvaneProgramTest, QuestionIsAskedOnTheTerminal) {
 }
 
 TEST(CorvaneProgramTest, RefusalBeforeTheQuestionNeedsNoAnswer) {
-  ProgramFolder folder;
-  sim::WorkbookModel model = SmallWorkbook();
-  model.open_password = "secret";
-  model.protect_structure = true;
-  sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
-  const ProgramResult result = folder.Run({"reduce", "Book1.xls"});
-  EXPECT_EQ(result.exit_status, 3) << result.err;
-  EXPECT_EQ(result.out, "To reduce filesize unprotect workbook first.\n");
+  struct Case {
+    const char* file_name;
+    bool protect_structure;
+    const char* refusal;
+  } cases[] = {
+      {"Book1.xls", true, "To reduce filesize unprotect workbook first."},
+      {"xlDummy.xls", false, "This workbook's file name is one the reduction uses for its own"},
+      {"Book1", false, "This workbook's file name has no extension"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file_name);
+    ProgramFolder folder;
+    sim::WorkbookModel model = SmallWorkbook();
+    model.open_password = "secret";
+    model.protect_structure = c.protect_structure;
+    sim::WriteWorkbookFile(model, folder.Book(c.file_name).string());
+    const ProgramResult result = folder.Run({"reduce", c.file_name});
+    EXPECT_EQ(result.exit_status, 3) << result.err;
+    EXPECT_EQ(result.out.rfind(c.refusal, 0), 0u) << result.out;
+  }
 }
 
 TEST(CorvaneProgramTest, QuestionWithoutTerminalOrAnswerStopsBeforeAnythingChanges) {
@@ -407,7 +424,7 @@ TEST(CorvaneProgramTest, InjectedFailureIsReportedByTheRunAndExitsWithOne) {
     const char* name;
     std::string injection;
     const char* report;
-    bool before_first_save;  // the workbook's file is not written yet
+    bool before_first_save;  // in the checks: the workbook's file and Excel's settings untouched
   } cases[] = {
       {"first call, defaults", "1",
        "Error Number : 1004\r\nApplication-defined or object-defined error", true},
@@ -423,8 +440,8 @@ TEST(CorvaneProgramTest, InjectedFailureIsReportedByTheRunAndExitsWithOne) {
     const std::string bytes_before = ReadFile(folder.Book("Bloated.xls"));
 
     const ProgramResult result =
-        folder.Run({"reduce", "--remove-excess-formatting", "--inject-failure", c.injection,
-                    "--transcript", "../run.json", "Bloated.xls"});
+        folder.Run({"reduce", "--remove-excess-formatting", "--reference-style", "r1c1",
+                    "--inject-failure", c.injection, "--transcript", "../run.json", "Bloated.xls"});
 
     EXPECT_EQ(result.exit_status, 1) << result.err;
     const json transcript = ReadTranscript(folder.Book("../run.json"));
@@ -435,8 +452,13 @@ TEST(CorvaneProgramTest, InjectedFailureIsReportedByTheRunAndExitsWithOne) {
     printed.replace(printed.find("\r\n"), 2, "\n");
     EXPECT_EQ(result.out, printed + "\n");
     EXPECT_EQ(transcript["dialogLoaded"], false);
-    EXPECT_EQ(transcript["statusBar"].back(), false);
-    EXPECT_EQ(transcript["settings"]["referenceStyle"], 1);
+    if (c.before_first_save) {
+      EXPECT_EQ(transcript["statusBar"], json::array());
+      EXPECT_EQ(transcript["settings"]["referenceStyle"], -4150);
+    } else {
+      EXPECT_EQ(transcript["statusBar"].back(), false);
+      EXPECT_EQ(transcript["settings"]["referenceStyle"], 1);
+    }
     EXPECT_GE(transcript["hostCalls"].get<int64_t>(), std::stoll(c.injection));
     // The user's data is safe in the file: untouched, or as the first save wrote it; the
     // run's temporary files are gone.

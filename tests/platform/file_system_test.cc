@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "host/automation_error.h"
 #include "platform/posix/posix_file_system.h"
@@ -81,6 +83,48 @@ TEST(PosixFileSystem, SeesEveryEntryAndMakesAndRemovesFolders) {
   files.Delete(folder + "\\Module1.txt");
   files.RemoveFolder(folder);
   EXPECT_FALSE(fs::exists(dir / "export 1"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace corvane::platform
+
+namespace corvane::platform {
+namespace {
+
+// A name the system cannot look up (a folder that loops back on itself, or one the user may not
+// look into) is not a name that is free: asking whether something bears it fails with 75, so
+// that no caller takes "cannot tell" for "not there". A missing folder is still "not there".
+TEST(PosixFileSystem, CannotTellIsAFailureNotAnAnswer) {
+  char pattern[] = "/tmp/corvane-unknown-XXXXXX";
+  fs::path dir = ::mkdtemp(pattern);
+  fs::create_symlink("loop", dir / "loop");
+  { std::ofstream(dir / "plain.txt") << "x"; }
+  const std::string host_dir = dir.string();
+
+  PosixFileSystem files;
+  for (const std::function<bool(const std::string&)>& exists :
+       std::vector<std::function<bool(const std::string&)>>{
+           [&](const std::string& name) { return files.OrdinaryFileExists(name); },
+           [&](const std::string& name) { return files.EntryExists(name); }}) {
+    try {
+      exists(host_dir + "\\loop\\xlDummy.xls");
+      ADD_FAILURE() << "a looping folder answered";
+    } catch (const host::AutomationError& error) {
+      EXPECT_EQ(error.Number(), 75);
+    }
+    EXPECT_FALSE(exists(host_dir + "\\absent\\xlDummy.xls"));
+    EXPECT_FALSE(exists(host_dir + "\\plain.txt\\xlDummy.xls"));
+  }
+
+  if (::geteuid() != 0) {
+    fs::create_directory(dir / "closed");
+    { std::ofstream(dir / "closed" / "xlDummy.xls") << "x"; }
+    fs::permissions(dir / "closed", fs::perms::none);
+    EXPECT_THROW(files.OrdinaryFileExists(host_dir + "\\closed\\xlDummy.xls"),
+                 host::AutomationError);
+    fs::permissions(dir / "closed", fs::perms::owner_all);
+  }
   fs::remove_all(dir);
 }
 

@@ -191,46 +191,82 @@ INSTANTIATE_TEST_SUITE_P(
         Phase{"TheExitBlockOfACompletedRun", "", "Put StatusBar(False)", true, true}),
     [](const testing::TestParamInfo<Phase>& info) { return std::string(info.param.name); });
 
-class EarlyFailureTest : public testing::TestWithParam<Phase> {};
+// Settings a user may have, unlike the ones the exit block writes.
+void SetUsersSettings(SimRun& run) {
+  run.App().SetCalculation(host::xlCalculationManual);
+  run.App().SetReferenceStyle(host::xlR1C1);
+}
 
-// Before the first save nothing is lost yet: the failure is reported and Excel's settings are
-// written back, but no workbook is closed and no file touched.
-TEST_P(EarlyFailureTest, ReportsAndRestoresButDiscardsNothing) {
-  const Phase& phase = GetParam();
-  const std::size_t position = PositionOf(phase.after, phase.call);
+// A failure before anything was switched off leaves Excel's settings as the user had them.
+void ExpectUsersSettings(SimRun& run) {
+  const host::Application app = run.App();
+  EXPECT_EQ(app.Calculation(), host::xlCalculationManual);
+  EXPECT_EQ(app.ReferenceStyle(), host::xlR1C1);
+  EXPECT_TRUE(app.DisplayAlerts());
+  EXPECT_TRUE(app.EnableEvents());
+  EXPECT_TRUE(app.ScreenUpdating());
+  EXPECT_TRUE(run.StatusTexts().empty());
+}
+
+struct EarlyPhase {
+  const char* name;
+  const char* call;
+  bool switched_off;  // whether the run had begun to switch Excel's settings off
+};
+
+void PrintTo(const EarlyPhase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class EarlyFailureTest : public testing::TestWithParam<EarlyPhase> {};
+
+// Before the first save nothing is lost yet: the failure is reported, but no workbook is closed
+// and no file touched. Excel's settings are written back only once the run has switched them
+// off; a failure in the checks leaves them as the user had them.
+TEST_P(EarlyFailureTest, ReportsButDiscardsNothing) {
+  const EarlyPhase& phase = GetParam();
+  const std::size_t position = PositionOf("", phase.call);
   SimRun run;
   OpenEveryPhasesBook(run);
+  SetUsersSettings(run);
   const auto files = run.folder.Contents();
   run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, "Injected failure");
   run.Run();
 
   EXPECT_EQ(run.Messages(), std::vector<std::string>{kInjected});
-  ExpectFixedSettings(run);
+  if (phase.switched_off) {
+    ExpectFixedSettings(run);
+  } else {
+    ExpectUsersSettings(run);
+  }
   EXPECT_TRUE(run.dialog.Closed()) << run.dialog.closing;
   EXPECT_TRUE(run.dialog.cancel_enabled);
   EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
   EXPECT_EQ(run.folder.Contents(), files);
 }
 
-INSTANTIATE_TEST_SUITE_P(BeforeTheFirstSave, EarlyFailureTest,
-                         testing::Values(Phase{"FindingAVisibleWindow", "", "Get Windows"},
-                                         Phase{"ReadingTheWorkbook", "", "Get FullName"},
-                                         Phase{"ReadingTheProjectLock", "", "Get Protection"},
-                                         Phase{"SwitchingOff", "", "Put EnableEvents(False)"},
-                                         Phase{"ResettingAUsedRange", "", "Call Show"},
-                                         Phase{"TheFirstSave", "", "Call SaveAs("}),
-                         [](const testing::TestParamInfo<Phase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    BeforeTheFirstSave, EarlyFailureTest,
+    testing::Values(EarlyPhase{"FindingAVisibleWindow", "Get Windows", false},
+                    EarlyPhase{"ReadingTheWorkbook", "Get FullName", false},
+                    EarlyPhase{"ReadingTheProjectLock", "Get Protection", false},
+                    EarlyPhase{"TheProtectionOfTheStructure", "Get ProtectStructure", false},
+                    EarlyPhase{"ThePasswordCheck", "Get HasPassword", false},
+                    EarlyPhase{"SwitchingOffTheScreen", "Put ScreenUpdating(False)", true},
+                    EarlyPhase{"SwitchingOff", "Put EnableEvents(False)", true},
+                    EarlyPhase{"ResettingAUsedRange", "Call Show", true},
+                    EarlyPhase{"TheFirstSave", "Call SaveAs(", true}),
+    [](const testing::TestParamInfo<EarlyPhase>& info) { return std::string(info.param.name); });
 
 TEST(ExitBlock, AFileThatCannotBeMeasuredIsReportedBeforeAnythingChanges) {
   SimRun run;
   run.Open("Book1.xls", kBook);
+  SetUsersSettings(run);
   // The file goes away after Excel opened it.
   std::filesystem::remove(run.folder.path() + "/Book1.xls");
   run.Run();
   EXPECT_EQ(run.Messages(), std::vector<std::string>{"Error Number : 53\r\nFile not found"});
-  ExpectFixedSettings(run);
+  ExpectUsersSettings(run);
   EXPECT_TRUE(run.dialog.Closed());
   EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
 }
@@ -295,6 +331,8 @@ TEST(ExitBlock, EveryCallFailingOnceLosesNothing) {
   dry.Run();
   const std::size_t total = dry.log.calls().size();
   ASSERT_GT(total, 50u);
+  const std::size_t switch_off = dry.log.Find("Put ScreenUpdating(False)");
+  ASSERT_GT(switch_off, 0u);
 
   for (std::size_t n = 1; n <= total; ++n) {
     SCOPED_TRACE(testing::Message() << "call " << n << ": " << dry.log.calls()[n - 1]);
@@ -315,7 +353,13 @@ TEST(ExitBlock, EveryCallFailingOnceLosesNothing) {
     EXPECT_TRUE(run.dialog.Closed());
     const std::vector<std::string> open = run.excel.OpenWorkbookNames();
     EXPECT_TRUE(open.empty() || open == std::vector<std::string>{"Book1.xls"});
-    ExpectFixedSettings(run);
+    // Nothing is written back after a failure before anything was switched off (the picture
+    // test takes its own failures as "no picture", and the run goes on).
+    if (n < switch_off && messages.back().rfind("Error Number : ", 0) == 0) {
+      EXPECT_TRUE(run.StatusTexts().empty());
+    } else {
+      ExpectFixedSettings(run);
+    }
     const sim::WorkbookModel saved = run.FileContent("Book1.xls");
     ASSERT_EQ(saved.sheets.size(), 2u);
     ASSERT_NE(saved.sheets[0].cells.Get(1, 1), nullptr);

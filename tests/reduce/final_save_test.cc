@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "host/automation_error.h"
 #include "platform/native_path.h"
 #include "tests/reduce/sim_run.h"
 
@@ -101,19 +102,68 @@ TEST(FinalSave, ATemporaryCopyAlreadyGoneIsNoFailure) {
   EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
 }
 
+// The folder cannot be looked into at the end (a network share that stops answering, a
+// permission taken away): the reduction is saved and reported, and then, as the exit block
+// reports a failure, that a temporary file could not be checked for.
+class UnseeingFileSystem : public platform::PosixFileSystem {
+ public:
+  std::string unseen;
+  bool OrdinaryFileExists(const std::string& file_name) override {
+    if (file_name.ends_with(unseen)) throw host::AutomationError(75, "Path/File access error");
+    return PosixFileSystem::OrdinaryFileExists(file_name);
+  }
+};
+
+TEST(FinalSave, ACleanUpThatCannotTellIsReportedAfterTheReport) {
+  struct Case {
+    const char* unseen;
+    std::string extra;
+    std::vector<std::string> left;  // files besides the workbook's afterwards
+  };
+  const Case cases[] = {
+      {"\\xlDummy.xls", "", {"xlDummy.xls"}},
+      // The temporary save made Excel's backup of an earlier copy.
+      {"\\Backup of xlDummy.xlk",
+       R"(, "createBackup": true)",
+       {"Backup of Book1.xlk", "Backup of xlDummy.xlk"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unseen);
+    SimRun run;
+    UnseeingFileSystem files;
+    files.unseen = c.unseen;
+    run.folder.Write("xlDummy.xls", "an earlier copy");
+    run.Open("Book1.xls",
+             WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")}, c.extra));
+    run.files_override = &files;
+    run.Run();
+
+    EXPECT_EQ(run.Messages(),
+              (std::vector<std::string>{"Book1.xls\nFinished cleaning of workbook.",
+                                        "Error Number : 75\r\nPath/File access error"}));
+    EXPECT_EQ(run.FileContent("Book1.xls").sheets.at(0).cells.Get(1, 1)->number, 42);
+    std::vector<std::string> left;
+    for (const auto& [name, content] : run.folder.Contents())
+      if (name != "Book1.xls") left.push_back(name);
+    EXPECT_EQ(left, c.left);
+    EXPECT_TRUE(run.dialog.Closed());
+    EXPECT_TRUE(run.App().ScreenUpdating());
+  }
+}
+
 // A workbook of the temporary copy's own name would have its only copy of the user's data
-// saved over by the skeleton: the run stops there, with the first save intact.
+// saved over by the skeleton: the checks refuse it before anything changes.
 TEST(FinalSave, AWorkbookNamedLikeTheTemporaryCopyKeepsItsData) {
   SimRun run;
   run.Open("XLDUMMY.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")}));
+  const auto files = run.folder.Contents();
   run.Run();
-  EXPECT_EQ(run.Messages(), std::vector<std::string>{"Error Number : 58\r\nFile already exists"});
-  const sim::WorkbookModel saved = run.FileContent("XLDUMMY.xls");
-  ASSERT_EQ(saved.sheets.size(), 1u);
-  EXPECT_EQ(saved.sheets[0].name, "Data");
-  ASSERT_NE(saved.sheets[0].cells.Get(1, 1), nullptr);
-  EXPECT_EQ(saved.sheets[0].cells.Get(1, 1)->number, 42);
-  EXPECT_TRUE(run.excel.OpenWorkbookNames().empty());
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0].rfind("This workbook's file name is one the reduction uses", 0), 0u)
+      << run.Messages()[0];
+  EXPECT_EQ(run.folder.Contents(), files);
+  EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"XLDUMMY.xls"});
+  EXPECT_TRUE(run.dialog.Untouched());
 }
 
 }  // namespace

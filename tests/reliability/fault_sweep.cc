@@ -24,6 +24,10 @@ constexpr const char* kRefusals[] = {
     "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
     "to the VBA project object model\", then retry.",
     "To reduce filesize unloked your project first.",
+    "This workbook's file name is one the reduction uses for its own files (xlDummy with any "
+    "extension, Backup of xlDummy.xlk). Rename the workbook first, then retry.",
+    "This workbook's file name has no extension, so Excel would save it under another name. "
+    "Save it with its proper extension (such as .xls) first, then retry.",
     "To reduce filesize unprotect workbook first.",
     "Can't proceeds as Picture\\s found in Header\\Footer.\r\n"
     "Select other workbooks not having picture in the header\\footer",
@@ -166,6 +170,15 @@ const std::vector<SweepWorkbook>& SweepWorkbooks() {
        {platform::Answer::kYes}},
       {"Plain", "plain.xls", "Plain.xls", {{"Other.xls", "bystander.xls", true}}, {}},
       {"Picture", "picture.xls", "Picture.xls", {{"Other.xls", "bystander.xls", true}}, {}},
+      // Files of the user's named like the run's own and like what Excel would make of a name
+      // without an extension: whatever fails, they stay as they were.
+      {"Beside",
+       "plain.xls",
+       "Report 2024.xls",
+       {{"Other.xls", "bystander.xls", true},
+        {"Backup of xlDummy.xlk", "notes.txt", false},
+        {"Report.xls", "bystander.xls", false}},
+       {}},
   };
   return workbooks;
 }
@@ -220,6 +233,9 @@ SweepReference ReferenceRun(const SweepWorkbook& workbook, SweepOptions options)
     throw std::runtime_error("the lens saw " + std::to_string(reference.members.size()) +
                              " calls, the substitute Excel counted " +
                              std::to_string(run.outcome.host_calls));
+  const auto switch_off =
+      std::find(reference.members.begin(), reference.members.end(), std::string("ScreenUpdating"));
+  reference.switch_off_call = (switch_off - reference.members.begin()) + 1;
   reference.refused = Refused(run.outcome);
   if (reference.refused) {
     RunSetup blind;
@@ -256,7 +272,8 @@ std::vector<std::string> SafetyBreaches(const SweepWorkbook& workbook,
   } else {
     if (outcome.dialog_loaded)
       breaches.push_back("the dialog is still loaded after the exit block");
-    if (outcome.settings != ExitBlockSettings())
+    const bool untouched_after_a_failure = reports == 1 && outcome.settings == run.settings_before;
+    if (outcome.settings != ExitBlockSettings() && !untouched_after_a_failure)
       breaches.push_back("Excel's settings after the exit block are " + Describe(outcome.settings));
   }
   if (!run.file)
@@ -282,6 +299,15 @@ std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepRefe
     for (const platform::ScriptedMessageBox::Shown& shown : outcome.messages)
       if (StartsWith(shown.text, kErrorReportStart) && shown.text != expected)
         breaches.push_back("the failure reported is not the one injected: " + shown.text);
+  }
+  if (fault && ErrorReports(outcome) == 1) {
+    const bool before_switching_off = fault->call < reference.switch_off_call;
+    const ExcelSettings& expected =
+        before_switching_off ? run.settings_before : ExitBlockSettings();
+    if (outcome.settings != expected)
+      breaches.push_back(std::string("a failure ") + (before_switching_off ? "before" : "after") +
+                         " the switching off left Excel's settings at " +
+                         Describe(outcome.settings));
   }
   CheckWorkbookShape(workbook, reference, run, breaches);
   return breaches;

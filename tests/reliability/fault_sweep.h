@@ -83,6 +83,9 @@ struct SweepReference {
   sim::WorkbookModel reduced;
   bool refused = false;
   std::vector<std::string> members;  // of the host calls from OK on, in order
+  // The 1-based position of the call that begins to switch Excel's settings off (the first
+  // ScreenUpdating); one past the last call when the run never gets there.
+  int64_t switch_off_call = 0;
 };
 
 // The reference run; throws std::runtime_error when neither it nor, after a refusal, a run on a
@@ -90,7 +93,9 @@ struct SweepReference {
 SweepReference ReferenceRun(const SweepWorkbook& workbook, SweepOptions options);
 
 // The promises every run keeps, whatever the host answers: nothing escapes, at most one error
-// report, Excel's settings and the dialog as the way the run ended says, wbFull opens and
+// report, Excel's settings and the dialog as the way the run ended says (a failure reported
+// before the run switched anything off leaves the user's settings, any other ending not
+// refused writes the exit block's), wbFull opens and
 // lost nothing of the original, no other file of the folder tree changed, appeared or
 // vanished (Excel's own backup of the workbook aside), the user's other workbooks still open
 // and the temporary copy not.
@@ -100,7 +105,9 @@ std::vector<std::string> SafetyBreaches(const SweepWorkbook& workbook,
                                         const std::vector<std::string>& left_behind = {});
 
 // Every way a swept run broke a promise, one line each; empty when it kept them all: the
-// promises above, the fault having fired and being the failure reported, and wbFull holding
+// promises above, the fault having fired and being the failure reported, Excel's settings the
+// user's when it came before the switching off and the exit block's when it came after it,
+// and wbFull holding
 // the workbook as it was, its first save or the finished reduction.
 std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepReference& reference,
                                   const SweepRun& run, const std::optional<Fault>& fault);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +25,7 @@
 #include "sim/workbook_file.h"
 #include "test_paths.h"
 #include "tests/reliability/workbook_essence.h"
+#include "tests/support/host_lens.h"
 
 namespace corvane::addin::com {
 namespace {
@@ -113,8 +115,10 @@ class FaultSweepThroughTheDll : public ::testing::Test {
   }
 
   // A fresh Excel and folder, Connect created by its ProgID and connected at start-up, the
-  // dialog opened from the button, both options ticked, OK pressed with the fault armed.
-  Outcome PressOK(std::optional<int64_t> failing_call) {
+  // dialog opened from the button, both options ticked, OK pressed with the fault armed. The
+  // recorder, when given, sees every host call from OK on.
+  Outcome PressOK(std::optional<int64_t> failing_call,
+                  const std::shared_ptr<test_support::CallRecorder>& recorder = nullptr) {
     testing::ScratchFolder folder;
     folder.Write("Ledger.xls", kWorkbook);
     folder.Write("Other.xls", kOtherWorkbook);
@@ -136,7 +140,9 @@ class FaultSweepThroughTheDll : public ::testing::Test {
                                  connect.put_void()),
                 S_OK);
       if (!connect) return outcome;
-      ComPtr<IDispatch> app_over_com = host::com::DispatchBridge::Present(excel.Application());
+      ComPtr<IDispatch> app_over_com = host::com::DispatchBridge::Present(
+          recorder ? test_support::LensedObject::Wrap(excel.Application(), recorder)
+                   : excel.Application());
       ComPtr<IDispatch> add_in = host::com::DispatchBridge::Present(add_in_);
       SAFEARRAY* custom = SafeArrayCreateVector(VT_VARIANT, 0, 0);
       EXPECT_EQ(connect->OnConnection(app_over_com.get(), ext_cm_Startup, add_in.get(), &custom),
@@ -156,6 +162,7 @@ class FaultSweepThroughTheDll : public ::testing::Test {
         instruments.ResetCounts();
         instruments.SetCounting(true);
         if (failing_call) instruments.FailNthCall(*failing_call, 1004, "Injected failure");
+        if (recorder) recorder->Clear();
         SendMessageW(GetDlgItem(dialog, dialog::win32::kOKButton), BM_CLICK, 0, 0);
         Pump();
         watcher.WaitFor(1, 2000);
@@ -190,9 +197,11 @@ class FaultSweepThroughTheDll : public ::testing::Test {
       std::make_shared<testing::RecordingHostObject>("COMAddIn");
 };
 
+// A failure reported before the run switched anything off leaves Excel's settings as the user
+// had them (manual calculation, R1C1 references); every other ending writes the exit block's.
 std::vector<std::string> Breaches(const Outcome& run, const sim::WorkbookModel& original,
                                   const sim::WorkbookModel& first_save,
-                                  const sim::WorkbookModel& reduced) {
+                                  const sim::WorkbookModel& reduced, bool before_switching_off) {
   std::vector<std::string> breaches;
   int reports = 0;
   for (const MessageBoxWatcher::Seen& box : run.boxes) {
@@ -201,10 +210,15 @@ std::vector<std::string> Breaches(const Outcome& run, const sim::WorkbookModel& 
   }
   if (reports > 1) breaches.push_back(std::to_string(reports) + " error messages");
   if (run.dialog_left) breaches.push_back("the dialog is still open after the exit block");
-  if (run.calculation != host::xlCalculationAutomatic || run.reference_style != host::xlA1 ||
+  // (The picture test takes a failure of its own as "no picture", and the run goes on.)
+  const bool users = before_switching_off && reports > 0;
+  const int32_t calculation = users ? host::xlCalculationManual : host::xlCalculationAutomatic;
+  const int32_t reference_style = users ? host::xlR1C1 : host::xlA1;
+  if (run.calculation != calculation || run.reference_style != reference_style ||
       !run.screen_updating || !run.display_alerts || !run.enable_events ||
       run.status_bar != host::Variant(false))
-    breaches.push_back("Excel's settings are not the exit block's");
+    breaches.push_back(users ? "Excel's settings are not the user's"
+                             : "Excel's settings are not the exit block's");
   if (std::find(run.open.begin(), run.open.end(), "Other.xls") == run.open.end())
     breaches.push_back("the user's other workbook was closed");
   for (const std::string& name : run.open)
@@ -249,10 +263,19 @@ TEST_F(FaultSweepThroughTheDll, EverySeventhHostCallFailsAndNothingIsLost) {
   const sim::WorkbookModel first_save =
       reliability::WithoutPasswords(holder.WorkbookContent(held.Name()));
 
+  // The run's first ScreenUpdating call begins the switching off.
+  auto recorder = std::make_shared<test_support::CallRecorder>();
+  PressOK(std::nullopt, recorder);
+  const std::vector<std::string>& members = recorder->members();
+  const int64_t switch_off_call =
+      std::find(members.begin(), members.end(), "ScreenUpdating") - members.begin() + 1;
+  ASSERT_LT(switch_off_call, reference.host_calls);
+
   for (int64_t call = 1; call <= reference.host_calls; call += kEveryNthCall) {
     const Outcome run = PressOK(call);
     EXPECT_GE(run.host_calls, call) << "call " << call << ": the fault never fired";
-    for (const std::string& breach : Breaches(run, original, first_save, *reference.file))
+    for (const std::string& breach :
+         Breaches(run, original, first_save, *reference.file, call < switch_off_call))
       ADD_FAILURE() << "call " << call << " of " << reference.host_calls << ": " << breach;
   }
 }

@@ -110,9 +110,17 @@ TEST(Win32FileSystemTest, OnlyAnOrdinaryFileOfExactlyThatNameExists) {
   const struct {
     const char* name;
     bool exists;
-  } cases[] = {{"book.xls", true},    {"BOOK.XLS", true},  {"hidden.xls", false},
-               {"system.xls", false}, {"sub", false},      {"missing.xls", false},
-               {"b*.xls", false},     {"book.xl?", false}, {"sub\\inside.txt", true}};
+  } cases[] = {{"book.xls", true},
+               {"BOOK.XLS", true},
+               {"hidden.xls", false},
+               {"system.xls", false},
+               {"sub", false},
+               {"missing.xls", false},
+               {"b*.xls", false},
+               {"book.xl?", false},
+               {"sub\\inside.txt", true},
+               {"nowhere\\book.xls", false},
+               {"book.xls\\inside.txt", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(f.files.OrdinaryFileExists(f.folder.File(c.name)), c.exists);
@@ -120,6 +128,8 @@ TEST(Win32FileSystemTest, OnlyAnOrdinaryFileOfExactlyThatNameExists) {
   EXPECT_TRUE(f.files.EntryExists(f.folder.File("hidden.xls")));
   EXPECT_TRUE(f.files.EntryExists(f.folder.File("sub")));
   EXPECT_FALSE(f.files.EntryExists(f.folder.File("missing.xls")));
+  EXPECT_FALSE(f.files.EntryExists(f.folder.File("nowhere\\missing.xls")));
+  EXPECT_FALSE(f.files.EntryExists(f.folder.File("book.xls\\inside.txt")));
 }
 
 TEST(Win32FileSystemTest, DeleteRemovesTheFileAndReportsWhatStopsIt) {
