@@ -51,6 +51,7 @@ struct Case {
   bool vba_access_trusted = true;
   // Files of the user's beside the workbook, by name and content.
   std::map<std::string, std::string> others = {};
+  std::string file_name = "Book1.xls";
 };
 
 void PrintTo(const Case& value, std::ostream* out) {
@@ -96,8 +97,8 @@ TEST_P(InspectThenReduce, TheRunSaysAndClearsWhatTheInspectionAnnounced) {
   run.excel.SetLanguage(c.language);
   run.excel.SetVbaProjectAccessTrusted(c.vba_access_trusted);
   for (const auto& [name, content] : c.others) run.folder.Write(name, content);
-  run.folder.Write("Book1.xls", c.json);
-  const std::string book = run.folder.File("Book1.xls");
+  run.folder.Write(c.file_name, c.json);
+  const std::string book = run.folder.File(c.file_name);
   const std::map<std::string, int32_t> last_before = LastCellRows(book);
 
   const platform::Services services{&files, nullptr, nullptr, nullptr, '.'};
@@ -124,7 +125,7 @@ TEST_P(InspectThenReduce, TheRunSaysAndClearsWhatTheInspectionAnnounced) {
     return;
   }
   ASSERT_FALSE(said.empty());
-  EXPECT_EQ(said.back().rfind("Book1.xls\nFinished", 0), 0u) << said.back();
+  EXPECT_EQ(said.back().rfind(c.file_name + "\nFinished", 0), 0u) << said.back();
   said.pop_back();
   EXPECT_EQ(said, announced);
 
@@ -184,7 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PasswordThenHeaderPicture",
              Book(R"(, "openPassword": "a")",
                   {WorksheetJson("Data", "Sheet1", R"({"A1": 1})", kPicture)})},
-        Case{"VbaProjectAccessNotTrusted", Book(""), sim::ExcelLanguage::kEnglish, false}),
+        Case{"VbaProjectAccessNotTrusted", Book(""), sim::ExcelLanguage::kEnglish, false},
+        Case{"NamedLikeTheTemporaryCopy",
+             Book(""),
+             sim::ExcelLanguage::kEnglish,
+             true,
+             {},
+             "XLDUMMY.xls"},
+        Case{"WithoutAnExtension", Book(""), sim::ExcelLanguage::kEnglish, true, {}, "Book1"}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(Inspection, CountsTheNamesReferringToRefAndNamesTheFirstFew) {
