@@ -8,7 +8,7 @@ namespace corvane::reduce {
 namespace {
 
 // The checks' words written down. The question is answered Yes so that the checks after it
-// run too; nothing acts on the answer, since an inspection ends with the checks.
+// run too; nothing acts on the answer, since an inspection runs none of the run's phases.
 class WrittenDown : public CheckListener {
  public:
   explicit WrittenDown(ChecksReport& report) : report_(report) {}
