@@ -120,7 +120,7 @@ class ArgumentReader {
 
   // The next argument as it is, an operand after "--".
   std::string_view NextOperand() {
-    inline_value_.reset();
+    has_inline_value_ = false;
     return args_[next_++];
   }
 
@@ -131,6 +131,7 @@ class ArgumentReader {
       const std::size_t equals = arg.find('=');
       if (equals != std::string_view::npos) {
         inline_value_ = arg.substr(equals + 1);
+        has_inline_value_ = true;
         arg = arg.substr(0, equals);
       }
     }
@@ -138,10 +139,9 @@ class ArgumentReader {
   }
 
   std::string_view Value(std::string_view option) {
-    if (inline_value_) {
-      std::string_view value = *inline_value_;
-      inline_value_.reset();
-      return value;
+    if (has_inline_value_) {
+      has_inline_value_ = false;
+      return inline_value_;
     }
     if (Done()) throw UsageError(std::string(option) + " needs a value");
     return args_[next_++];
@@ -149,13 +149,16 @@ class ArgumentReader {
 
   // An option without a value must not have been given one.
   void NoValue(std::string_view option) const {
-    if (inline_value_) throw UsageError(std::string(option) + " takes no value");
+    if (has_inline_value_) throw UsageError(std::string(option) + " takes no value");
   }
 
  private:
   std::span<const std::string_view> args_;
   std::size_t next_ = 0;
-  std::optional<std::string_view> inline_value_;
+  // Not an optional: g++ 12 at -O3 takes its value for uninitialized once ParseInspect is
+  // inlined.
+  std::string_view inline_value_;
+  bool has_inline_value_ = false;
 };
 
 template <typename T>
