@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/inspect_command.h"
 #include "cli/options.h"
 #include "cli/reduce_command.h"
 #include "cli/sample_command.h"
@@ -30,6 +31,8 @@ int Run(const Command& command) {
     }
     return 0;
   }
+  if (const auto* inspect = std::get_if<InspectOptions>(&command))
+    return RunInspectCommand(*inspect, std::cout, std::cerr);
   const Terminal terminal{std::cout, std::cerr, std::cin, isatty(STDIN_FILENO) == 1};
   return RunReduceCommand(std::get<ReduceOptions>(command), terminal);
 }

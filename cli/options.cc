@@ -16,6 +16,8 @@ constexpr std::string_view kMainHelp =
     "\n"
     "Commands:\n"
     "  reduce [OPTIONS] [WORKBOOK]   a reduction run of a workbook file (corvane reduce --help)\n"
+    "  inspect [OPTIONS] WORKBOOK... what a run would do to each workbook, changing nothing\n"
+    "                                (corvane inspect --help, with its exit statuses)\n"
     "  sample [--force] PATH         writes a bloated sample workbook (corvane sample --help)\n"
     "  --help                        this text\n"
     "\n"
@@ -57,6 +59,26 @@ constexpr std::string_view kReduceHelp =
     "the run, 2 bad usage or a workbook that cannot be opened, 4 a run that ended but whose\n"
     "transcript could not be written (the run's own status is on standard error), 128 + the\n"
     "signal when SIGINT, SIGTERM or SIGHUP interrupted the run.\n";
+
+constexpr std::string_view kInspectHelp =
+    "Usage: corvane inspect [OPTIONS] WORKBOOK...\n"
+    "Opens each workbook read-only and tells what a reduction run would do to it: what the\n"
+    "run's checks would say (refusal, password question, VBA project access), each sheet's kind\n"
+    "and visibility, the rows \"Remove Excess formatting\" would clear on each worksheet, the\n"
+    "names that refer to #REF!, and the code components. Nothing is saved, written or set.\n"
+    "One summary line per workbook goes to standard output.\n"
+    "\n"
+    "  --json FILE                   writes everything as a JSON array, one object per workbook\n"
+    "  --decimal-separator C         the user's decimal separator (default: from the locale)\n"
+    "  --excel-language en|de        the language Excel words its error texts in (default en)\n"
+    "  --vba-access trusted|untrusted\n"
+    "                                the Trust Center's \"Trust access to the VBA project object\n"
+    "                                model\" (default trusted)\n"
+    "  --help                        this text\n"
+    "\n"
+    "Exit status: 0 every workbook inspected, and the run would refuse none; 3 the run would\n"
+    "refuse one of them; 1 a read failed, so a report is incomplete; 2 bad usage or a workbook\n"
+    "that cannot be opened (the others are still inspected).\n";
 
 constexpr std::string_view kSampleHelp =
     "Usage: corvane sample [--force] PATH\n"
@@ -106,7 +128,7 @@ class ArgumentReader {
 
   // The next argument as it is, an operand after "--".
   std::string_view NextOperand() {
-    inline_value_.reset();
+    has_inline_value_ = false;
     return args_[next_++];
   }
 
@@ -117,6 +139,7 @@ class ArgumentReader {
       const std::size_t equals = arg.find('=');
       if (equals != std::string_view::npos) {
         inline_value_ = arg.substr(equals + 1);
+        has_inline_value_ = true;
         arg = arg.substr(0, equals);
       }
     }
@@ -124,10 +147,9 @@ class ArgumentReader {
   }
 
   std::string_view Value(std::string_view option) {
-    if (inline_value_) {
-      std::string_view value = *inline_value_;
-      inline_value_.reset();
-      return value;
+    if (has_inline_value_) {
+      has_inline_value_ = false;
+      return inline_value_;
     }
     if (Done()) throw UsageError(std::string(option) + " needs a value");
     return args_[next_++];
@@ -135,19 +157,41 @@ class ArgumentReader {
 
   // An option without a value must not have been given one.
   void NoValue(std::string_view option) const {
-    if (inline_value_) throw UsageError(std::string(option) + " takes no value");
+    if (has_inline_value_) throw UsageError(std::string(option) + " takes no value");
   }
 
  private:
   std::span<const std::string_view> args_;
   std::size_t next_ = 0;
-  std::optional<std::string_view> inline_value_;
+  // Not an optional: g++ 12 at -O3 takes its value for uninitialized once ParseInspect is
+  // inlined.
+  std::string_view inline_value_;
+  bool has_inline_value_ = false;
 };
 
 template <typename T>
 void SetOnce(std::optional<T>& slot, T value, std::string_view option) {
   if (slot && *slot != value) throw UsageError(std::string(option) + " is given twice");
   slot = std::move(value);
+}
+
+char DecimalSeparator(std::string_view value) {
+  if (value.size() != 1)
+    throw UsageError("--decimal-separator must be one character, not '" + std::string(value) + "'");
+  return value[0];
+}
+
+sim::ExcelLanguage Language(std::string_view value) {
+  const std::optional<sim::ExcelLanguage> language = sim::LanguageFromCode(value);
+  if (!language)
+    throw UsageError("--excel-language must be en or de, not '" + std::string(value) + "'");
+  return *language;
+}
+
+bool VbaAccessTrusted(std::string_view value) {
+  if (value != "trusted" && value != "untrusted")
+    throw UsageError("--vba-access must be trusted or untrusted, not '" + std::string(value) + "'");
+  return value == "trusted";
 }
 
 Command ParseReduce(std::span<const std::string_view> args) {
@@ -206,23 +250,11 @@ Command ParseReduce(std::span<const std::string_view> args) {
       else
         throw UsageError("--reference-style must be a1 or r1c1, not '" + std::string(value) + "'");
     } else if (arg == "--decimal-separator") {
-      std::string_view value = reader.Value(arg);
-      if (value.size() != 1)
-        throw UsageError("--decimal-separator must be one character, not '" + std::string(value) +
-                         "'");
-      SetOnce(options.decimal_separator, value[0], arg);
+      SetOnce(options.decimal_separator, DecimalSeparator(reader.Value(arg)), arg);
     } else if (arg == "--excel-language") {
-      std::string_view value = reader.Value(arg);
-      const std::optional<sim::ExcelLanguage> language = sim::LanguageFromCode(value);
-      if (!language)
-        throw UsageError("--excel-language must be en or de, not '" + std::string(value) + "'");
-      SetOnce(options.excel_language, *language, arg);
+      SetOnce(options.excel_language, Language(reader.Value(arg)), arg);
     } else if (arg == "--vba-access") {
-      std::string_view value = reader.Value(arg);
-      if (value != "trusted" && value != "untrusted")
-        throw UsageError("--vba-access must be trusted or untrusted, not '" + std::string(value) +
-                         "'");
-      SetOnce(options.vba_access_trusted, value == "trusted", arg);
+      SetOnce(options.vba_access_trusted, VbaAccessTrusted(reader.Value(arg)), arg);
     } else if (arg == "--transcript") {
       std::string_view value = reader.Value(arg);
       if (value.empty()) throw UsageError("--transcript needs a file name");
@@ -263,6 +295,46 @@ Command ParseSample(std::span<const std::string_view> args) {
   return options;
 }
 
+Command ParseInspect(std::span<const std::string_view> args) {
+  InspectOptions options;
+  ArgumentReader reader(args);
+  bool options_ended = false;
+  auto add_workbook = [&](std::string_view arg) {
+    if (arg.empty()) throw UsageError("WORKBOOK must not be empty");
+    options.workbooks.emplace_back(arg);
+  };
+  while (!reader.Done()) {
+    if (options_ended) {
+      add_workbook(reader.NextOperand());
+      continue;
+    }
+    std::string_view arg = reader.Next();
+    if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help") {
+      reader.NoValue(arg);
+      return HelpRequest{HelpTopic::kInspect};
+    } else if (arg == "--json") {
+      std::string_view value = reader.Value(arg);
+      if (value.empty()) throw UsageError("--json needs a file name");
+      SetOnce(options.json, std::string(value), arg);
+    } else if (arg == "--decimal-separator") {
+      SetOnce(options.decimal_separator, DecimalSeparator(reader.Value(arg)), arg);
+    } else if (arg == "--excel-language") {
+      SetOnce(options.excel_language, Language(reader.Value(arg)), arg);
+    } else if (arg == "--vba-access") {
+      SetOnce(options.vba_access_trusted, VbaAccessTrusted(reader.Value(arg)), arg);
+    } else if (arg.starts_with("-") && arg != "-") {
+      throw UsageError("unknown option '" + std::string(arg) + "' (see corvane inspect --help)");
+    } else {
+      add_workbook(arg);
+    }
+  }
+  if (options.workbooks.empty())
+    throw UsageError("inspect needs at least one WORKBOOK (see corvane inspect --help)");
+  return options;
+}
+
 }  // namespace
 
 Command ParseCommandLine(std::span<const std::string_view> args) {
@@ -274,6 +346,7 @@ Command ParseCommandLine(std::span<const std::string_view> args) {
     return HelpRequest{HelpTopic::kMain};
   }
   if (command == "reduce") return ParseReduce(rest);
+  if (command == "inspect") return ParseInspect(rest);
   if (command == "sample") return ParseSample(rest);
   throw UsageError("unknown command '" + std::string(command) + "' (see corvane --help)");
 }
@@ -282,6 +355,8 @@ std::string_view HelpText(HelpTopic topic) {
   switch (topic) {
     case HelpTopic::kReduce:
       return kReduceHelp;
+    case HelpTopic::kInspect:
+      return kInspectHelp;
     case HelpTopic::kSample:
       return kSampleHelp;
     case HelpTopic::kMain:

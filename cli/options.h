@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "sim/excel_texts.h"
 
@@ -44,17 +45,27 @@ struct ReduceOptions {
   std::optional<FailureInjection> inject_failure;
 };
 
+// corvane inspect: the workbooks, where the JSON goes, and the installation of the substitute
+// Excel as for a run.
+struct InspectOptions {
+  std::vector<std::string> workbooks;
+  std::optional<std::string> json;
+  std::optional<char> decimal_separator;
+  std::optional<sim::ExcelLanguage> excel_language;
+  std::optional<bool> vba_access_trusted;
+};
+
 struct SampleOptions {
   std::string path;
   bool force = false;  // an existing regular file may be replaced
 };
 
-enum class HelpTopic { kMain, kReduce, kSample };
+enum class HelpTopic { kMain, kReduce, kInspect, kSample };
 struct HelpRequest {
   HelpTopic topic = HelpTopic::kMain;
 };
 
-using Command = std::variant<HelpRequest, ReduceOptions, SampleOptions>;
+using Command = std::variant<HelpRequest, ReduceOptions, InspectOptions, SampleOptions>;
 
 // Parses the arguments after the program name. Throws UsageError with the reason.
 Command ParseCommandLine(std::span<const std::string_view> args);

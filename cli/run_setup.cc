@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "host/automation_error.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/posix/regular_file.h"
+#include "reduce/driver.h"
 #include "reduce/run.h"
 
 namespace corvane::cli {
@@ -112,18 +114,26 @@ void ApplyExcelSettings(const host::Application& app, const ReduceOptions& optio
 }
 
 bool WillAskAboutPasswords(const host::Application& app) {
+  // The run's own checks, stopped at the question as a No would stop them.
+  class Listener : public reduce::CheckListener {
+   public:
+    void SizeLine(const std::string&) override {}
+    bool PasswordsMayGo(const std::string&) override {
+      asked = true;
+      return false;
+    }
+    bool asked = false;
+  } listener;
+  platform::PosixFileSystem files;
+  platform::Services services;
+  services.files = &files;
   try {
-    bool visible = false;
-    for (const host::Window& window : app.GetWindows().All()) visible = visible || window.Visible();
-    if (!visible) return false;
-    const host::Workbook workbook = app.ActiveWorkbook();
-    const std::string name = workbook.Name();
-    if (reduce::IsRunFileName(reduce::Run{}, name) || !reduce::HasOwnExtension(name)) return false;
-    return !workbook.Path().empty() && workbook.GetVBProject().Protection() != 1 &&
-           !workbook.ProtectStructure() && (workbook.HasPassword() || workbook.WriteReserved());
+    reduce::Run run;
+    reduce::CheckWorkbook(app, services, run, listener);
   } catch (const host::AutomationError&) {
-    return false;  // the run meets the same failure first and reports it
+    // The run meets the same failure first and reports it.
   }
+  return listener.asked;
 }
 
 }  // namespace corvane::cli

@@ -43,10 +43,8 @@ void ApplyInstallation(sim::Excel& excel, const ReduceOptions& options);
 // Sets Excel's calculation and reference style as the user had them before the run.
 void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options);
 
-// Whether a run will reach its password question: the active workbook passes the checks that
-// come before it (a visible window, a saved file, a file name of its own with an extension, a
-// readable project open for viewing, an unprotected structure) and has a password to open or
-// to write.
+// Whether a run will reach its password question: the run's own checks, without showing
+// anything, come to it on the active workbook.
 bool WillAskAboutPasswords(const host::Application& app);
 
 }  // namespace corvane::cli

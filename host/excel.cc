@@ -92,6 +92,9 @@ void Sheet::SetName(const std::string& name) const {
 void Sheet::SetVisible(bool visible) const {
   Put(object_, "Visible", visible);  // VB passes True (-1), which is xlSheetVisible
 }
+int32_t Sheet::Visibility() const {
+  return Get(object_, "Visible").ToLong();
+}
 int32_t Sheet::Type() const {
   return Get(object_, "Type").ToLong();
 }
@@ -138,6 +141,9 @@ Worksheet Worksheets::Add() const {
 std::string Name::GetName() const {
   return Get(object_, "Name").ToText();
 }
+std::string Name::RefersTo() const {
+  return Get(object_, "RefersTo").ToText();
+}
 void Name::Delete() const {
   CallForEffect(object_, "Delete");
 }
@@ -163,6 +169,9 @@ bool Workbook::WriteReserved() const {
 }
 bool Workbook::ProtectStructure() const {
   return Get(object_, "ProtectStructure").ToBool();
+}
+bool Workbook::ReadOnly() const {
+  return Get(object_, "ReadOnly").ToBool();
 }
 Worksheets Workbook::GetWorksheets() const {
   return As<Worksheets>(Get(object_, "Worksheets"));
@@ -195,6 +204,9 @@ Workbook Workbooks::Item(const std::string& name) const {
 }
 Workbook Workbooks::Open(const std::string& file_name) const {
   return As<Workbook>(Call(object_, "Open", {file_name}));
+}
+Workbook Workbooks::OpenReadOnly(const std::string& file_name) const {
+  return As<Workbook>(Call(object_, "Open", {file_name, int32_t{0}, true}));
 }
 
 void Dialog::Show() const {

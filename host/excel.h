@@ -82,6 +82,8 @@ class Sheet : public Facade {
   std::string Name() const;
   void SetName(const std::string& name) const;
   void SetVisible(bool visible) const;
+  // Visible read as the host keeps it: xlSheetVisible, xlSheetHidden or xlSheetVeryHidden.
+  int32_t Visibility() const;
   int32_t Type() const;
   std::string CodeName() const;
   void Delete() const;
@@ -121,6 +123,8 @@ class Name : public Facade {
  public:
   using Facade::Facade;
   std::string GetName() const;
+  // The formula the name stands for, "=Data!$A$1" or "=#REF!$A$1".
+  std::string RefersTo() const;
   void Delete() const;
 };
 
@@ -141,6 +145,7 @@ class Workbook : public Facade {
   // True when the workbook has a password to write (modify) it.
   bool WriteReserved() const;
   bool ProtectStructure() const;
+  bool ReadOnly() const;
   Worksheets GetWorksheets() const;
   Sheets GetSheets() const;
   Names GetNames() const;
@@ -161,6 +166,9 @@ class Workbooks : public Facade {
   Workbook Item(const std::string& name) const;
   // Open(Filename) with every optional argument left out.
   Workbook Open(const std::string& file_name) const;
+  // Open(Filename, UpdateLinks:=0, ReadOnly:=True): links are not updated and the file cannot
+  // be saved over.
+  Workbook OpenReadOnly(const std::string& file_name) const;
   std::vector<Workbook> All() const { return ItemsAs<Workbook>(object_); }
 };
 

@@ -43,15 +43,13 @@ void CleanComponent(const RunContext& context, const Run& run, const host::VBCom
 
   platform::FileSystem& files = Files(context);
   const std::string folder = RequireRunFolder(run, run.wbRebuilt.Path());
-  const std::string leaf = RequirePlainFileName(component.Name()) + ".txt";
-  std::string exportFile = InFolder(folder, leaf);
+  const ExportPlace place = PlaceOfExport(files, folder, component.Name());
+  std::string exportFile = place.export_file;
   std::optional<ScratchFolder> scratch;
-  // Both names are checked whatever the type says now: the type is asked again after the
-  // export, and the companion is deleted on that answer.
-  if (files.EntryExists(exportFile) || files.EntryExists(CompanionOf(exportFile))) {
+  if (place.needs_scratch_folder) {
     scratch.emplace(files, folder);
-    exportFile = scratch->Track(leaf);
-    scratch->Track(CompanionOf(leaf));
+    exportFile = scratch->Track(place.leaf);
+    scratch->Track(CompanionOf(place.leaf));
   }
   const ExportFiles exported(files, exportFile);
 
@@ -65,6 +63,18 @@ void CleanComponent(const RunContext& context, const Run& run, const host::VBCom
 }
 
 }  // namespace
+
+ExportPlace PlaceOfExport(platform::FileSystem& files, const std::string& folder,
+                          const std::string& component_name) {
+  ExportPlace place;
+  place.leaf = RequirePlainFileName(component_name) + ".txt";
+  place.export_file = InFolder(folder, place.leaf);
+  // Both names are checked whatever the type says now: the type is asked again after the
+  // export, and the companion is deleted on that answer.
+  place.needs_scratch_folder =
+      files.EntryExists(place.export_file) || files.EntryExists(CompanionOf(place.export_file));
+  return place;
+}
 
 void CleanCodeModules(const RunContext& context, const Run& run) {
   const host::VBComponents components = run.wbRebuilt.GetVBProject().GetVBComponents();

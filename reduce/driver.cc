@@ -35,16 +35,24 @@ constexpr const char* kPictureMessage =
     "Can't proceeds as Picture\\s found in Header\\Footer.\r\n"
     "Select other workbooks not having picture in the header\\footer";
 
-enum class Verdict { kProceed, kRefused, kDeclined };
+using Ending = CheckVerdict::Ending;
 
 void Say(const RunContext& context, const std::string& text) {
   Messages(context).Show(text, platform::Buttons::kOk);
 }
 
-Verdict Refuse(const RunContext& context, const std::string& text) {
-  Say(context, text);
-  return Verdict::kRefused;
-}
+// The run says what the checks say: the size line in the dialog, the question in a message box.
+class RunVoice : public CheckListener {
+ public:
+  explicit RunVoice(const RunContext& context) : context_(context) {}
+  void SizeLine(const std::string& caption) override { context_.dialog.ShowSizeLine(caption); }
+  bool PasswordsMayGo(const std::string& question) override {
+    return Messages(context_).Show(question, platform::Buttons::kYesNo) == platform::Answer::kYes;
+  }
+
+ private:
+  const RunContext& context_;
+};
 
 bool AnyWindowVisible(const host::Application& xlapp) {
   for (const host::Window& window : xlapp.GetWindows().All())
@@ -67,57 +75,74 @@ std::optional<int32_t> ProjectProtection(const host::Workbook& wb) {
   return project.Protection();
 }
 
-std::string SizeLine(const RunContext& context, const Run& run) {
-  const int64_t bytes = Files(context).Length(run.wbFull);
-  return run.wbName + "......FileSize ... " +
-         KilobyteText(bytes, context.services.decimal_separator) + "  Kb";
+std::string SizeLine(const platform::Services& services, const Run& run) {
+  const int64_t bytes = Files(services).Length(run.wbFull);
+  return run.wbName + "......FileSize ... " + KilobyteText(bytes, services.decimal_separator) +
+         "  Kb";
 }
 
+}  // namespace
+
 // Steps 1 to 10: everything up to the first change to Excel or the workbook.
-Verdict Check(RunContext& context, Run& run) {
-  const host::Application& xlapp = context.xlapp;
-  if (!AnyWindowVisible(xlapp)) return Refuse(context, kNoWorkbookMessage);
+CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Services& services,
+                           Run& run, CheckListener& listener) {
+  CheckVerdict verdict;
+  const auto refuse = [&verdict](const char* text) {
+    verdict.ending = Ending::kRefused;
+    verdict.refusal = text;
+    return verdict;
+  };
+  if (!AnyWindowVisible(xlapp)) return refuse(kNoWorkbookMessage);
 
   const host::Workbook active = xlapp.ActiveWorkbook();
   run.wbName = active.Name();
   run.wbFull = active.FullName();
   run.wbPath = active.Path();
-  if (run.wbPath.empty()) return Refuse(context, kNeverSavedMessage);
+  if (run.wbPath.empty()) return refuse(kNeverSavedMessage);
 
-  context.dialog.ShowSizeLine(SizeLine(context, run));
+  listener.SizeLine(SizeLine(services, run));
   // The run saves over, and deletes, files of these names in the workbook's folder; and Excel
   // would save a workbook without an extension under another name, over whatever bears it.
-  if (IsRunFileName(run, run.wbName)) return Refuse(context, kRunFileNameMessage);
-  if (!HasOwnExtension(run.wbName)) return Refuse(context, kNoExtensionMessage);
+  if (IsRunFileName(run, run.wbName)) return refuse(kRunFileNameMessage);
+  if (!HasOwnExtension(run.wbName)) return refuse(kNoExtensionMessage);
 
   run.wb = xlapp.ActiveWorkbook();
   const std::optional<int32_t> protection = ProjectProtection(run.wb);
-  if (!protection) return Refuse(context, kUntrustedProjectMessage);
-  if (*protection == host::vbext_pp_locked) return Refuse(context, kLockedProjectMessage);
-  if (run.wb.ProtectStructure()) return Refuse(context, kProtectedStructureMessage);
+  if (!protection) {
+    verdict.project = CheckVerdict::Project::kUnreadable;
+    return refuse(kUntrustedProjectMessage);
+  }
+  verdict.project = CheckVerdict::Project::kReadable;
+  if (*protection == host::vbext_pp_locked) {
+    verdict.project = CheckVerdict::Project::kLocked;
+    return refuse(kLockedProjectMessage);
+  }
+  if (run.wb.ProtectStructure()) return refuse(kProtectedStructureMessage);
   // The first save drops the password to write as well as the one to open.
   if ((run.wb.HasPassword() || run.wb.WriteReserved()) &&
-      Messages(context).Show(kPasswordQuestion, platform::Buttons::kYesNo) !=
-          platform::Answer::kYes)
-    return Verdict::kDeclined;
-  if (picfound(xlapp)) return Refuse(context, kPictureMessage);
-  return Verdict::kProceed;
+      !listener.PasswordsMayGo(kPasswordQuestion)) {
+    verdict.ending = Ending::kDeclined;
+    return verdict;
+  }
+  if (picfound(xlapp)) return refuse(kPictureMessage);
+  return verdict;
 }
-
-}  // namespace
 
 RunOutcome Reducefilesize(RunContext& context) noexcept {
   Run run;
   std::optional<Failure> failure;
   Outcome ending = Outcome::kCompleted;
   try {
-    switch (Check(context, run)) {
-      case Verdict::kRefused:
+    RunVoice voice(context);
+    const CheckVerdict verdict = CheckWorkbook(context.xlapp, context.services, run, voice);
+    switch (verdict.ending) {
+      case Ending::kRefused:
+        Say(context, verdict.refusal);
         return {Outcome::kRefused, {}};
-      case Verdict::kDeclined:
+      case Ending::kDeclined:
         ending = Outcome::kDeclined;
         break;
-      case Verdict::kProceed:
+      case Ending::kProceed:
         run.settingsTouched = true;
         SwitchOff(context.xlapp);
         RebuildWorkbook(context, run);

@@ -1,10 +1,43 @@
-// Reducefilesize: the whole reduction run behind the dialog's OK button.
+// Reducefilesize: the whole reduction run behind the dialog's OK button, and its checks.
 #pragma once
+
+#include <string>
 
 #include "reduce/run.h"
 #include "reduce/run_outcome.h"
 
 namespace corvane::reduce {
+
+// What the checks say on their way, at the moment they say it: the run shows the size line in
+// the dialog and asks the question in a message box; an inspection writes both down.
+class CheckListener {
+ public:
+  virtual ~CheckListener() = default;
+  // The size line, Label1's caption: the workbook's name and its file's size.
+  virtual void SizeLine(const std::string& caption) = 0;
+  // The question before the workbook's passwords are dropped; true to go on (Yes).
+  virtual bool PasswordsMayGo(const std::string& question) = 0;
+};
+
+// How the checks ended.
+struct CheckVerdict {
+  enum class Ending { kProceed, kRefused, kDeclined };
+  Ending ending = Ending::kProceed;
+  // The refusal's message, for kRefused; not shown by the checks.
+  std::string refusal;
+  // How far the checks read the VBA project: not at all, readable, locked for viewing, or
+  // refused by Excel (access to it not trusted).
+  enum class Project { kNotReached, kReadable, kLocked, kUnreadable };
+  Project project = Project::kNotReached;
+};
+
+// The checks of a run, in its order, on the active workbook: a visible window, a saved file, the
+// size line, a file name that is not one of the run's own and has an extension, a VBA project
+// that can be read and is not locked, an unprotected structure, the password question, no
+// header or footer picture. Sets wbName, wbFull, wbPath and wb. Changes
+// nothing and shows nothing itself; a failure of the host is thrown.
+CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Services& services,
+                           Run& run, CheckListener& listener);
 
 // Checks the active workbook in a fixed order and refuses what it cannot process (returning
 // with nothing changed and the dialog open), asks before passwords are dropped, then switches

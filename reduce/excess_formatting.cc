@@ -63,15 +63,15 @@ void ConfirmRefusedLookups(const host::Range& cells, std::optional<int32_t> cons
                                 "A lookup was refused with data below what was found");
 }
 
-// dataEndRow and lastCellRow of a worksheet worth examining; nothing when its used range has
-// five rows or fewer.
-struct Extent {
-  int32_t dataEndRow;
-  int32_t lastCellRow;
-};
-
-std::optional<Extent> Measure(const host::Application& xlapp, const host::Worksheet& sheet) {
-  if (sheet.UsedRange().Rows().Count() < kMinimumRowsExamined) return std::nullopt;
+// Fills the measure in as the reads come; throws at the first one that fails.
+void Measure(const host::Application& xlapp, const host::Worksheet& sheet,
+             WorksheetMeasure& measure) {
+  using Action = WorksheetMeasure::Action;
+  measure.usedRangeRows = sheet.UsedRange().Rows().Count();
+  if (*measure.usedRangeRows < kMinimumRowsExamined) {
+    measure.action = Action::kFiveRowsOrFewer;
+    return;
+  }
   const host::Range cells = sheet.Cells();
   const std::optional<int32_t> constEndRow = EndRowOfSpecialCells(cells, host::xlCellTypeConstants);
   std::optional<int32_t> formulaEndRow = 0;
@@ -82,7 +82,15 @@ std::optional<Extent> Measure(const host::Application& xlapp, const host::Worksh
   ConfirmRefusedLookups(cells, constEndRow, formulaEndRow);
   const int32_t lastCellRow = cells.SpecialCells(host::xlCellTypeLastCell).Row();
   const int32_t dataEndRow = xlapp.Max(formulaEndRow.value_or(0), constEndRow.value_or(0));
-  return Extent{dataEndRow, lastCellRow};
+  measure.lastCellRow = lastCellRow;
+  measure.dataEndRow = dataEndRow;
+  // There is no row 0 to start from when the worksheet holds no data at all.
+  if (dataEndRow <= 0)
+    measure.action = Action::kNoData;
+  else if (lastCellRow > dataEndRow)
+    measure.action = Action::kClear;
+  else
+    measure.action = Action::kNothingBelowData;
 }
 
 void ClearRowsBelowData(const host::Worksheet& sheet, int32_t dataEndRow) {
@@ -100,23 +108,40 @@ void ClearRowsBelowData(const host::Worksheet& sheet, int32_t dataEndRow) {
 }
 
 void RemoveFromWorksheet(const host::Application& xlapp, const host::Worksheet& sheet) noexcept {
-  std::optional<Extent> extent;
-  try {
-    extent = Measure(xlapp, sheet);
-  } catch (...) {
-    return;  // not measured, so nothing is known to lie below the data
-  }
-  if (!extent) return;
+  const WorksheetMeasure measure = MeasureWorksheet(xlapp, sheet);
+  if (!measure.Examined()) return;
   Skipping([&] {
-    xlapp.SetStatusBar("Resetting last Row... " + std::to_string(extent->lastCellRow) +
+    xlapp.SetStatusBar("Resetting last Row... " + std::to_string(measure.lastCellRow) +
                        ".... in  " + sheet.Name());
   });
-  // There is no row 0 to start from when the worksheet holds no data at all.
-  if (extent->lastCellRow > extent->dataEndRow && extent->dataEndRow > 0)
-    ClearRowsBelowData(sheet, extent->dataEndRow);
+  if (measure.action == WorksheetMeasure::Action::kClear)
+    ClearRowsBelowData(sheet, measure.dataEndRow);
 }
 
 }  // namespace
+
+bool WorksheetMeasure::Examined() const {
+  return action != Action::kFiveRowsOrFewer && action != Action::kMeasurementFailed;
+}
+
+int32_t WorksheetMeasure::RowsCleared() const {
+  return action == Action::kClear ? lastCellRow - dataEndRow + 1 : 0;
+}
+
+WorksheetMeasure MeasureWorksheet(const host::Application& xlapp,
+                                  const host::Worksheet& sheet) noexcept {
+  WorksheetMeasure measure;
+  try {
+    Measure(xlapp, sheet, measure);
+  } catch (...) {
+    // Not measured, so nothing is known to lie below the data.
+    measure.action = WorksheetMeasure::Action::kMeasurementFailed;
+    measure.dataEndRow = 0;
+    measure.lastCellRow = 0;
+    measure.failure.emplace(CaughtFailure());
+  }
+  return measure;
+}
 
 void RemoveExcessFormatting(const RunContext& context, const Run& run) {
   for (const host::Worksheet& sheet : run.wbRebuilt.GetWorksheets().All())

@@ -81,7 +81,11 @@ Service& Require(Service* service) {
 }  // namespace
 
 platform::FileSystem& Files(const RunContext& context) {
-  return Require(context.services.files);
+  return Files(context.services);
+}
+
+platform::FileSystem& Files(const platform::Services& services) {
+  return Require(services.files);
 }
 
 platform::MessageBox& Messages(const RunContext& context) {

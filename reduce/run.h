@@ -87,6 +87,7 @@ std::string RequirePlainFileName(const std::string& name);
 
 // The platform services of a run; a missing one fails as an unset object variable does (91).
 platform::FileSystem& Files(const RunContext& context);
+platform::FileSystem& Files(const platform::Services& services);
 platform::MessageBox& Messages(const RunContext& context);
 
 }  // namespace corvane::reduce

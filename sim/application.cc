@@ -59,7 +59,8 @@ std::shared_ptr<WorkbookObject> ApplicationObject::FindWorkbook(std::string_view
   return nullptr;
 }
 
-std::shared_ptr<WorkbookObject> ApplicationObject::OpenFile(const std::string& host_file_name) {
+std::shared_ptr<WorkbookObject> ApplicationObject::OpenFile(const std::string& host_file_name,
+                                                            bool read_only) {
   auto [folder, name] = SplitHostFileName(host_file_name);
   if (auto open = FindWorkbook(name))
     ThrowExcelError("A document with the name '" + open->name() +
@@ -69,7 +70,7 @@ std::shared_ptr<WorkbookObject> ApplicationObject::OpenFile(const std::string& h
   auto workbook = std::make_shared<WorkbookObject>(instruments(), Self<ApplicationObject>(), name,
                                                    host_file_name);
   workbook->Load(std::move(model));
-  workbook->set_read_only(IsReadOnlyFile(host_file_name));
+  workbook->set_read_only(read_only || IsReadOnlyFile(host_file_name));
   workbooks_.push_back(workbook);
   Activate(workbook);
   return workbook;
@@ -268,17 +269,17 @@ const MemberTable<WorkbooksObject>& WorkbooksObject::Members() {
         nullptr, 1, 1);
     // Open(Filename, UpdateLinks, ReadOnly, Format, Password, WriteResPassword,
     // IgnoreReadOnlyRecommended, Origin, Delimiter, Editable, Notify, Converter, AddToMru,
-    // Local, CorruptLoad): the optional arguments are checked and otherwise left alone.
+    // Local, CorruptLoad): ReadOnly is kept; the other optional arguments are checked and
+    // otherwise left alone.
     t.Method(
         "Open",
         [](Self& self, const Args& args) -> host::Variant {
           std::string file_name = args.Text(0);
+          if (args.Has(1)) args.Long(1);
           const bool read_only = args.Has(2) && args.Bool(2);
           if (args.Has(4)) args.Text(4);
           if (args.Has(5)) args.Text(5);
-          auto workbook = self.app_->OpenFile(file_name);
-          if (read_only) workbook->set_read_only(true);
-          return ObjectValue(workbook);
+          return ObjectValue(self.app_->OpenFile(file_name, read_only));
         },
         1, 15);
     t.Method(

@@ -32,7 +32,9 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
   std::vector<std::shared_ptr<WorkbookObject>> ZOrder() const;
   std::shared_ptr<WorkbookObject> FindWorkbook(std::string_view name) const;
 
-  std::shared_ptr<WorkbookObject> OpenFile(const std::string& host_file_name);
+  // Opened read-only, the workbook cannot be saved over its file.
+  std::shared_ptr<WorkbookObject> OpenFile(const std::string& host_file_name,
+                                           bool read_only = false);
   std::shared_ptr<WorkbookObject> AddWorkbook(WorkbookModel model);
   // Called by a workbook as it closes.
   void Forget(const WorkbookObject* workbook);

@@ -39,7 +39,8 @@ class WorkbookObject : public SimObjectOf<WorkbookObject> {
   const std::string& full_name() const { return full_name_; }
   const std::string& path() const { return path_; }
   bool closed() const { return closed_; }
-  // Opened read-only (ReadOnly): the file could not be written, or Open was asked so.
+  // Opened read-only (ReadOnly): the file could not be written, or Open was asked so. Save and a
+  // SaveAs over its own file fail; a SaveAs elsewhere ends it.
   bool read_only() const { return read_only_; }
   void set_read_only(bool on) { read_only_ = on; }
   std::shared_ptr<ApplicationObject> app() const { return app_.lock(); }

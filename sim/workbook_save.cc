@@ -4,6 +4,7 @@
 #include "platform/native_path.h"
 #include "sim/application.h"
 #include "sim/sheet.h"
+#include "sim/text.h"
 #include "sim/vba_project.h"
 #include "sim/workbook.h"
 
@@ -58,9 +59,11 @@ void WorkbookObject::WriteFile(const std::string& host_file_name, bool backup) c
 void WorkbookObject::RefuseReadOnlyTarget(const std::string& host_file_name,
                                           const std::string& name) const {
   std::error_code error;
+  // The host's file names are Windows': its own file whatever the letter case.
   const bool own_file =
-      !full_name_.empty() && std::filesystem::equivalent(platform::NativePath(host_file_name),
-                                                         platform::NativePath(full_name_), error);
+      !full_name_.empty() && (EqualsIgnoreCase(host_file_name, full_name_) ||
+                              std::filesystem::equivalent(platform::NativePath(host_file_name),
+                                                          platform::NativePath(full_name_), error));
   if ((own_file && read_only_) || IsReadOnlyFile(host_file_name))
     ThrowExcelError("Cannot access read-only document '" + name + "'.");
 }

@@ -8,25 +8,6 @@
 namespace corvane::reduce {
 namespace {
 
-// Cells column..row_first..row_last all holding value (a JSON value).
-std::string Column(const std::string& column, int first, int last, const std::string& value) {
-  std::string cells;
-  for (int row = first; row <= last; ++row)
-    cells += (cells.empty() ? "" : ", ") + ("\"" + column + std::to_string(row) + "\": ") + value;
-  return cells;
-}
-
-std::string Cells(std::initializer_list<std::string> parts) {
-  std::string cells;
-  for (const std::string& part : parts)
-    if (!part.empty()) cells += (cells.empty() ? "" : ", ") + part;
-  return "{" + cells + "}";
-}
-
-std::string Formats(const std::string& range) {
-  return R"(, "formats": [")" + range + R"("])";
-}
-
 int32_t LastFormattedRow(const sim::SheetModel& sheet) {
   return sheet.cells.LastFormattedRow();
 }

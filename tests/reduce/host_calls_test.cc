@@ -3,8 +3,10 @@
 // are written to the test's output (and into docs/host-calls.md).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "reduce/inspection.h"
 #include "tests/reduce/sim_run.h"
 
 namespace corvane::reduce {
@@ -61,6 +63,47 @@ int64_t CallsOfARun(const Content& content) {
   return run.excel.instruments().TotalCalls();
 }
 
+struct Item {
+  const char* name;
+  std::function<void(Content&, int)> add;
+};
+const Item kItems[] = {
+    {"examined worksheet", [](Content& c, int n) { c.examined_worksheets += n; }},
+    {"worksheet not examined", [](Content& c, int n) { c.small_worksheets += n; }},
+    {"chart sheet", [](Content& c, int n) { c.chart_sheets += n; }},
+    {"name", [](Content& c, int n) { c.names += n; }},
+    {"standard module", [](Content& c, int n) { c.modules += n; }},
+};
+
+// The reads of a whole run (property gets and type names, as the call log records them): what
+// the run spends on learning about the workbook, leaving out what it changes.
+int64_t ReadsOfARun(const Content& content) {
+  SimRun run;
+  run.Open("Book1.xls", BookOf(content));
+  run.dialog.check1 = 1;
+  run.dialog.check2 = 1;
+  run.logging = true;
+  run.Run();
+  return std::count_if(run.log.calls().begin(), run.log.calls().end(), [](const std::string& call) {
+    return call.starts_with("Get ") || call.starts_with("TypeName");
+  });
+}
+
+// The calls of an inspection of the same workbook, from opening it to closing it.
+int64_t CallsOfAnInspection(const Content& content) {
+  TempFolder folder;
+  folder.Write("Book1.xls", BookOf(content));
+  sim::Excel excel;
+  platform::PosixFileSystem files;
+  const platform::Services services{&files, nullptr, nullptr, nullptr, '.'};
+  excel.instruments().SetCounting(true);
+  const Inspection inspection = InspectWorkbookFile(host::Application(excel.Application()),
+                                                    services, folder.File("Book1.xls"));
+  EXPECT_TRUE(inspection.Complete());
+  EXPECT_EQ(inspection.checks.ending, CheckVerdict::Ending::kProceed);
+  return excel.instruments().TotalCalls();
+}
+
 TEST(HostCalls, GrowByAConstantPerItemAndNotWithCells) {
   Content base;
   base.examined_worksheets = 1;
@@ -68,18 +111,7 @@ TEST(HostCalls, GrowByAConstantPerItemAndNotWithCells) {
   RecordProperty("calls of the base run", std::to_string(base_calls));
   std::cout << "base run (one examined worksheet): " << base_calls << " calls\n";
 
-  struct Item {
-    const char* name;
-    std::function<void(Content&, int)> add;
-  };
-  const Item items[] = {
-      {"examined worksheet", [](Content& c, int n) { c.examined_worksheets += n; }},
-      {"worksheet not examined", [](Content& c, int n) { c.small_worksheets += n; }},
-      {"chart sheet", [](Content& c, int n) { c.chart_sheets += n; }},
-      {"name", [](Content& c, int n) { c.names += n; }},
-      {"standard module", [](Content& c, int n) { c.modules += n; }},
-  };
-  for (const Item& item : items) {
+  for (const Item& item : kItems) {
     SCOPED_TRACE(item.name);
     Content one = base, three = base;
     item.add(one, 1);
@@ -94,6 +126,33 @@ TEST(HostCalls, GrowByAConstantPerItemAndNotWithCells) {
   Content many_cells = base;
   many_cells.cells_per_worksheet = 3000;
   EXPECT_EQ(CallsOfARun(many_cells), base_calls);
+}
+
+// An inspection reads each sheet, name and component with no more calls than the run's own reads
+// of it, and its calls do not grow with the cells either.
+TEST(HostCalls, AnInspectionMakesNoMoreCallsPerItemThanTheRun) {
+  Content base;
+  base.examined_worksheets = 1;
+  const int64_t base_calls = CallsOfAnInspection(base);
+  RecordProperty("calls of the base inspection", std::to_string(base_calls));
+  std::cout << "base inspection (one examined worksheet): " << base_calls << " calls\n";
+  const int64_t run_base_reads = ReadsOfARun(base);
+  for (const Item& item : kItems) {
+    SCOPED_TRACE(item.name);
+    Content one = base, three = base;
+    item.add(one, 1);
+    item.add(three, 3);
+    const int64_t per_item = CallsOfAnInspection(one) - base_calls;
+    EXPECT_EQ(CallsOfAnInspection(three) - base_calls, 3 * per_item);
+    const int64_t run_reads_per_item = ReadsOfARun(one) - run_base_reads;
+    EXPECT_LE(per_item, run_reads_per_item);
+    RecordProperty(std::string("inspection calls per ") + item.name, std::to_string(per_item));
+    std::cout << item.name << ": " << per_item << " calls each in an inspection, "
+              << run_reads_per_item << " reads in a run\n";
+  }
+  Content many_cells = base;
+  many_cells.cells_per_worksheet = 3000;
+  EXPECT_EQ(CallsOfAnInspection(many_cells), base_calls);
 }
 
 }  // namespace

@@ -103,4 +103,22 @@ std::string WorkbookJson(const std::vector<std::string>& sheets, const std::stri
   return json + "]}";
 }
 
+std::string Column(const std::string& column, int first, int last, const std::string& value) {
+  std::string cells;
+  for (int row = first; row <= last; ++row)
+    cells += (cells.empty() ? "" : ", ") + ("\"" + column + std::to_string(row) + "\": ") + value;
+  return cells;
+}
+
+std::string Cells(std::initializer_list<std::string> parts) {
+  std::string cells;
+  for (const std::string& part : parts)
+    if (!part.empty()) cells += (cells.empty() ? "" : ", ") + part;
+  return "{" + cells + "}";
+}
+
+std::string Formats(const std::string& range) {
+  return R"(, "formats": [")" + range + R"("])";
+}
+
 }  // namespace corvane::reduce

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "host/automation_error.h"
 #include "host/excel.h"
@@ -270,6 +271,38 @@ TEST(Open, AMissingFileFailsWith1004) {
   std::string error = ErrorOf([&] { excel.OpenWorkbook(folder.HostFile("None.xls")); });
   EXPECT_EQ(error.substr(0, 4), "1004");
   EXPECT_NE(error.find("None.xls"), std::string::npos);
+}
+
+TEST(Open, ReadOnlyTheFileCannotBeSavedOverButASaveAsElsewhereWorks) {
+  ScratchFolder folder;
+  folder.Write("Book1.xls", kBook);
+  Excel excel;
+  App(excel).SetDisplayAlerts(false);
+  host::Workbook workbook = App(excel).GetWorkbooks().OpenReadOnly(folder.HostFile("Book1.xls"));
+  EXPECT_TRUE(workbook.ReadOnly());
+  workbook.GetWorksheets().Add();
+  struct Attempt {
+    const char* name;
+    std::function<void()> save;
+  } attempts[] = {
+      {"SaveAs over its file", [&] { workbook.SaveAs(folder.HostFile("Book1.xls"), "", ""); }},
+      {"SaveAs over its file, named otherwise",
+       [&] { workbook.SaveAs(folder.HostFile("BOOK1.XLS")); }},
+      {"Save", [&] { host::Call(workbook.object(), "Save"); }},
+      {"Close saving", [&] { host::Call(workbook.object(), "Close", {true}); }},
+  };
+  for (const Attempt& attempt : attempts) {
+    SCOPED_TRACE(attempt.name);
+    EXPECT_EQ(ErrorOf(attempt.save).substr(0, 4), "1004");
+    EXPECT_EQ(folder.Read("Book1.xls"), kBook);
+  }
+  EXPECT_EQ(excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
+
+  workbook.SaveAs(folder.HostFile("Copy.xls"));
+  EXPECT_FALSE(workbook.ReadOnly());
+  EXPECT_EQ(folder.Read("Book1.xls"), kBook);
+  EXPECT_TRUE(std::filesystem::exists(folder.Native("Copy.xls")));
+  EXPECT_FALSE(App(excel).GetWorkbooks().Open(folder.HostFile("Book1.xls")).ReadOnly());
 }
 
 TEST(Close, WithoutSavingWritesNothingAndTheNextWorkbookBecomesActive) {

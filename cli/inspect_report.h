@@ -1,0 +1,30 @@
+// What corvane inspect says about each workbook: the summary line and the JSON object.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reduce/inspection.h"
+
+namespace corvane::cli {
+
+// One workbook as the command was given it: its inspection, or why it could not be opened.
+struct InspectedWorkbook {
+  std::string given;  // the name on the command line
+  std::optional<reduce::Inspection> inspection;
+  std::string open_problem;  // when there is no inspection
+};
+
+// Whether the run would refuse the workbook (its checks end in a refusal).
+bool WouldBeRefused(const InspectedWorkbook& workbook);
+
+// One line, ending in a line feed: the file, its size, what the checks would say, the rows to
+// clear, the names referring to #REF! and the code components.
+std::string SummaryLine(const InspectedWorkbook& workbook);
+
+// A JSON array with one object per workbook, in the key order of the README, ending in a line
+// feed.
+std::string ToJson(const std::vector<InspectedWorkbook>& workbooks);
+
+}  // namespace corvane::cli

@@ -1,0 +1,161 @@
+// An inspection cannot change anything: for every workbook of the fixtures, and with each of
+// its host calls made to fail in turn, the folder tree, Excel's settings, its status bar and its
+// open workbooks are afterwards as they were before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "host/automation_error.h"
+#include "reduce/inspection.h"
+#include "tests/reliability/fault_sweep.h"
+
+namespace corvane::reliability {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sweep's workbooks, with their folders and open bystanders, and the rest of the fixtures.
+std::vector<SweepWorkbook> Fixtures() {
+  // Excel keeps its calculation setting only while a workbook is open: one of the user's is.
+  const std::vector<SweepWorkbook::OtherFile> other = {{"Other.xls", "bystander.xls", true}};
+  std::vector<SweepWorkbook> fixtures = SweepWorkbooks();
+  fixtures.push_back({"Hostile", "hostile.xls", "Hostile.xls", other, {}});
+  fixtures.push_back({"Bystander", "bystander.xls", "Bystander.xls", other, {}});
+  fixtures.push_back({"Sample", CORVANE_SAMPLE, "Bloated.xls", other, {}});
+  return fixtures;
+}
+
+struct InspectionRun {
+  std::optional<reduce::Inspection> inspection;
+  std::optional<std::string> open_failure;  // the host's failure that kept the file from opening
+  std::optional<std::string> escaped;       // anything else thrown
+  int64_t host_calls = 0;
+  ExcelSettings settings_before;
+  ExcelSettings settings_after;
+  std::vector<std::string> open_before;
+  std::vector<std::string> open_after;
+  std::vector<host::Variant> status_bar;  // every value written to it
+  FolderSnapshot before;
+  FolderSnapshot after;
+};
+
+InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fault>& fault,
+                          const std::shared_ptr<Lens>& lens = nullptr) {
+  RunFolder folder;
+  for (const SweepWorkbook::OtherFile& other : workbook.others)
+    folder.Write(other.file_name, ReadWholeFile(fs::path(CORVANE_TEST_DATA) / other.data_file));
+  folder.Write(workbook.file_name, ReadWholeFile(fs::path(CORVANE_TEST_DATA) / workbook.data_file));
+
+  InspectionRun run;
+  run.before = Snapshot(folder.root());
+  {
+    AddinSession session;
+    sim::Excel& excel = session.excel();
+    for (const SweepWorkbook::OtherFile& other : workbook.others)
+      if (other.open) excel.OpenWorkbook(folder.HostFile(other.file_name));
+    // Settings the user had, and a status bar text a macro of theirs left.
+    session.App().SetCalculation(host::xlCalculationManual);
+    session.App().SetReferenceStyle(host::xlR1C1);
+    session.App().SetStatusBar("a text of the user's");
+    excel.ClearStatusBarHistory();
+    run.settings_before = session.ReadSettings();
+    run.open_before = excel.OpenWorkbookNames();
+
+    host::Object app = excel.Application();
+    if (lens != nullptr) app = LensedObject::Wrap(app, lens);
+    platform::PosixFileSystem files;
+    const platform::Services services{&files, nullptr, nullptr, nullptr, '.'};
+    sim::Instruments& instruments = excel.instruments();
+    instruments.ResetCounts();
+    instruments.SetCounting(true);
+    if (fault) instruments.FailNthCall(fault->call, fault->number, fault->description);
+    try {
+      run.inspection = reduce::InspectWorkbookFile(host::Application(app), services,
+                                                   folder.HostFile(workbook.file_name));
+    } catch (const host::AutomationError& failure) {
+      run.open_failure = failure.Description();
+    } catch (const std::exception& failure) {
+      run.escaped = failure.what();
+    }
+    run.host_calls = instruments.TotalCalls();
+    instruments.SetCounting(false);
+    instruments.ClearFaults();
+
+    run.settings_after = session.ReadSettings();
+    run.open_after = excel.OpenWorkbookNames();
+    run.status_bar = excel.StatusBarHistory();
+  }
+  run.after = Snapshot(folder.root());
+  return run;
+}
+
+// Calls that may fail before the workbook is open: Workbooks and Open.
+constexpr int64_t kCallsToOpen = 2;
+
+std::vector<std::string> Breaches(const SweepWorkbook& workbook, const InspectionRun& run,
+                                  const std::optional<Fault>& fault) {
+  std::vector<std::string> breaches;
+  if (run.escaped) breaches.push_back("an exception escaped: " + *run.escaped);
+  if (run.open_failure && (!fault || fault->call > kCallsToOpen))
+    breaches.push_back("the inspection failed as if the file did not open: " + *run.open_failure);
+  if (fault && run.host_calls < fault->call)
+    breaches.push_back("only " + std::to_string(run.host_calls) + " calls: the fault never fired");
+  for (const std::string& line : Differences(run.before, run.after))
+    breaches.push_back("in the folder tree, " + line);
+  if (run.settings_after != run.settings_before)
+    breaches.push_back("Excel's settings were " + Describe(run.settings_before) + ", now " +
+                       Describe(run.settings_after));
+  if (!run.status_bar.empty()) breaches.push_back("the status bar was written to");
+  // Only a close that failed may leave the inspected workbook open.
+  std::vector<std::string> expected_open = run.open_before;
+  if (run.inspection && run.inspection->closeFailure) expected_open.push_back(workbook.file_name);
+  if (run.open_after != expected_open)
+    breaches.push_back(std::to_string(run.open_after.size()) + " workbooks open, " +
+                       std::to_string(expected_open.size()) + " expected");
+  return breaches;
+}
+
+class InspectionSweep : public testing::TestWithParam<std::tuple<std::size_t, FaultKind>> {};
+
+TEST_P(InspectionSweep, ChangesNothingWhicheverHostCallFails) {
+  const SweepWorkbook workbook = Fixtures()[std::get<0>(GetParam())];
+  auto recorder = std::make_shared<CallRecorder>();
+  const InspectionRun reference = InspectOnce(workbook, std::nullopt, recorder);
+  for (const std::string& breach : Breaches(workbook, reference, std::nullopt))
+    ADD_FAILURE() << "without a fault: " << breach;
+  ASSERT_TRUE(reference.inspection);
+  EXPECT_TRUE(reference.inspection->Complete());
+  const std::vector<std::string> members = recorder->members();
+  ASSERT_EQ(static_cast<int64_t>(members.size()), reference.host_calls);
+  RecordProperty("host_calls", static_cast<int>(members.size()));
+
+  for (int64_t call = 1; call <= reference.host_calls; ++call) {
+    const std::optional<Fault> fault = SweptFault(std::get<1>(GetParam()), call);
+    const InspectionRun run = InspectOnce(workbook, fault);
+    for (const std::string& breach : Breaches(workbook, run, fault))
+      ADD_FAILURE() << "call " << call << " of " << reference.host_calls << " ("
+                    << members[static_cast<std::size_t>(call - 1)] << "): " << breach;
+  }
+}
+
+// Every fixture with both kinds of failure; the large sample, whose sweep alone takes a minute
+// under the sanitizers, with Excel's 1004 only.
+std::vector<std::tuple<std::size_t, FaultKind>> Cases() {
+  std::vector<std::tuple<std::size_t, FaultKind>> cases;
+  const std::vector<SweepWorkbook> fixtures = Fixtures();
+  for (std::size_t i = 0; i < fixtures.size(); ++i) {
+    cases.emplace_back(i, FaultKind::kExcelError);
+    if (fixtures[i].label != "Sample") cases.emplace_back(i, FaultKind::kDisconnected);
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, InspectionSweep, testing::ValuesIn(Cases()),
+    [](const testing::TestParamInfo<std::tuple<std::size_t, FaultKind>>& info) {
+      return Fixtures()[std::get<0>(info.param)].label +
+             (std::get<1>(info.param) == FaultKind::kExcelError ? "_Error1004" : "_Disconnected");
+    });
+
+}  // namespace
+}  // namespace corvane::reliability
