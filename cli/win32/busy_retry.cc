@@ -40,8 +40,8 @@ class BusyRetrying final : public host::Dispatch {
   std::string TypeName() override {
     return Retrying([&] { return inner_->TypeName(); });
   }
-  uint32_t Advise(std::shared_ptr<host::EventSink> sink) override {
-    return inner_->Advise(std::move(sink));
+  uint32_t Advise(std::string_view events, std::shared_ptr<host::EventSink> sink) override {
+    return inner_->Advise(events, std::move(sink));
   }
   void Unadvise(uint32_t cookie) override { inner_->Unadvise(cookie); }
 

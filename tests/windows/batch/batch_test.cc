@@ -135,7 +135,7 @@ TEST_P(FolderTest, EveryWorkbookEndsAsItsKindDoesAndTheReportSaysSo) {
         ASSERT_EQ(reduced.sheets.size(), original.sheets.size());
         break;
       case Shows::kNoFormatsBelowTheData:
-        EXPECT_EQ(reduced.sheets[0].cells.FormattedRows().rbegin()->first, 2);
+        EXPECT_EQ(reduced.sheets[0].cells.LastFormattedRow(), 2);
         [[fallthrough]];
       case Shows::kReduced:
         EXPECT_EQ(reliability::Lost(original, reduced), std::vector<std::string>{});
