@@ -93,16 +93,17 @@ std::string OneLine(std::string text) {
 }
 
 // The one place where the Excel handed to the run is wrapped: the status bar tap shows its
-// progress. (An interruption guard, making the next host call fail once the user pressed
-// Ctrl-C, wraps it here too.)
-host::Object HostForRun(const host::Object& application, Transcript& transcript,
-                        const Progress& progress) {
-  return std::make_shared<StatusBarTap>(application,
-                                        [&transcript, &progress](const host::Variant& value) {
-                                          transcript.status_bar.push_back(value);
-                                          if (const std::string* text = value.As<std::string>())
-                                            progress(*text);
-                                        });
+// progress, and the interrupt guard fails the next host call once the user pressed Ctrl+C.
+host::Object HostForRun(const host::Object& application, host::InterruptFlag& interrupt,
+                        Transcript& transcript, const Progress& progress) {
+  return host::GuardAgainstInterrupts(
+      std::make_shared<StatusBarTap>(application,
+                                     [&transcript, &progress](const host::Variant& value) {
+                                       transcript.status_bar.push_back(value);
+                                       if (const std::string* text = value.As<std::string>())
+                                         progress(*text);
+                                     }),
+      interrupt);
 }
 
 void Fail(WorkbookResult& result, const reduce::Failure& failure) {
@@ -113,8 +114,8 @@ void Fail(WorkbookResult& result, const reduce::Failure& failure) {
   result.excel_gone = result.excel_gone || IsExcelGone(failure.number);
 }
 
-void RunDialog(ExcelInstance& excel, const BatchOptions& options, const Progress& progress,
-               WorkbookResult& result) {
+void RunDialog(ExcelInstance& excel, const BatchOptions& options, host::InterruptFlag& interrupt,
+               const Progress& progress, WorkbookResult& result) {
   std::ostringstream shown, prompt;
   std::istringstream no_input;
   TerminalMessageBox messages(shown, prompt, no_input, false, options.answer.value_or(false));
@@ -124,8 +125,8 @@ void RunDialog(ExcelInstance& excel, const BatchOptions& options, const Progress
   const platform::Services services{&files, &messages, &settings, &windows,
                                     platform::UserDecimalSeparator()};
 
-  auto owner =
-      std::make_shared<BatchOwner>(HostForRun(excel.app().object(), result.transcript, progress));
+  auto owner = std::make_shared<BatchOwner>(
+      HostForRun(excel.app().object(), interrupt, result.transcript, progress));
   auto made_view = std::make_unique<dialog::HeadlessView>();
   dialog::HeadlessView& view = *made_view;
   auto frm = std::make_shared<dialog::FrmAddIn>(services, std::move(made_view));
@@ -138,11 +139,15 @@ void RunDialog(ExcelInstance& excel, const BatchOptions& options, const Progress
   }
   if (options.remove_excess_formatting) view.SetCheck1(dialog::kChecked);
   if (options.clean_code_modules) view.SetCheck2(dialog::kChecked);
+  // An interruption from now on (or one that came while the workbook opened) fails the run's
+  // next host call; this program's own calls after the run are left alone.
+  interrupt.Arm();
   try {
     view.ClickOK();
   } catch (...) {
     Fail(result, reduce::CaughtFailure());
   }
+  interrupt.Disarm();
   Transcript& transcript = result.transcript;
   transcript.messages = messages.transcript();
   transcript.dialog_loaded = frm->IsLoaded();
@@ -185,9 +190,13 @@ WorkbookResult NotStarted(const std::string& file, const reduce::Failure& failur
 }
 
 WorkbookResult ReduceWorkbook(ExcelInstance& excel, const std::string& file,
-                              const BatchOptions& options, const Progress& progress) noexcept {
+                              const BatchOptions& options, BatchInterruption& interruption,
+                              const Progress& progress) noexcept {
   WorkbookResult result;
+  // Declared before everything of the run, which holds it through the guard.
+  host::InterruptFlag interrupt;
   try {
+    const RunInterruption current(interruption, interrupt);
     result.file = file;
     result.size_before_kb = KilobytesOf(file);
     const int64_t calls_before = excel.calls();
@@ -202,7 +211,7 @@ WorkbookResult ReduceWorkbook(ExcelInstance& excel, const std::string& file,
           result.message = "a workbook of that name is already open in Excel";
         } else {
           excel.app().OpenQuietly(file);
-          RunDialog(excel, options, progress, result);
+          RunDialog(excel, options, interrupt, progress, result);
         }
       } catch (...) {
         Fail(result, reduce::CaughtFailure());

@@ -228,6 +228,60 @@ TEST_F(BatchThroughALocalServer, AnExcelKilledMidWorkbookFailsItAndANewOneDoesTh
   EXPECT_TRUE(books.InAnAllowedState("B.xls", books.Model("C.xls")));
 }
 
+// Ctrl+C in the middle of a run (the server holds one of its calls): the runs in progress
+// fail at their next host call as interrupted, their exit blocks put their files back into one
+// of the run's states, no further workbook is taken, every Excel quits, and corvane.exe ends
+// with 130.
+struct InterruptedBatch {
+  int jobs;
+  const char* pause_at;  // the server's --pause: a workbook's name ("*": each Excel's first)
+  std::vector<const char*> completed;
+  std::vector<const char*> interrupted;
+};
+
+class InterruptTest : public BatchThroughALocalServer,
+                      public ::testing::WithParamInterface<InterruptedBatch> {};
+
+TEST_P(InterruptTest, CtrlCStopsTheRunsInProgressAndTakesNoFurtherWorkbook) {
+  const InterruptedBatch& batch = GetParam();
+  ThreeBooks books;
+  books.folder.Write("D.xls", books.original);
+  ThreeBooks reference;
+  ASSERT_EQ(RunCorvaneExe({"--remove-excess-formatting", reference.folder.File("A.xls")}).exit_code,
+            0);
+  const sim::WorkbookModel reduced = reference.Model("A.xls");
+
+  ASSERT_TRUE(RegisterSubstituteExcel({"--pause", std::string(batch.pause_at) + ":10"}));
+  const BatchRun run = RunInterruptedCorvaneExe(
+      {"--remove-excess-formatting", "--jobs", std::to_string(batch.jobs), books.folder.path()});
+  ASSERT_TRUE(run.interrupted) << "Ctrl+C was not sent\n" << run.out;
+  EXPECT_EQ(run.exit_code, 130) << run.out;
+  for (const char* name : batch.completed)
+    EXPECT_EQ(run.For(name).value("outcome", ""), "completed") << name << "\n" << run.out;
+  for (const char* name : batch.interrupted) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(run.For(name).value("outcome", ""), "failed") << run.out;
+    EXPECT_EQ(run.For(name).value("errorNumber", 0), 18) << run.out;
+    EXPECT_EQ(run.For(name).value("errorDescription", ""), "User interrupt occurred");
+    EXPECT_FALSE(run.For(name).value("excelLost", true));
+    EXPECT_TRUE(books.InAnAllowedState(name, reduced));
+  }
+  for (const char* name : {"C.xls", "D.xls"}) {
+    EXPECT_TRUE(run.For(name).empty()) << name << " was taken after Ctrl+C\n" << run.out;
+    EXPECT_EQ(FileBytes(books.folder.File(name)), books.original) << name;
+  }
+  EXPECT_EQ(run.report.size(), batch.completed.size() + batch.interrupted.size());
+  EXPECT_NE(run.out.find(", 2 not started"), std::string::npos) << run.out;
+  EXPECT_EQ(FolderFiles(books.folder.path()).size(), 4u) << "something left beside them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, InterruptTest,
+                         ::testing::Values(InterruptedBatch{1, "B.xls", {"A.xls"}, {"B.xls"}},
+                                           InterruptedBatch{2, "*", {}, {"A.xls", "B.xls"}}),
+                         [](const ::testing::TestParamInfo<InterruptedBatch>& info) {
+                           return "Jobs" + std::to_string(info.param.jobs);
+                         });
+
 // The fault sweep's promises across the process boundary: every 13th call after the workbook
 // opened fails in turn, and the workbook ends completed or failed, its file in one of the
 // run's states, nothing lost and nothing left beside it.
