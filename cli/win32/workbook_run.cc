@@ -1,5 +1,9 @@
 #include "cli/win32/workbook_run.h"
 
+#include <objbase.h>
+
+#include <cctype>
+#include <span>
 #include <sstream>
 
 #include "cli/status_bar_tap.h"
@@ -7,6 +11,7 @@
 #include "dialog/dialog_owner.h"
 #include "dialog/frm_addin.h"
 #include "dialog/headless/headless_view.h"
+#include "host/automation_error.h"
 #include "host/com/utf16.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/recording_window_parent.h"
@@ -74,6 +79,34 @@ std::optional<std::string> ReasonNotToOpen(const std::string& file) {
   }
   CloseHandle(handle);
   return std::nullopt;
+}
+
+// Why a workbook with a password to open or to write is not reduced here.
+constexpr char kHasPassword[] =
+    "the workbook has a password to open or to write, which an unattended run cannot type: open "
+    "it in Excel with its password and reduce it with the \"Corvane\" button in Excel";
+
+// A password nobody gave a workbook (new for every workbook, never kept): Excel fails to open
+// a workbook with a password to open or to write with it, where without one it would ask for
+// the password and wait. Fifteen characters, the most an .xls password has.
+std::string PasswordNobodyHas() {
+  GUID guid = {};
+  if (FAILED(CoCreateGuid(&guid))) throw host::AutomationError(7, "Out of memory");
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string password;
+  for (unsigned char byte : std::span(reinterpret_cast<const unsigned char*>(&guid), 8)) {
+    password += kDigits[byte >> 4];
+    password += kDigits[byte & 15];
+  }
+  return password.substr(0, 15);
+}
+
+// Excel's 1004 "The password you supplied is not correct." (its text in English; in another
+// language the workbook is reported failed with Excel's own words, and left alone just as well).
+bool IsWrongPassword(const host::AutomationError& error) {
+  std::string text = error.Description();
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return error.Number() == 1004 && text.find("password") != std::string::npos;
 }
 
 bool AlreadyOpen(const host::BatchApplication& app, const std::string& file) {
@@ -210,8 +243,15 @@ WorkbookResult ReduceWorkbook(ExcelInstance& excel, const std::string& file,
           result.outcome = reduce::Outcome::kRefused;
           result.message = "a workbook of that name is already open in Excel";
         } else {
-          excel.app().OpenQuietly(file);
+          excel.app().OpenQuietly(file, PasswordNobodyHas());
           RunDialog(excel, options, interrupt, progress, result);
+        }
+      } catch (const host::AutomationError& error) {
+        if (IsWrongPassword(error)) {
+          result.outcome = reduce::Outcome::kRefused;
+          result.message = kHasPassword;
+        } else {
+          Fail(result, reduce::CaughtFailure());
         }
       } catch (...) {
         Fail(result, reduce::CaughtFailure());

@@ -52,7 +52,8 @@ void EnsureConsole() {
 }
 
 // Runs the command line with standard output into a file; the exit code and that output.
-// With interrupt, presses Ctrl+C once a paused server sets kPausedEventName; whether it did.
+// With interrupt, presses Ctrl+C once a paused server sets kPausedEventName, and once more a
+// little later; whether it did.
 std::pair<int, std::string> RunCapturing(const std::wstring& command_line, bool interrupt = false,
                                          bool* interrupted = nullptr) {
   HANDLE paused = nullptr;
@@ -81,8 +82,12 @@ std::pair<int, std::string> RunCapturing(const std::wstring& command_line, bool 
                      TestFolder().c_str(), &startup, &process)) {
     if (paused != nullptr) {
       const HANDLE either[] = {paused, process.hProcess};
-      if (WaitForMultipleObjects(2, either, FALSE, 120'000) == WAIT_OBJECT_0 && interrupted)
+      if (WaitForMultipleObjects(2, either, FALSE, 120'000) == WAIT_OBJECT_0 && interrupted) {
         *interrupted = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
+        // And again, impatiently, while the runs end.
+        Sleep(300);
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+      }
     }
     WaitForSingleObject(process.hProcess, 300'000);
     DWORD code = 0;

@@ -28,7 +28,7 @@ struct BatchRun {
 // arguments, from the test program's folder, and waits for it.
 BatchRun RunCorvaneExe(const std::vector<std::string>& args);
 // The same, pressing Ctrl+C in its console as soon as a server registered with --pause
-// pauses in the middle of a run.
+// pauses in the middle of a run, and a second time 300 ms later.
 BatchRun RunInterruptedCorvaneExe(const std::vector<std::string>& args);
 
 // Waits up to timeout_ms until no corvane_substitute_excel.exe process is left; how many

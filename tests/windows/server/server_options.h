@@ -15,6 +15,12 @@ inline constexpr wchar_t kPausedEventName[] = L"CorvaneSubstituteExcelPaused";
 // How long the server holds the call it pauses at.
 inline constexpr unsigned kPauseMs = 1500;
 
+// Opening a workbook that has a password without giving it would show Excel's password prompt
+// and wait for someone to type it: the server fails the call with this number instead, and
+// writes a line to kPromptLogName beside its program.
+inline constexpr int32_t kPasswordPromptError = 0x7E57;
+inline constexpr wchar_t kPromptLogName[] = L"password-prompts.log";
+
 // A misbehaviour that starts once a workbook of that name is open ("*": the first workbook
 // that opens): `after` incoming calls later (1 is the first call after it opened), for `count`
 // calls in a row.
