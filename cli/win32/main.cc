@@ -46,8 +46,9 @@ int main() {
     const ConsoleControlHandler handler(interruption);
     const int status = RunBatch(options, files, interruption, std::cout, std::cerr);
     if (!interruption.Raised()) return status;
-    std::cerr << "corvane: interrupted by " << ConsoleEventName(interruption.Event())
-              << "; the runs in progress were stopped and the Excel instances it started quit\n";
+    std::cerr
+        << "corvane: interrupted by " << ConsoleEventName(interruption.Event())
+        << "; the runs in progress were stopped and the Excels it started were told to quit\n";
     return kInterruptedStatus;
   } catch (const UsageError& error) {
     std::cerr << "corvane: " << error.what() << '\n';

@@ -88,7 +88,8 @@ constexpr char kHasPassword[] =
 
 // A password nobody gave a workbook (new for every workbook, never kept): Excel fails to open
 // a workbook with a password to open or to write with it, where without one it would ask for
-// the password and wait. Fifteen characters, the most an .xls password has.
+// the password and wait. Fifteen characters: short enough for the passwords of every Excel
+// file format.
 std::string PasswordNobodyHas() {
   GUID guid = {};
   if (FAILED(CoCreateGuid(&guid))) throw host::AutomationError(7, "Out of memory");
