@@ -22,10 +22,12 @@ class BatchApplication : public Application {
 
   void SetVisible(bool visible) const;
   void SetAutomationSecurity(int32_t value) const;
-  // Workbooks.Open(Filename, UpdateLinks:=0, ReadOnly:=False, IgnoreReadOnlyRecommended:=True,
-  // Notify:=False, AddToMru:=False): no link update, no question about a read-only
-  // recommendation, no notification queue, no entry in the recent files.
-  Workbook OpenQuietly(const std::string& file_name) const;
+  // Workbooks.Open(Filename, UpdateLinks:=0, ReadOnly:=False, Password:=password,
+  // WriteResPassword:=password, IgnoreReadOnlyRecommended:=True, Notify:=False,
+  // AddToMru:=False): no link update, no question about a read-only recommendation, no
+  // notification queue, no entry in the recent files. Without a password Excel would ask for
+  // that of a workbook with one, and wait; with a wrong one it fails with 1004.
+  Workbook OpenQuietly(const std::string& file_name, const std::string& password) const;
   // The open workbooks, in Excel's order.
   std::vector<Workbook> OpenWorkbooks() const;
   void Quit() const;

@@ -29,10 +29,11 @@ ordered_json Number(const std::optional<int32_t>& value) {
 class Worker {
  public:
   Worker(const BatchOptions& options, const std::vector<std::string>& files,
-         std::vector<WorkbookResult>& results, std::atomic<std::size_t>& next, std::mutex& output,
-         std::ostream& out, std::ostream& err)
+         BatchInterruption& interruption, std::vector<std::optional<WorkbookResult>>& results,
+         std::atomic<std::size_t>& next, std::mutex& output, std::ostream& out, std::ostream& err)
       : options_(options),
         files_(files),
+        interruption_(interruption),
         results_(results),
         next_(next),
         output_(output),
@@ -44,10 +45,13 @@ class Worker {
     const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     IMessageFilter* previous = nullptr;
     if (initialised) CoRegisterMessageFilter(&filter_, &previous);
-    for (std::size_t index = next_++; index < files_.size(); index = next_++) {
+    // Once interrupted, no new workbook is taken.
+    while (!interruption_.Raised()) {
+      const std::size_t index = next_++;
+      if (index >= files_.size()) break;
       results_[index] = One(files_[index]);
       std::lock_guard lock(output_);
-      out_ << ResultLine(results_[index]) << '\n' << std::flush;
+      out_ << ResultLine(*results_[index]) << '\n' << std::flush;
     }
     excel_.reset();  // quits it, in this apartment
     if (initialised) {
@@ -67,7 +71,7 @@ class Worker {
       }
     }
     const std::string name = file.substr(file.find_last_of('\\') + 1);
-    return ReduceWorkbook(*excel_, file, options_, [&](const std::string& text) {
+    return ReduceWorkbook(*excel_, file, options_, interruption_, [&](const std::string& text) {
       std::lock_guard lock(output_);
       err_ << name << ": " << text << '\n' << std::flush;
     });
@@ -75,7 +79,8 @@ class Worker {
 
   const BatchOptions& options_;
   const std::vector<std::string>& files_;
-  std::vector<WorkbookResult>& results_;
+  BatchInterruption& interruption_;
+  std::vector<std::optional<WorkbookResult>>& results_;
   std::atomic<std::size_t>& next_;
   std::mutex& output_;
   std::ostream& out_;
@@ -87,10 +92,12 @@ class Worker {
 // One line per workbook in a file, in the order of the workbooks; false when it could not be
 // written, with the reason on err.
 template <typename Line>
-bool WriteLines(const std::string& file_name, const std::vector<WorkbookResult>& results, Line line,
+bool WriteLines(const std::string& file_name,
+                const std::vector<std::optional<WorkbookResult>>& results, Line line,
                 std::ostream& err) {
   std::ofstream file(std::filesystem::path(host::win32::Utf8ToUtf16(file_name)), std::ios::trunc);
-  for (const WorkbookResult& result : results) file << line(result);
+  for (const std::optional<WorkbookResult>& result : results)
+    if (result) file << line(*result);
   file.close();
   if (file) return true;
   err << "corvane: cannot write " << file_name << '\n';
@@ -118,27 +125,36 @@ std::string ReportJson(const WorkbookResult& result) {
   return object.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
-int RunBatch(const BatchOptions& options, const std::vector<std::string>& files, std::ostream& out,
-             std::ostream& err) {
-  std::vector<WorkbookResult> results(files.size());
+int RunBatch(const BatchOptions& options, const std::vector<std::string>& files,
+             BatchInterruption& interruption, std::ostream& out, std::ostream& err) {
+  // A workbook not taken before an interruption has no result.
+  std::vector<std::optional<WorkbookResult>> results(files.size());
   std::atomic<std::size_t> next = 0;
   std::mutex output;
   const std::size_t jobs =
       std::min<std::size_t>(options.jobs, std::max<std::size_t>(files.size(), 1));
   std::vector<std::unique_ptr<Worker>> workers;
   for (std::size_t i = 0; i < jobs; ++i)
-    workers.push_back(std::make_unique<Worker>(options, files, results, next, output, out, err));
+    workers.push_back(
+        std::make_unique<Worker>(options, files, interruption, results, next, output, out, err));
   std::vector<std::thread> threads;
   for (auto& worker : workers) threads.emplace_back([&worker] { worker->Run(); });
   for (std::thread& thread : threads) thread.join();
 
   int counts[4] = {};
-  for (const WorkbookResult& result : results) ++counts[static_cast<int>(result.outcome)];
+  std::size_t not_started = 0;
+  for (const std::optional<WorkbookResult>& result : results)
+    if (result)
+      ++counts[static_cast<int>(result->outcome)];
+    else
+      ++not_started;
   using reduce::Outcome;
   out << results.size() << " workbooks: " << counts[static_cast<int>(Outcome::kCompleted)]
       << " completed, " << counts[static_cast<int>(Outcome::kRefused)] << " refused, "
       << counts[static_cast<int>(Outcome::kDeclined)] << " declined, "
-      << counts[static_cast<int>(Outcome::kFailed)] << " failed\n";
+      << counts[static_cast<int>(Outcome::kFailed)] << " failed";
+  if (not_started > 0) out << ", " << not_started << " not started";
+  out << '\n';
 
   bool written = true;
   if (options.report) written = WriteLines(*options.report, results, ReportJson, err) && written;

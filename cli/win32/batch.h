@@ -12,11 +12,13 @@ namespace corvane::cli::win32 {
 // Works on the workbooks with options.jobs threads, each a single-threaded apartment with its
 // own Excel (started when its first workbook comes, started again after one died), printing
 // one line on out as each workbook finishes and a summary at the end, progress on err, then
-// writes the report and the transcripts in the order of the workbooks. Returns the exit
-// status: 0 all completed, 3 some refused or declined and none failed, 1 any failed, 2 when
-// the report or transcript could not be written.
-int RunBatch(const BatchOptions& options, const std::vector<std::string>& files, std::ostream& out,
-             std::ostream& err);
+// writes the report and the transcripts in the order of the workbooks. After an interruption
+// the runs in progress end (failed as interrupted), no further workbook is taken (the report
+// and the summary leave them out as not started) and every Excel is told to quit. Returns the
+// exit status: 0 all completed, 3 some refused or declined and none failed, 1 any failed, 2
+// when the report or transcript could not be written.
+int RunBatch(const BatchOptions& options, const std::vector<std::string>& files,
+             BatchInterruption& interruption, std::ostream& out, std::ostream& err);
 
 // The line printed for a finished workbook, and its JSON object for --report.
 std::string ResultLine(const WorkbookResult& result);

@@ -16,7 +16,10 @@ constexpr std::string_view kHelp =
     "workbook or a folder of workbooks (.xls, .xlsx, .xlsm, .xlsb, .xlt, .xltx, .xltm).\n"
     "Excel is started for the run, invisible, with alerts off and macros of opened files\n"
     "disabled; it is told to quit at the end. Every run needs \"Trust access to the VBA project\n"
-    "object model\" in Excel's Trust Center, as the button does.\n"
+    "object model\" in Excel's Trust Center, as the button does. A workbook with a password\n"
+    "to open or to write is refused and left as it is: open it in Excel with its password and\n"
+    "reduce it with the button. Ctrl+C stops the workbooks in progress as failed runs, starts\n"
+    "no more and tells every Excel to quit.\n"
     "\n"
     "  --remove-excess-formatting    ticks \"Remove Excess formatting after last row in a data.\"\n"
     "  --clean-code-modules          ticks \"Clean Code Modules\"\n"
@@ -33,7 +36,7 @@ constexpr std::string_view kHelp =
     "  --help                        this text\n"
     "\n"
     "Exit status: 0 every workbook completed, 3 some were refused or declined and none failed,\n"
-    "1 any failed, 2 bad usage.\n";
+    "1 any failed, 2 bad usage, 130 interrupted.\n";
 
 int PositiveNumber(std::string_view option, std::string_view text, int most) {
   int value = 0;

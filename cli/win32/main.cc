@@ -8,6 +8,7 @@
 
 #include "cli/options.h"
 #include "cli/win32/batch.h"
+#include "cli/win32/console_interrupt.h"
 #include "cli/win32/workbook_files.h"
 #include "host/win32/utf16.h"
 
@@ -40,7 +41,15 @@ int main() {
     }
     const BatchOptions& options = std::get<BatchOptions>(command);
     const std::vector<std::string> files = WorkbookFiles(options.paths, options.recurse);
-    return RunBatch(options, files, std::cout, std::cerr);
+    // From here on Ctrl+C does not end the program: the runs meet it as Excel's Ctrl+Break.
+    BatchInterruption interruption;
+    const ConsoleControlHandler handler(interruption);
+    const int status = RunBatch(options, files, interruption, std::cout, std::cerr);
+    if (!interruption.Raised()) return status;
+    std::cerr
+        << "corvane: interrupted by " << ConsoleEventName(interruption.Event())
+        << "; the runs in progress were stopped and the Excels it started were told to quit\n";
+    return kInterruptedStatus;
   } catch (const UsageError& error) {
     std::cerr << "corvane: " << error.what() << '\n';
     return kBadUsage;

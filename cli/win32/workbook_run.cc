@@ -1,5 +1,9 @@
 #include "cli/win32/workbook_run.h"
 
+#include <objbase.h>
+
+#include <cctype>
+#include <span>
 #include <sstream>
 
 #include "cli/status_bar_tap.h"
@@ -7,6 +11,7 @@
 #include "dialog/dialog_owner.h"
 #include "dialog/frm_addin.h"
 #include "dialog/headless/headless_view.h"
+#include "host/automation_error.h"
 #include "host/win32/utf16.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/recording_window_parent.h"
@@ -76,6 +81,35 @@ std::optional<std::string> ReasonNotToOpen(const std::string& file) {
   return std::nullopt;
 }
 
+// Why a workbook with a password to open or to write is not reduced here.
+constexpr char kHasPassword[] =
+    "the workbook has a password to open or to write, which an unattended run cannot type: open "
+    "it in Excel with its password and reduce it with the \"Corvane\" button in Excel";
+
+// A password nobody gave a workbook (new for every workbook, never kept): Excel fails to open
+// a workbook with a password to open or to write with it, where without one it would ask for
+// the password and wait. Fifteen characters: short enough for the passwords of every Excel
+// file format.
+std::string PasswordNobodyHas() {
+  GUID guid = {};
+  if (FAILED(CoCreateGuid(&guid))) throw host::AutomationError(7, "Out of memory");
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string password;
+  for (unsigned char byte : std::span(reinterpret_cast<const unsigned char*>(&guid), 8)) {
+    password += kDigits[byte >> 4];
+    password += kDigits[byte & 15];
+  }
+  return password.substr(0, 15);
+}
+
+// Excel's 1004 "The password you supplied is not correct." (its text in English; in another
+// language the workbook is reported failed with Excel's own words, and left alone just as well).
+bool IsWrongPassword(const host::AutomationError& error) {
+  std::string text = error.Description();
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return error.Number() == 1004 && text.find("password") != std::string::npos;
+}
+
 bool AlreadyOpen(const host::BatchApplication& app, const std::string& file) {
   const std::string name = FileNameOf(file);
   for (const host::Workbook& workbook : app.OpenWorkbooks())
@@ -93,16 +127,17 @@ std::string OneLine(std::string text) {
 }
 
 // The one place where the Excel handed to the run is wrapped: the status bar tap shows its
-// progress. (An interruption guard, making the next host call fail once the user pressed
-// Ctrl-C, wraps it here too.)
-host::Object HostForRun(const host::Object& application, Transcript& transcript,
-                        const Progress& progress) {
-  return std::make_shared<StatusBarTap>(application,
-                                        [&transcript, &progress](const host::Variant& value) {
-                                          transcript.status_bar.push_back(value);
-                                          if (const std::string* text = value.As<std::string>())
-                                            progress(*text);
-                                        });
+// progress, and the interrupt guard fails the next host call once the user pressed Ctrl+C.
+host::Object HostForRun(const host::Object& application, host::InterruptFlag& interrupt,
+                        Transcript& transcript, const Progress& progress) {
+  return host::GuardAgainstInterrupts(
+      std::make_shared<StatusBarTap>(application,
+                                     [&transcript, &progress](const host::Variant& value) {
+                                       transcript.status_bar.push_back(value);
+                                       if (const std::string* text = value.As<std::string>())
+                                         progress(*text);
+                                     }),
+      interrupt);
 }
 
 void Fail(WorkbookResult& result, const reduce::Failure& failure) {
@@ -113,8 +148,8 @@ void Fail(WorkbookResult& result, const reduce::Failure& failure) {
   result.excel_gone = result.excel_gone || IsExcelGone(failure.number);
 }
 
-void RunDialog(ExcelInstance& excel, const BatchOptions& options, const Progress& progress,
-               WorkbookResult& result) {
+void RunDialog(ExcelInstance& excel, const BatchOptions& options, host::InterruptFlag& interrupt,
+               const Progress& progress, WorkbookResult& result) {
   std::ostringstream shown, prompt;
   std::istringstream no_input;
   TerminalMessageBox messages(shown, prompt, no_input, false, options.answer.value_or(false));
@@ -124,8 +159,8 @@ void RunDialog(ExcelInstance& excel, const BatchOptions& options, const Progress
   const platform::Services services{&files, &messages, &settings, &windows,
                                     platform::UserDecimalSeparator()};
 
-  auto owner =
-      std::make_shared<BatchOwner>(HostForRun(excel.app().object(), result.transcript, progress));
+  auto owner = std::make_shared<BatchOwner>(
+      HostForRun(excel.app().object(), interrupt, result.transcript, progress));
   auto made_view = std::make_unique<dialog::HeadlessView>();
   dialog::HeadlessView& view = *made_view;
   auto frm = std::make_shared<dialog::FrmAddIn>(services, std::move(made_view));
@@ -138,11 +173,15 @@ void RunDialog(ExcelInstance& excel, const BatchOptions& options, const Progress
   }
   if (options.remove_excess_formatting) view.SetCheck1(dialog::kChecked);
   if (options.clean_code_modules) view.SetCheck2(dialog::kChecked);
+  // An interruption from now on (or one that came while the workbook opened) fails the run's
+  // next host call; this program's own calls after the run are left alone.
+  interrupt.Arm();
   try {
     view.ClickOK();
   } catch (...) {
     Fail(result, reduce::CaughtFailure());
   }
+  interrupt.Disarm();
   Transcript& transcript = result.transcript;
   transcript.messages = messages.transcript();
   transcript.dialog_loaded = frm->IsLoaded();
@@ -185,9 +224,13 @@ WorkbookResult NotStarted(const std::string& file, const reduce::Failure& failur
 }
 
 WorkbookResult ReduceWorkbook(ExcelInstance& excel, const std::string& file,
-                              const BatchOptions& options, const Progress& progress) noexcept {
+                              const BatchOptions& options, BatchInterruption& interruption,
+                              const Progress& progress) noexcept {
   WorkbookResult result;
+  // Declared before everything of the run, which holds it through the guard.
+  host::InterruptFlag interrupt;
   try {
+    const RunInterruption current(interruption, interrupt);
     result.file = file;
     result.size_before_kb = KilobytesOf(file);
     const int64_t calls_before = excel.calls();
@@ -201,8 +244,15 @@ WorkbookResult ReduceWorkbook(ExcelInstance& excel, const std::string& file,
           result.outcome = reduce::Outcome::kRefused;
           result.message = "a workbook of that name is already open in Excel";
         } else {
-          excel.app().OpenQuietly(file);
-          RunDialog(excel, options, progress, result);
+          excel.app().OpenQuietly(file, PasswordNobodyHas());
+          RunDialog(excel, options, interrupt, progress, result);
+        }
+      } catch (const host::AutomationError& error) {
+        if (IsWrongPassword(error)) {
+          result.outcome = reduce::Outcome::kRefused;
+          result.message = kHasPassword;
+        } else {
+          Fail(result, reduce::CaughtFailure());
         }
       } catch (...) {
         Fail(result, reduce::CaughtFailure());

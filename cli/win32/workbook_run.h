@@ -12,6 +12,7 @@
 
 #include "cli/transcript.h"
 #include "cli/win32/batch_options.h"
+#include "cli/win32/console_interrupt.h"
 #include "cli/win32/excel_instance.h"
 #include "reduce/run_outcome.h"
 
@@ -41,9 +42,13 @@ using Progress = std::function<void(const std::string& text)>;
 // user's Excel holds it open) or already open in this Excel; otherwise opens it quietly, runs
 // the dialog's load, ticks the options, presses OK with the answer of --yes/--no (No when
 // neither was given) for the password question, and closes every workbook of this Excel
-// without saving (the run has saved what it keeps). Never throws.
+// without saving (the run has saved what it keeps). An interruption of the batch while the
+// run works (or while the workbook opens) fails the run's next host call with 18 "User
+// interrupt occurred"; the run's exit block then restores Excel and removes its files. Never
+// throws.
 WorkbookResult ReduceWorkbook(ExcelInstance& excel, const std::string& file,
-                              const BatchOptions& options, const Progress& progress) noexcept;
+                              const BatchOptions& options, BatchInterruption& interruption,
+                              const Progress& progress) noexcept;
 
 // The result of a workbook that no Excel could be started for.
 WorkbookResult NotStarted(const std::string& file, const reduce::Failure& failure);

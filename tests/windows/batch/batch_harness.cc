@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "host/win32/utf16.h"
+#include "server/server_options.h"
 #include "test_paths.h"
 
 namespace corvane::testing {
@@ -26,8 +27,40 @@ std::wstring InTestFolder(const wchar_t* name) {
   return TestFolder() + L"\\" + name;
 }
 
+BOOL WINAPI IgnoreCtrlC(DWORD event) {
+  return event == CTRL_C_EVENT;
+}
+
+// A console of this program's own, shared with the programs it starts, that Ctrl+C can be
+// pressed in: the test program runs without one. Wine (8.0) delivers Ctrl+C to every process
+// of the console (process group 0) and neither Ctrl+Break nor a chosen group; this program
+// ignores it.
+void EnsureConsole() {
+  static const bool made = [] {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE),
+           err = GetStdHandle(STD_ERROR_HANDLE);
+    FreeConsole();
+    const bool allocated = AllocConsole();
+    // The test's own output still goes where it went.
+    SetStdHandle(STD_INPUT_HANDLE, in);
+    SetStdHandle(STD_OUTPUT_HANDLE, out);
+    SetStdHandle(STD_ERROR_HANDLE, err);
+    SetConsoleCtrlHandler(IgnoreCtrlC, TRUE);
+    return allocated;
+  }();
+  (void)made;
+}
+
 // Runs the command line with standard output into a file; the exit code and that output.
-std::pair<int, std::string> RunCapturing(const std::wstring& command_line) {
+// With interrupt, presses Ctrl+C once a paused server sets kPausedEventName, and once more a
+// little later; whether it did.
+std::pair<int, std::string> RunCapturing(const std::wstring& command_line, bool interrupt = false,
+                                         bool* interrupted = nullptr) {
+  HANDLE paused = nullptr;
+  if (interrupt) {
+    EnsureConsole();
+    paused = CreateEventW(nullptr, TRUE, FALSE, server::kPausedEventName);
+  }
   const std::wstring out_file = InTestFolder(L"batch-out.txt");
   SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
   HANDLE out = CreateFileW(out_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
@@ -47,6 +80,15 @@ std::pair<int, std::string> RunCapturing(const std::wstring& command_line) {
   int exit_code = -1;
   if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                      TestFolder().c_str(), &startup, &process)) {
+    if (paused != nullptr) {
+      const HANDLE either[] = {paused, process.hProcess};
+      if (WaitForMultipleObjects(2, either, FALSE, 120'000) == WAIT_OBJECT_0 && interrupted) {
+        *interrupted = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
+        // And again, impatiently, while the runs end.
+        Sleep(300);
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+      }
+    }
     WaitForSingleObject(process.hProcess, 300'000);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
@@ -56,6 +98,7 @@ std::pair<int, std::string> RunCapturing(const std::wstring& command_line) {
   }
   CloseHandle(out);
   CloseHandle(err);
+  if (paused != nullptr) CloseHandle(paused);
   return {exit_code, FileBytes(Utf16ToUtf8(out_file))};
 }
 
@@ -85,18 +128,30 @@ void UnregisterSubstituteExcel() {
              Utf8ToUtf16(kTestProgId));
 }
 
-BatchRun RunCorvaneExe(const std::vector<std::string>& args) {
+namespace {
+
+BatchRun RunCorvaneExe(const std::vector<std::string>& args, bool interrupt) {
   const std::wstring report = InTestFolder(L"batch-report.jsonl");
   DeleteFileW(report.c_str());
   std::wstring command = L"\"" + InTestFolder(L"corvane.exe") + L"\" reduce --excel-progid " +
                          Utf8ToUtf16(kTestProgId) + L" --report \"" + report + L"\"";
   for (const std::string& arg : args) command += L" " + Quoted(arg);
   BatchRun run;
-  std::tie(run.exit_code, run.out) = RunCapturing(command);
+  std::tie(run.exit_code, run.out) = RunCapturing(command, interrupt, &run.interrupted);
   std::istringstream lines(FileBytes(Utf16ToUtf8(report)));
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) run.report.push_back(nlohmann::json::parse(line, nullptr, false));
   return run;
+}
+
+}  // namespace
+
+BatchRun RunCorvaneExe(const std::vector<std::string>& args) {
+  return RunCorvaneExe(args, false);
+}
+
+BatchRun RunInterruptedCorvaneExe(const std::vector<std::string>& args) {
+  return RunCorvaneExe(args, true);
 }
 
 int SubstituteExcelProcessesLeft(int timeout_ms) {

@@ -17,6 +17,7 @@ void UnregisterSubstituteExcel();
 
 struct BatchRun {
   int exit_code = -1;
+  bool interrupted = false;            // the harness sent Ctrl+C (RunInterruptedCorvaneExe)
   std::string out;                     // standard output: the lines and the summary
   std::vector<nlohmann::json> report;  // --report, one object per workbook
   // The report's object for a workbook of this file name; an empty object when none.
@@ -26,6 +27,9 @@ struct BatchRun {
 // Runs corvane.exe reduce --excel-progid kTestProgId --report ... with these further
 // arguments, from the test program's folder, and waits for it.
 BatchRun RunCorvaneExe(const std::vector<std::string>& args);
+// The same, pressing Ctrl+C in its console as soon as a server registered with --pause
+// pauses in the middle of a run, and a second time 300 ms later.
+BatchRun RunInterruptedCorvaneExe(const std::vector<std::string>& args);
 
 // Waits up to timeout_ms until no corvane_substitute_excel.exe process is left; how many
 // are left then.

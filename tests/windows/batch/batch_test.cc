@@ -9,6 +9,7 @@
 #include "host/win32/utf16.h"
 #include "host/excel.h"
 #include "scratch_folder.h"
+#include "server/server_options.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
 #include "test_paths.h"
@@ -42,13 +43,15 @@ struct Expected {
   Shows shows;
 };
 
-// A dozen workbooks of different kinds, and one file that is not a workbook.
+// A dozen workbooks of different kinds, and one file that is not a workbook. Those with a
+// password to open or to write cannot be opened unattended: Excel would ask for it.
 const std::vector<Expected> kFolder = {
     {"Bloated.xls", "completed", Shows::kSmallerFile},
     {"Plain.xls", "completed", Shows::kReduced},
     {"Formatted.xls", "completed", Shows::kNoFormatsBelowTheData},
     {"Modules.xls", "completed", Shows::kNoCompiledCode},
-    {"Password.xls", "declined", Shows::kUnchanged},
+    {"Password.xls", "refused", Shows::kUnchanged},
+    {"WritePassword.xls", "refused", Shows::kUnchanged},
     {"LockedProject.xls", "refused", Shows::kUnchanged},
     {"Protected.xls", "refused", Shows::kUnchanged},
     {"Picture.xls", "refused", Shows::kUnchanged},
@@ -65,6 +68,7 @@ void FillFolder(const ScratchFolder& folder) {
   folder.Write("Formatted.xls", kFormatted);
   folder.Write("Modules.xls", kModules);
   folder.Write("Password.xls", Book(R"(, "openPassword": "secret")"));
+  folder.Write("WritePassword.xls", Book(R"(, "writePassword": "secret")"));
   folder.Write("LockedProject.xls", Book(R"(, "vbaProject": {"protection": 1})"));
   folder.Write("Protected.xls", Book(R"(, "protectStructure": true)"));
   folder.Write("Picture.xls",
@@ -84,6 +88,11 @@ class BatchThroughALocalServer : public ::testing::Test {
   static void TearDownTestSuite() { UnregisterSubstituteExcel(); }
   void TearDown() override {
     EXPECT_EQ(SubstituteExcelProcessesLeft(), 0) << "an Excel started by corvane.exe is left";
+    // Excel's password prompt would have waited for someone to type the password.
+    const std::wstring prompts = TestFolder() + L"\\" + server::kPromptLogName;
+    EXPECT_EQ(FileBytes(host::win32::Utf16ToUtf8(prompts)), "")
+        << "corvane.exe met a password prompt";
+    DeleteFileW(prompts.c_str());
     RegisterSubstituteExcel();
   }
 };
@@ -108,7 +117,7 @@ TEST_P(FolderTest, EveryWorkbookEndsAsItsKindDoesAndTheReportSaysSo) {
 
   EXPECT_EQ(run.exit_code, 1) << run.out;  // Damaged.xls failed
   EXPECT_EQ(run.report.size(), kFolder.size()) << run.out;
-  EXPECT_NE(run.out.find("12 workbooks: 5 completed, 5 refused, 1 declined, 1 failed"),
+  EXPECT_NE(run.out.find("13 workbooks: 5 completed, 7 refused, 0 declined, 1 failed"),
             std::string::npos)
       << run.out;
   const std::map<std::string, std::string> after = FolderFiles(folder.path());
@@ -154,6 +163,10 @@ TEST_P(FolderTest, EveryWorkbookEndsAsItsKindDoesAndTheReportSaysSo) {
   EXPECT_EQ(after.at("Notes.txt"), "not a workbook");
   EXPECT_NE(run.For("Damaged.xls").value("errorNumber", 0), 0);
   EXPECT_NE(run.For("InUse.xls").value("message", "").find("locked"), std::string::npos);
+  for (const char* name : {"Password.xls", "WritePassword.xls"})
+    EXPECT_NE(run.For(name).value("message", "").find("with the \"Corvane\" button in Excel"),
+              std::string::npos)
+        << run.For(name).dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, FolderTest, ::testing::Values(1, 3),
@@ -227,6 +240,60 @@ TEST_F(BatchThroughALocalServer, AnExcelKilledMidWorkbookFailsItAndANewOneDoesTh
   EXPECT_EQ(run.For("C.xls").value("outcome", ""), "completed") << run.out;
   EXPECT_TRUE(books.InAnAllowedState("B.xls", books.Model("C.xls")));
 }
+
+// Ctrl+C in the middle of a run (the server holds one of its calls): the runs in progress
+// fail at their next host call as interrupted, their exit blocks put their files back into one
+// of the run's states, no further workbook is taken, every Excel quits, and corvane.exe ends
+// with 130. The second Ctrl+C, while that happens, changes nothing.
+struct InterruptedBatch {
+  int jobs;
+  const char* pause_at;  // the server's --pause: a workbook's name ("*": each Excel's first)
+  std::vector<const char*> completed;
+  std::vector<const char*> interrupted;
+};
+
+class InterruptTest : public BatchThroughALocalServer,
+                      public ::testing::WithParamInterface<InterruptedBatch> {};
+
+TEST_P(InterruptTest, CtrlCStopsTheRunsInProgressAndTakesNoFurtherWorkbook) {
+  const InterruptedBatch& batch = GetParam();
+  ThreeBooks books;
+  books.folder.Write("D.xls", books.original);
+  ThreeBooks reference;
+  ASSERT_EQ(RunCorvaneExe({"--remove-excess-formatting", reference.folder.File("A.xls")}).exit_code,
+            0);
+  const sim::WorkbookModel reduced = reference.Model("A.xls");
+
+  ASSERT_TRUE(RegisterSubstituteExcel({"--pause", std::string(batch.pause_at) + ":10"}));
+  const BatchRun run = RunInterruptedCorvaneExe(
+      {"--remove-excess-formatting", "--jobs", std::to_string(batch.jobs), books.folder.path()});
+  ASSERT_TRUE(run.interrupted) << "Ctrl+C was not sent\n" << run.out;
+  EXPECT_EQ(run.exit_code, 130) << run.out;
+  for (const char* name : batch.completed)
+    EXPECT_EQ(run.For(name).value("outcome", ""), "completed") << name << "\n" << run.out;
+  for (const char* name : batch.interrupted) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(run.For(name).value("outcome", ""), "failed") << run.out;
+    EXPECT_EQ(run.For(name).value("errorNumber", 0), 18) << run.out;
+    EXPECT_EQ(run.For(name).value("errorDescription", ""), "User interrupt occurred");
+    EXPECT_FALSE(run.For(name).value("excelLost", true));
+    EXPECT_TRUE(books.InAnAllowedState(name, reduced));
+  }
+  for (const char* name : {"C.xls", "D.xls"}) {
+    EXPECT_TRUE(run.For(name).empty()) << name << " was taken after Ctrl+C\n" << run.out;
+    EXPECT_EQ(FileBytes(books.folder.File(name)), books.original) << name;
+  }
+  EXPECT_EQ(run.report.size(), batch.completed.size() + batch.interrupted.size());
+  EXPECT_NE(run.out.find(", 2 not started"), std::string::npos) << run.out;
+  EXPECT_EQ(FolderFiles(books.folder.path()).size(), 4u) << "something left beside them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, InterruptTest,
+                         ::testing::Values(InterruptedBatch{1, "B.xls", {"A.xls"}, {"B.xls"}},
+                                           InterruptedBatch{2, "*", {}, {"A.xls", "B.xls"}}),
+                         [](const ::testing::TestParamInfo<InterruptedBatch>& info) {
+                           return "Jobs" + std::to_string(info.param.jobs);
+                         });
 
 // The fault sweep's promises across the process boundary: every 13th call after the workbook
 // opened fails in turn, and the workbook ends completed or failed, its file in one of the

@@ -13,7 +13,8 @@ constexpr UINT kCrashExitCode = 0xdead;
 bool CallFilter::Armed::Hits(int64_t call, const sim::Excel& excel) {
   if (!opened_at) {
     for (const std::string& name : excel.OpenWorkbookNames())
-      if (sim::EqualsIgnoreCase(name, trigger.workbook)) opened_at = call - 1;
+      if (trigger.workbook == "*" || sim::EqualsIgnoreCase(name, trigger.workbook))
+        opened_at = call - 1;
     if (!opened_at) return false;
   }
   const int64_t position = call - *opened_at;
@@ -24,6 +25,7 @@ CallFilter::CallFilter(const ServerOptions& options, sim::Excel& excel) : excel_
   if (options.busy) busy_ = Armed{*options.busy, std::nullopt};
   if (options.crash) crash_ = Armed{*options.crash, std::nullopt};
   if (options.fail) fail_ = Armed{*options.fail, std::nullopt};
+  if (options.pause) pause_ = Armed{*options.pause, std::nullopt};
 }
 
 HRESULT CallFilter::QueryInterface(REFIID iid, void** out) {
@@ -43,6 +45,13 @@ DWORD CallFilter::HandleInComingCall(DWORD, HTASK, DWORD, INTERFACEINFO* interfa
   // Wine does not yet pass SERVERCALL_RETRYLATER on to the caller (it dispatches the call),
   // so the busy Excel rejects outright: the caller sees RPC_E_CALL_REJECTED either way.
   if (busy_ && busy_->Hits(calls_, excel_)) return SERVERCALL_REJECTED;
+  if (pause_ && pause_->Hits(calls_, excel_)) {
+    if (HANDLE paused = OpenEventW(EVENT_MODIFY_STATE, FALSE, kPausedEventName)) {
+      SetEvent(paused);
+      CloseHandle(paused);
+    }
+    Sleep(kPauseMs);
+  }
   if (fail_ && fail_->Hits(calls_, excel_))
     excel_.instruments().FailNthCall(1, 1004, "Injected failure");
   return SERVERCALL_ISHANDLED;

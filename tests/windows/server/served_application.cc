@@ -1,9 +1,18 @@
 #include "served_application.h"
 
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "host/automation_error.h"
+#include "host/win32/utf16.h"
 #include "host/excel.h"
+#include "host/object_lens.h"
 #include "reduce/failure.h"
+#include "server_options.h"
 #include "sim/text.h"
+#include "sim/workbook_file.h"
 
 namespace corvane::testing::server {
 namespace {
@@ -19,10 +28,62 @@ const host::Variant& NewValue(std::span<const host::Variant> args) {
   return args.back();
 }
 
+// Workbooks.Open(Filename, UpdateLinks, ReadOnly, Format, Password, WriteResPassword, ...) of a
+// workbook with a password to open or to write: Excel asks for what is not given, and no
+// unattended caller can answer, so that fails loudly here.
+class PasswordPrompts final : public host::Lens {
+ public:
+  void BeforeCall(host::LensedObject& object, std::string_view member,
+                  std::optional<host::InvokeKind>, std::span<const host::Variant> args) override {
+    if (!sim::EqualsIgnoreCase(member, "Open") || args.empty() ||
+        object.HostTypeName() != "Workbooks")
+      return;
+    const std::string file = args[0].ToText();
+    std::optional<sim::WorkbookModel> model;
+    try {
+      std::ifstream in(std::filesystem::path(host::win32::Utf8ToUtf16(file)), std::ios::binary);
+      model = sim::ParseWorkbookJson(
+          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    } catch (...) {
+      return;  // not there or damaged: Open says so
+    }
+    Check(file, model->open_password, args, 4, "to open it");
+    Check(file, model->write_password, args, 5, "for write access");
+  }
+
+ private:
+  static void Check(const std::string& file, const std::string& password,
+                    std::span<const host::Variant> args, std::size_t index, const char* what) {
+    if (password.empty()) return;
+    const bool given = args.size() > index && !args[index].IsMissing() &&
+                       args[index].Type() != host::VarType::kEmpty && !args[index].ToText().empty();
+    if (!given) {
+      const std::string line = file + ": Excel would ask for the password " + what;
+      std::ofstream(std::filesystem::path(ProgramFolder() + L"\\" + kPromptLogName), std::ios::app)
+          << line << '\n';
+      throw host::AutomationError(kPasswordPromptError, "Password prompt: " + line);
+    }
+    if (args[index].ToText() != password)
+      throw host::AutomationError(1004,
+                                  "The password you supplied is not correct. Verify that the CAPS "
+                                  "LOCK key is off and be sure to use the correct capitalization.");
+  }
+
+  static std::wstring ProgramFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L'\\'));
+  }
+};
+
 }  // namespace
 
 ServedApplication::ServedApplication(sim::Excel& excel, std::function<void()> on_quit)
-    : excel_(excel), application_(excel.Application()), on_quit_(std::move(on_quit)) {}
+    : excel_(excel),
+      application_(
+          host::LensedObject::Wrap(excel.Application(), std::make_shared<PasswordPrompts>())),
+      on_quit_(std::move(on_quit)) {}
 
 host::Variant ServedApplication::Invoke(std::string_view member, host::InvokeKind kind,
                                         std::span<const host::Variant> args,

@@ -12,7 +12,8 @@ namespace corvane::testing::server {
 // Forwards every call to the sim's Application, adding Visible (kept, invisible at start as an
 // Excel started for automation is), AutomationSecurity (1 to 3, as msoAutomationSecurity) and
 // Quit, which closes every workbook without saving (alerts off or not: nobody can answer) and
-// then calls on_quit so the process ends.
+// then calls on_quit so the process ends. Workbooks.Open meets a workbook's passwords as Excel
+// does: a wrong one fails with 1004, a missing one is a prompt (kPasswordPromptError).
 class ServedApplication : public host::Dispatch {
  public:
   ServedApplication(sim::Excel& excel, std::function<void()> on_quit);

@@ -10,8 +10,20 @@
 
 namespace corvane::testing::server {
 
-// A misbehaviour that starts once a workbook of that name is open: `after` incoming calls
-// later (1 is the first call after it opened), for `count` calls in a row.
+// The named event a paused server sets as its pause begins (--pause).
+inline constexpr wchar_t kPausedEventName[] = L"CorvaneSubstituteExcelPaused";
+// How long the server holds the call it pauses at.
+inline constexpr unsigned kPauseMs = 1500;
+
+// Opening a workbook that has a password without giving it would show Excel's password prompt
+// and wait for someone to type it: the server fails the call with this number instead, and
+// writes a line to kPromptLogName beside its program.
+inline constexpr int32_t kPasswordPromptError = 0x7E57;
+inline constexpr wchar_t kPromptLogName[] = L"password-prompts.log";
+
+// A misbehaviour that starts once a workbook of that name is open ("*": the first workbook
+// that opens): `after` incoming calls later (1 is the first call after it opened), for `count`
+// calls in a row.
 struct Trigger {
   std::string workbook;
   int64_t after = 1;
@@ -28,6 +40,9 @@ struct ServerOptions {
   std::optional<Trigger> crash;
   // --fail NAME:AFTER: that call fails with 1004, as the fault sweep's injected failures.
   std::optional<Trigger> fail;
+  // --pause NAME:AFTER: that call is held for kPauseMs, kPausedEventName set as it begins, so
+  // that a test knows a run is in the middle of its work.
+  std::optional<Trigger> pause;
   // The misbehaviour switches as given, for the registered command line.
   std::vector<std::string> knobs;
 };

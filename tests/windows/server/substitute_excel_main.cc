@@ -3,7 +3,7 @@
 // IDispatch, BSTRs, VARIANTs and EXCEPINFO, as with a real Excel.
 //
 //   corvane_substitute_excel --register PROGID [--busy NAME:AFTER:COUNT] [--crash NAME:AFTER]
-//                            [--fail NAME:AFTER]
+//                            [--fail NAME:AFTER] [--pause NAME:AFTER]
 //   corvane_substitute_excel --unregister PROGID
 //
 // COM starts it with -Embedding and the switches it was registered with. Like Excel, each
@@ -86,6 +86,9 @@ std::vector<std::string> Arguments() {
 }
 
 int Serve(const ServerOptions& options) {
+  // Excel is a windowed program with no console. Wine starts a local server from its client,
+  // in the client's console, where the client's Ctrl+C would end it too: it lets go of it.
+  FreeConsole();
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
   int status = 0;
   {
