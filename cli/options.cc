@@ -194,18 +194,33 @@ bool VbaAccessTrusted(std::string_view value) {
   return value == "trusted";
 }
 
-Command ParseReduce(std::span<const std::string_view> args) {
-  ReduceOptions options;
+// The options that set the substitute Excel up as a user's Excel may be, taken by reduce and
+// inspect alike. False for an option that is not one of them.
+template <typename Options>
+bool ReadExcelSetup(std::string_view arg, ArgumentReader& reader, Options& options) {
+  if (arg == "--decimal-separator")
+    SetOnce(options.decimal_separator, DecimalSeparator(reader.Value(arg)), arg);
+  else if (arg == "--excel-language")
+    SetOnce(options.excel_language, Language(reader.Value(arg)), arg);
+  else if (arg == "--vba-access")
+    SetOnce(options.vba_access_trusted, VbaAccessTrusted(reader.Value(arg)), arg);
+  else
+    return false;
+  return true;
+}
+
+// One command's arguments: every operand ("-", anything not starting with "-", everything
+// after "--") goes to add_operand, "--help" ends the walk with the command's help, and any other
+// option goes to read_option, which answers false for one it does not know.
+template <typename AddOperand, typename ReadOption>
+std::optional<Command> WalkArguments(std::span<const std::string_view> args,
+                                     std::string_view command, HelpTopic help,
+                                     AddOperand add_operand, ReadOption read_option) {
   ArgumentReader reader(args);
   bool options_ended = false;
-  auto add_workbook = [&](std::string_view arg) {
-    if (options.workbook) throw UsageError("only one WORKBOOK can be reduced at a time");
-    if (arg.empty()) throw UsageError("WORKBOOK must not be empty");
-    options.workbook = std::string(arg);
-  };
   while (!reader.Done()) {
     if (options_ended) {
-      add_workbook(reader.NextOperand());
+      add_operand(reader.NextOperand());
       continue;
     }
     std::string_view arg = reader.Next();
@@ -213,8 +228,27 @@ Command ParseReduce(std::span<const std::string_view> args) {
       options_ended = true;
     } else if (arg == "--help") {
       reader.NoValue(arg);
-      return HelpRequest{HelpTopic::kReduce};
-    } else if (arg == "--remove-excess-formatting") {
+      return HelpRequest{help};
+    } else if (arg.starts_with("-") && arg != "-") {
+      if (!read_option(arg, reader))
+        throw UsageError("unknown option '" + std::string(arg) + "' (see corvane " +
+                         std::string(command) + " --help)");
+    } else {
+      add_operand(arg);
+    }
+  }
+  return std::nullopt;
+}
+
+Command ParseReduce(std::span<const std::string_view> args) {
+  ReduceOptions options;
+  auto add_workbook = [&](std::string_view arg) {
+    if (options.workbook) throw UsageError("only one WORKBOOK can be reduced at a time");
+    if (arg.empty()) throw UsageError("WORKBOOK must not be empty");
+    options.workbook = std::string(arg);
+  };
+  auto read_option = [&](std::string_view arg, ArgumentReader& reader) {
+    if (arg == "--remove-excess-formatting") {
       reader.NoValue(arg);
       options.remove_excess_formatting = true;
     } else if (arg == "--clean-code-modules") {
@@ -249,12 +283,6 @@ Command ParseReduce(std::span<const std::string_view> args) {
         SetOnce(options.reference_style, host::xlR1C1, arg);
       else
         throw UsageError("--reference-style must be a1 or r1c1, not '" + std::string(value) + "'");
-    } else if (arg == "--decimal-separator") {
-      SetOnce(options.decimal_separator, DecimalSeparator(reader.Value(arg)), arg);
-    } else if (arg == "--excel-language") {
-      SetOnce(options.excel_language, Language(reader.Value(arg)), arg);
-    } else if (arg == "--vba-access") {
-      SetOnce(options.vba_access_trusted, VbaAccessTrusted(reader.Value(arg)), arg);
     } else if (arg == "--transcript") {
       std::string_view value = reader.Value(arg);
       if (value.empty()) throw UsageError("--transcript needs a file name");
@@ -262,12 +290,14 @@ Command ParseReduce(std::span<const std::string_view> args) {
     } else if (arg == "--inject-failure") {
       if (options.inject_failure) throw UsageError("--inject-failure is given twice");
       options.inject_failure = ParseInjection(reader.Value(arg));
-    } else if (arg.starts_with("-") && arg != "-") {
-      throw UsageError("unknown option '" + std::string(arg) + "' (see corvane reduce --help)");
     } else {
-      add_workbook(arg);
+      return ReadExcelSetup(arg, reader, options);
     }
-  }
+    return true;
+  };
+  if (std::optional<Command> help =
+          WalkArguments(args, "reduce", HelpTopic::kReduce, add_workbook, read_option))
+    return *help;
   if (!options.workbook && (options.hidden || options.unsaved))
     throw UsageError(std::string(options.hidden ? "--hidden" : "--unsaved") + " needs a WORKBOOK");
   return options;
@@ -297,39 +327,20 @@ Command ParseSample(std::span<const std::string_view> args) {
 
 Command ParseInspect(std::span<const std::string_view> args) {
   InspectOptions options;
-  ArgumentReader reader(args);
-  bool options_ended = false;
   auto add_workbook = [&](std::string_view arg) {
     if (arg.empty()) throw UsageError("WORKBOOK must not be empty");
     options.workbooks.emplace_back(arg);
   };
-  while (!reader.Done()) {
-    if (options_ended) {
-      add_workbook(reader.NextOperand());
-      continue;
-    }
-    std::string_view arg = reader.Next();
-    if (arg == "--") {
-      options_ended = true;
-    } else if (arg == "--help") {
-      reader.NoValue(arg);
-      return HelpRequest{HelpTopic::kInspect};
-    } else if (arg == "--json") {
-      std::string_view value = reader.Value(arg);
-      if (value.empty()) throw UsageError("--json needs a file name");
-      SetOnce(options.json, std::string(value), arg);
-    } else if (arg == "--decimal-separator") {
-      SetOnce(options.decimal_separator, DecimalSeparator(reader.Value(arg)), arg);
-    } else if (arg == "--excel-language") {
-      SetOnce(options.excel_language, Language(reader.Value(arg)), arg);
-    } else if (arg == "--vba-access") {
-      SetOnce(options.vba_access_trusted, VbaAccessTrusted(reader.Value(arg)), arg);
-    } else if (arg.starts_with("-") && arg != "-") {
-      throw UsageError("unknown option '" + std::string(arg) + "' (see corvane inspect --help)");
-    } else {
-      add_workbook(arg);
-    }
-  }
+  auto read_option = [&](std::string_view arg, ArgumentReader& reader) {
+    if (arg != "--json") return ReadExcelSetup(arg, reader, options);
+    std::string_view value = reader.Value(arg);
+    if (value.empty()) throw UsageError("--json needs a file name");
+    SetOnce(options.json, std::string(value), arg);
+    return true;
+  };
+  if (std::optional<Command> help =
+          WalkArguments(args, "inspect", HelpTopic::kInspect, add_workbook, read_option))
+    return *help;
   if (options.workbooks.empty())
     throw UsageError("inspect needs at least one WORKBOOK (see corvane inspect --help)");
   return options;
