@@ -347,7 +347,11 @@ TEST_F(BatchThroughALocalServer, InspectChangesNothingAndAnnouncesWhatReduceDoes
     if (checks.value("outcome", "") == "refused") {
       EXPECT_EQ(result.value("outcome", ""), "refused") << result.dump();
       EXPECT_NE(checks.value("refusal", ""), "");
-      EXPECT_EQ(result.value("message", ""), checks.value("refusal", "")) << said.dump();
+      // The report gives each message on one line.
+      std::string refusal;
+      for (char c : checks.value("refusal", ""))
+        if (c != '\r') refusal.push_back(c == '\n' ? ' ' : c);
+      EXPECT_EQ(result.value("message", ""), refusal) << said.dump();
       continue;
     }
     ASSERT_EQ(result.value("outcome", ""), "completed") << result.dump() << "\n" << said.dump();
