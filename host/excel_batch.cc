@@ -10,13 +10,13 @@ void BatchApplication::SetAutomationSecurity(int32_t value) const {
   Put(object_, "AutomationSecurity", value);
 }
 
-Workbook BatchApplication::OpenQuietly(const std::string& file_name,
-                                       const std::string& password) const {
+Workbook BatchApplication::OpenQuietly(const std::string& file_name, const std::string& password,
+                                       bool read_only) const {
   const Variant missing = Variant::Missing();
   // Filename, UpdateLinks, ReadOnly, Format, Password, WriteResPassword,
   // IgnoreReadOnlyRecommended, Origin, Delimiter, Editable, Notify, Converter, AddToMru.
   return Workbook(Call(GetWorkbooks().object(), "Open",
-                       {file_name, kDoNotUpdateLinks, false, missing, password, password, true,
+                       {file_name, kDoNotUpdateLinks, read_only, missing, password, password, true,
                         missing, missing, missing, false, missing, false})
                       .ToObject());
 }

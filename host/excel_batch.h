@@ -26,8 +26,10 @@ class BatchApplication : public Application {
   // WriteResPassword:=password, IgnoreReadOnlyRecommended:=True, Notify:=False,
   // AddToMru:=False): no link update, no question about a read-only recommendation, no
   // notification queue, no entry in the recent files. Without a password Excel would ask for
-  // that of a workbook with one, and wait; with a wrong one it fails with 1004.
-  Workbook OpenQuietly(const std::string& file_name, const std::string& password) const;
+  // that of a workbook with one, and wait; with a wrong one it fails with 1004. read_only opens
+  // it with ReadOnly:=True instead, for a look that must not be able to change the file.
+  Workbook OpenQuietly(const std::string& file_name, const std::string& password,
+                       bool read_only = false) const;
   // The open workbooks, in Excel's order.
   std::vector<Workbook> OpenWorkbooks() const;
   void Quit() const;

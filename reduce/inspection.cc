@@ -133,6 +133,13 @@ bool RefersToAnError(const std::string& refers_to) {
 
 Inspection InspectWorkbookFile(const host::Application& xlapp, const platform::Services& services,
                                const std::string& host_file) {
+  const host::Workbook workbook = xlapp.GetWorkbooks().OpenReadOnly(host_file);
+  return InspectOpenWorkbook(xlapp, services, workbook, host_file);
+}
+
+Inspection InspectOpenWorkbook(const host::Application& xlapp, const platform::Services& services,
+                               const host::Workbook& workbook,
+                               const std::string& host_file) noexcept {
   Inspection inspection;
   inspection.file = host_file;
   try {
@@ -140,7 +147,6 @@ Inspection InspectWorkbookFile(const host::Application& xlapp, const platform::S
   } catch (...) {
     // The checks measure the file again and say so when that fails.
   }
-  const host::Workbook workbook = xlapp.GetWorkbooks().OpenReadOnly(host_file);
 
   Run run;
   inspection.checks = Checks(xlapp, services, run);

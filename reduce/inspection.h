@@ -90,4 +90,10 @@ bool RefersToAnError(const std::string& refers_to);
 Inspection InspectWorkbookFile(const host::Application& xlapp, const platform::Services& services,
                                const std::string& host_file);
 
+// The same for a workbook the caller has just opened read-only from host_file (it is the active
+// workbook): inspects it and closes it without saving. Never throws.
+Inspection InspectOpenWorkbook(const host::Application& xlapp, const platform::Services& services,
+                               const host::Workbook& workbook,
+                               const std::string& host_file) noexcept;
+
 }  // namespace corvane::reduce

@@ -38,6 +38,25 @@ constexpr std::string_view kHelp =
     "Exit status: 0 every workbook completed, 3 some were refused or declined and none failed,\n"
     "1 any failed, 2 bad usage, 130 interrupted.\n";
 
+constexpr std::string_view kInspectHelp =
+    "Usage: corvane inspect [OPTIONS] PATH...\n"
+    "Says what a reduction would do to each workbook and changes nothing: each is opened in\n"
+    "Excel read-only, with links not updated and macros disabled, and closed without saving.\n"
+    "One line per workbook: its size, what the run's checks would say, the formatted rows the\n"
+    "run would clear, the names referring to #REF! and the code components. Each PATH is a\n"
+    "workbook or a folder of workbooks, as for corvane reduce.\n"
+    "\n"
+    "  --json FILE                   writes everything as a JSON array, one object per workbook\n"
+    "  --recurse                     folders are searched with their subfolders\n"
+    "  --excel-progid PROGID         the Excel to start (default Excel.Application)\n"
+    "  --busy-limit SECONDS          how long a call that a busy Excel rejects is retried\n"
+    "                                (default 30)\n"
+    "  --help                        this text\n"
+    "\n"
+    "Exit status: 0 every workbook inspected in full and none would be refused, 3 the run would\n"
+    "refuse one, 1 a read failed, 2 a workbook could not be opened, the JSON file could not be\n"
+    "written or bad usage.\n";
+
 int PositiveNumber(std::string_view option, std::string_view text, int most) {
   int value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -56,11 +75,17 @@ void SetOnce(std::optional<T>& slot, T value, std::string_view option) {
 }  // namespace
 
 std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std::string> args) {
-  if (args.empty() || args[0] != "reduce") {
+  if (args.empty() || (args[0] != "reduce" && args[0] != "inspect")) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "help")) return BatchHelp{};
-    throw UsageError("the command is 'reduce' (see corvane reduce --help)");
+    throw UsageError("the command is 'reduce' or 'inspect' (see corvane reduce --help)");
   }
   BatchOptions options;
+  options.inspect = args[0] == "inspect";
+  const std::string command(args[0]);
+  // The options of reduce that change what a run does have no place in a look at it.
+  auto reduce_only = [&](std::string_view option) {
+    if (options.inspect) throw UsageError("inspect takes no " + std::string(option));
+  };
   std::optional<int> jobs;
   std::optional<std::string> prog_id;
   std::optional<int> busy_seconds;
@@ -91,24 +116,35 @@ std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std:
     if (arg == "--") {
       options_ended = true;
     } else if (arg == "--help") {
-      return BatchHelp{};
+      return BatchHelp{options.inspect};
     } else if (arg == "--remove-excess-formatting") {
+      reduce_only(arg);
       flag(options.remove_excess_formatting);
     } else if (arg == "--clean-code-modules") {
+      reduce_only(arg);
       flag(options.clean_code_modules);
     } else if (arg == "--recurse") {
       flag(options.recurse);
     } else if (arg == "--yes" || arg == "--no") {
+      reduce_only(arg);
       bool given = false;
       flag(given);
       if (options.answer && *options.answer != (arg == "--yes"))
         throw UsageError("--yes and --no exclude each other");
       options.answer = arg == "--yes";
+    } else if (arg == "--json") {
+      if (!options.inspect)
+        throw UsageError("--json is an option of inspect (reduce has --report)");
+      const std::string_view file = value();
+      if (file.empty()) throw UsageError("--json needs a file name");
+      SetOnce(options.json, std::string(file), arg);
     } else if (arg == "--report" || arg == "--transcript") {
+      reduce_only(arg);
       const std::string_view file = value();
       if (file.empty()) throw UsageError(std::string(arg) + " needs a file name");
       SetOnce(arg == "--report" ? options.report : options.transcript, std::string(file), arg);
     } else if (arg == "--jobs") {
+      reduce_only(arg);
       SetOnce(jobs, PositiveNumber(arg, value(), kMostJobs), arg);
     } else if (arg == "--excel-progid") {
       const std::string_view id = value();
@@ -117,10 +153,11 @@ std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std:
     } else if (arg == "--busy-limit") {
       SetOnce(busy_seconds, PositiveNumber(arg, value(), 3600), arg);
     } else {
-      throw UsageError("unknown option '" + std::string(arg) + "' (see corvane reduce --help)");
+      throw UsageError("unknown option '" + std::string(arg) + "' (see corvane " + command +
+                       " --help)");
     }
   }
-  if (options.paths.empty()) throw UsageError("reduce needs at least one PATH");
+  if (options.paths.empty()) throw UsageError(command + " needs at least one PATH");
   if (options.report && options.transcript && *options.report == *options.transcript)
     throw UsageError("--report and --transcript name the same file");
   options.jobs = jobs.value_or(1);
@@ -131,6 +168,10 @@ std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std:
 
 std::string_view BatchHelpText() {
   return kHelp;
+}
+
+std::string_view InspectHelpText() {
+  return kInspectHelp;
 }
 
 }  // namespace corvane::cli::win32

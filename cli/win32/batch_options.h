@@ -16,6 +16,10 @@ namespace corvane::cli::win32 {
 inline constexpr std::chrono::milliseconds kDefaultBusyLimit{30'000};
 
 struct BatchOptions {
+  // corvane.exe inspect: each workbook opened read-only and reported, nothing changed. Of the
+  // options below it takes only --recurse, --json, --excel-progid and --busy-limit.
+  bool inspect = false;
+  std::optional<std::string> json;        // inspect's --json FILE
   std::vector<std::string> paths;         // workbooks and folders, as given
   bool remove_excess_formatting = false;  // ticks Check1
   bool clean_code_modules = false;        // ticks Check2
@@ -28,11 +32,14 @@ struct BatchOptions {
   std::chrono::milliseconds busy_limit = kDefaultBusyLimit;
 };
 
-struct BatchHelp {};
+struct BatchHelp {
+  bool inspect = false;
+};
 
 // Arguments after the program name. Throws cli::UsageError (exit status 2) with the reason.
 std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std::string> args);
 
 std::string_view BatchHelpText();
+std::string_view InspectHelpText();
 
 }  // namespace corvane::cli::win32

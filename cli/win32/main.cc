@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "cli/win32/batch.h"
 #include "cli/win32/console_interrupt.h"
+#include "cli/win32/inspect_batch.h"
 #include "cli/win32/workbook_files.h"
 #include "host/win32/utf16.h"
 
@@ -35,12 +36,14 @@ int main() {
   SetConsoleOutputCP(CP_UTF8);
   try {
     const auto command = ParseBatchCommandLine(Arguments());
-    if (std::holds_alternative<BatchHelp>(command)) {
-      std::cout << BatchHelpText();
+    if (const BatchHelp* help = std::get_if<BatchHelp>(&command)) {
+      std::cout << (help->inspect ? InspectHelpText() : BatchHelpText());
       return 0;
     }
     const BatchOptions& options = std::get<BatchOptions>(command);
     const std::vector<std::string> files = WorkbookFiles(options.paths, options.recurse);
+    // Nothing to stop midway: an inspection changes nothing.
+    if (options.inspect) return RunBatchInspect(options, files, std::cout, std::cerr);
     // From here on Ctrl+C does not end the program: the runs meet it as Excel's Ctrl+Break.
     BatchInterruption interruption;
     const ConsoleControlHandler handler(interruption);

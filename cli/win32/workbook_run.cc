@@ -81,42 +81,6 @@ std::optional<std::string> ReasonNotToOpen(const std::string& file) {
   return std::nullopt;
 }
 
-// Why a workbook with a password to open or to write is not reduced here.
-constexpr char kHasPassword[] =
-    "the workbook has a password to open or to write, which an unattended run cannot type: open "
-    "it in Excel with its password and reduce it with the \"Corvane\" button in Excel";
-
-// A password nobody gave a workbook (new for every workbook, never kept): Excel fails to open
-// a workbook with a password to open or to write with it, where without one it would ask for
-// the password and wait. Fifteen characters: short enough for the passwords of every Excel
-// file format.
-std::string PasswordNobodyHas() {
-  GUID guid = {};
-  if (FAILED(CoCreateGuid(&guid))) throw host::AutomationError(7, "Out of memory");
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string password;
-  for (unsigned char byte : std::span(reinterpret_cast<const unsigned char*>(&guid), 8)) {
-    password += kDigits[byte >> 4];
-    password += kDigits[byte & 15];
-  }
-  return password.substr(0, 15);
-}
-
-// Excel's 1004 "The password you supplied is not correct." (its text in English; in another
-// language the workbook is reported failed with Excel's own words, and left alone just as well).
-bool IsWrongPassword(const host::AutomationError& error) {
-  std::string text = error.Description();
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return error.Number() == 1004 && text.find("password") != std::string::npos;
-}
-
-bool AlreadyOpen(const host::BatchApplication& app, const std::string& file) {
-  const std::string name = FileNameOf(file);
-  for (const host::Workbook& workbook : app.OpenWorkbooks())
-    if (reduce::SameTextIgnoringCase(workbook.Name(), name)) return true;
-  return false;
-}
-
 std::string OneLine(std::string text) {
   for (char& c : text)
     if (c == '\r' || c == '\n') c = ' ';
@@ -214,6 +178,42 @@ void CloseEveryWorkbook(ExcelInstance& excel, WorkbookResult& result) {
 }
 
 }  // namespace
+
+// Why a workbook with a password to open or to write is not reduced here.
+const char kHasPassword[] =
+    "the workbook has a password to open or to write, which an unattended run cannot type: open "
+    "it in Excel with its password and reduce it with the \"Corvane\" button in Excel";
+
+// A password nobody gave a workbook (new for every workbook, never kept): Excel fails to open
+// a workbook with a password to open or to write with it, where without one it would ask for
+// the password and wait. Fifteen characters: short enough for the passwords of every Excel
+// file format.
+std::string PasswordNobodyHas() {
+  GUID guid = {};
+  if (FAILED(CoCreateGuid(&guid))) throw host::AutomationError(7, "Out of memory");
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string password;
+  for (unsigned char byte : std::span(reinterpret_cast<const unsigned char*>(&guid), 8)) {
+    password += kDigits[byte >> 4];
+    password += kDigits[byte & 15];
+  }
+  return password.substr(0, 15);
+}
+
+// Excel's 1004 "The password you supplied is not correct." (its text in English; in another
+// language the workbook is reported failed with Excel's own words, and left alone just as well).
+bool IsWrongPassword(const host::AutomationError& error) {
+  std::string text = error.Description();
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return error.Number() == 1004 && text.find("password") != std::string::npos;
+}
+
+bool AlreadyOpen(const host::BatchApplication& app, const std::string& file) {
+  const std::string name = FileNameOf(file);
+  for (const host::Workbook& workbook : app.OpenWorkbooks())
+    if (reduce::SameTextIgnoringCase(workbook.Name(), name)) return true;
+  return false;
+}
 
 WorkbookResult NotStarted(const std::string& file, const reduce::Failure& failure) {
   WorkbookResult result;

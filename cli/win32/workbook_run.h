@@ -14,6 +14,7 @@
 #include "cli/win32/batch_options.h"
 #include "cli/win32/console_interrupt.h"
 #include "cli/win32/excel_instance.h"
+#include "host/automation_error.h"
 #include "reduce/run_outcome.h"
 
 namespace corvane::cli::win32 {
@@ -49,6 +50,14 @@ using Progress = std::function<void(const std::string& text)>;
 WorkbookResult ReduceWorkbook(ExcelInstance& excel, const std::string& file,
                               const BatchOptions& options, BatchInterruption& interruption,
                               const Progress& progress) noexcept;
+
+// What a quiet opening needs and says, shared with inspect: a password nobody has (new each
+// time), whether Open failed for a password, the refusal's words for such a workbook, and
+// whether a workbook of that file's name is already open in this Excel.
+std::string PasswordNobodyHas();
+bool IsWrongPassword(const host::AutomationError& error);
+extern const char kHasPassword[];
+bool AlreadyOpen(const host::BatchApplication& app, const std::string& file);
 
 // The result of a workbook that no Excel could be started for.
 WorkbookResult NotStarted(const std::string& file, const reduce::Failure& failure);

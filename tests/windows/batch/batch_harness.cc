@@ -154,6 +154,27 @@ BatchRun RunInterruptedCorvaneExe(const std::vector<std::string>& args) {
   return RunCorvaneExe(args, true);
 }
 
+nlohmann::json InspectRun::For(const std::string& file_name) const {
+  if (json.is_array())
+    for (const nlohmann::json& object : json)
+      if (const std::string given = object.value("workbook", "");
+          given == file_name || given.ends_with("\\" + file_name))
+        return object;
+  return nlohmann::json::object();
+}
+
+InspectRun RunCorvaneExeInspect(const std::vector<std::string>& args) {
+  const std::wstring json = InTestFolder(L"inspect.json");
+  DeleteFileW(json.c_str());
+  std::wstring command = L"\"" + InTestFolder(L"corvane.exe") + L"\" inspect --excel-progid " +
+                         Utf8ToUtf16(kTestProgId) + L" --json \"" + json + L"\"";
+  for (const std::string& arg : args) command += L" " + Quoted(arg);
+  InspectRun run;
+  std::tie(run.exit_code, run.out) = RunCapturing(command);
+  run.json = nlohmann::json::parse(FileBytes(Utf16ToUtf8(json)), nullptr, false);
+  return run;
+}
+
 int SubstituteExcelProcessesLeft(int timeout_ms) {
   const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(timeout_ms);
   for (;;) {

@@ -31,6 +31,18 @@ BatchRun RunCorvaneExe(const std::vector<std::string>& args);
 // pauses in the middle of a run, and a second time 300 ms later.
 BatchRun RunInterruptedCorvaneExe(const std::vector<std::string>& args);
 
+struct InspectRun {
+  int exit_code = -1;
+  std::string out;      // standard output: a summary line per workbook
+  nlohmann::json json;  // --json: an array, one object per workbook
+  // The object for a workbook of this file name; an empty object when none.
+  nlohmann::json For(const std::string& file_name) const;
+};
+
+// Runs corvane.exe inspect --excel-progid kTestProgId --json FILE (in the test program's folder)
+// with these further arguments, and waits for it.
+InspectRun RunCorvaneExeInspect(const std::vector<std::string>& args);
+
 // Waits up to timeout_ms until no corvane_substitute_excel.exe process is left; how many
 // are left then.
 int SubstituteExcelProcessesLeft(int timeout_ms = 10000);

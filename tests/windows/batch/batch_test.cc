@@ -6,8 +6,8 @@
 #include <windows.h>
 
 #include "batch_harness.h"
-#include "host/win32/utf16.h"
 #include "host/excel.h"
+#include "host/win32/utf16.h"
 #include "scratch_folder.h"
 #include "server/server_options.h"
 #include "sim/sim.h"
@@ -294,6 +294,94 @@ INSTANTIATE_TEST_SUITE_P(Jobs, InterruptTest,
                          [](const ::testing::TestParamInfo<InterruptedBatch>& info) {
                            return "Jobs" + std::to_string(info.param.jobs);
                          });
+
+// Rows of a worksheet with formatting, over all worksheets.
+int64_t RowsToClear(const nlohmann::json& inspected) {
+  int64_t rows = 0;
+  for (const nlohmann::json& sheet : inspected.value("sheets", nlohmann::json::array()))
+    if (sheet.contains("formatting") && sheet["formatting"].is_object())
+      rows += sheet["formatting"].value("rowsToClear", int64_t{0});
+  return rows;
+}
+
+int64_t FormattedRows(const sim::WorkbookModel& model) {
+  int64_t rows = 0;
+  for (const auto& sheet : model.sheets) rows += sheet.cells.LastFormattedRow();
+  return rows;
+}
+
+// corvane.exe inspect opens every workbook of the folder read-only and leaves every byte as it
+// was; what it announces is what a reduction of a copy of the folder then does: the refusal
+// announced is the refusal given, the rows announced are the rows cleared.
+TEST_F(BatchThroughALocalServer, InspectChangesNothingAndAnnouncesWhatReduceDoes) {
+  ScratchFolder folder;
+  FillFolder(folder);
+  const std::map<std::string, std::string> before = FolderFiles(folder.path());
+  const InspectRun inspected = RunCorvaneExeInspect({"--recurse", folder.path()});
+  SetFileAttributesW(Utf8ToUtf16(folder.File("ReadOnly.xls")).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(FolderFiles(folder.path()), before) << "inspect changed the folder";
+  // Damaged.xls and the two password workbooks cannot be opened.
+  EXPECT_EQ(inspected.exit_code, 2) << inspected.out;
+  ASSERT_TRUE(inspected.json.is_array()) << inspected.out;
+  EXPECT_EQ(inspected.json.size(), kFolder.size()) << inspected.out;
+  for (const char* name : {"Password.xls", "WritePassword.xls", "Damaged.xls"})
+    EXPECT_FALSE(inspected.For(name).value("opened", true)) << name;
+  EXPECT_GT(RowsToClear(inspected.For("Formatted.xls")), 0) << inspected.For("Formatted.xls");
+
+  ScratchFolder copy;
+  FillFolder(copy);
+  const std::map<std::string, std::string> copied = FolderFiles(copy.path());
+  const BatchRun reduced =
+      RunCorvaneExe({"--remove-excess-formatting", "--no", "--recurse", copy.path()});
+  SetFileAttributesW(Utf8ToUtf16(copy.File("ReadOnly.xls")).c_str(), FILE_ATTRIBUTE_NORMAL);
+  const std::map<std::string, std::string> after = FolderFiles(copy.path());
+  for (const Expected& expected : kFolder) {
+    SCOPED_TRACE(expected.name);
+    const nlohmann::json said = inspected.For(expected.name);
+    if (!said.value("opened", false)) continue;
+    const nlohmann::json& checks = said["checks"];
+    const nlohmann::json result = reduced.For(expected.name);
+    // ReadOnly.xls is refused by corvane.exe before a run, for its attribute; the others as
+    // the run's checks refuse them.
+    if (std::string(expected.name) == "ReadOnly.xls") continue;
+    if (checks.value("outcome", "") == "refused") {
+      EXPECT_EQ(result.value("outcome", ""), "refused") << result.dump();
+      EXPECT_NE(checks.value("refusal", ""), "");
+      // The report gives each message on one line.
+      std::string refusal;
+      for (char c : checks.value("refusal", ""))
+        if (c != '\r') refusal.push_back(c == '\n' ? ' ' : c);
+      EXPECT_EQ(result.value("message", ""), refusal) << said.dump();
+      continue;
+    }
+    ASSERT_EQ(result.value("outcome", ""), "completed") << result.dump() << "\n" << said.dump();
+    const int64_t cleared = FormattedRows(sim::ParseWorkbookJson(copied.at(expected.name))) -
+                            FormattedRows(sim::ParseWorkbookJson(after.at(expected.name)));
+    EXPECT_EQ(cleared, RowsToClear(said)) << said.dump();
+  }
+}
+
+// An injected failure at any call of an inspection fails that read (or the opening) and still
+// changes nothing.
+TEST_F(BatchThroughALocalServer, InspectMeetingAFailedCallChangesNothing) {
+  ThreeBooks reference;
+  const InspectRun clean = RunCorvaneExeInspect({reference.folder.File("A.xls")});
+  ASSERT_EQ(clean.exit_code, 0) << clean.out;
+  int met = 0;
+  for (int call = 1; call <= 60; call += 3) {
+    SCOPED_TRACE("call " + std::to_string(call));
+    ThreeBooks books;
+    const std::map<std::string, std::string> before = FolderFiles(books.folder.path());
+    ASSERT_TRUE(RegisterSubstituteExcel({"--fail", "A.xls:" + std::to_string(call)}));
+    const InspectRun run = RunCorvaneExeInspect({books.folder.File("A.xls")});
+    EXPECT_EQ(FolderFiles(books.folder.path()), before) << run.out;
+    EXPECT_TRUE(run.exit_code == 0 || run.exit_code == 1 || run.exit_code == 2)
+        << run.exit_code << "\n"
+        << run.out;
+    met += run.exit_code != 0;
+  }
+  EXPECT_GT(met, 0) << "no injected failure reached the inspection";
+}
 
 // The fault sweep's promises across the process boundary: every 13th call after the workbook
 // opened fails in turn, and the workbook ends completed or failed, its file in one of the

@@ -1,0 +1,102 @@
+#include "cli/win32/inspect_batch.h"
+
+#include <objbase.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "cli/inspect_report.h"
+#include "cli/win32/workbook_run.h"
+#include "host/win32/utf16.h"
+#include "platform/locale.h"
+#include "platform/win32/win32_file_system.h"
+#include "reduce/inspection.h"
+
+namespace corvane::cli::win32 {
+namespace {
+
+constexpr int kIncomplete = 1;
+constexpr int kNotOpened = 2;
+constexpr int kWouldBeRefused = 3;
+
+InspectedWorkbook Inspect(ExcelInstance& excel, const platform::Services& services,
+                          const std::string& file) {
+  InspectedWorkbook workbook;
+  workbook.given = file;
+  try {
+    excel.Prepare();
+    if (AlreadyOpen(excel.app(), file)) {
+      workbook.open_problem = "a workbook of that name is already open in Excel";
+      return workbook;
+    }
+    const host::Workbook opened = excel.app().OpenQuietly(file, PasswordNobodyHas(), true);
+    workbook.inspection = reduce::InspectOpenWorkbook(excel.app(), services, opened, file);
+  } catch (const host::AutomationError& error) {
+    workbook.open_problem = IsWrongPassword(error) ? kHasPassword : error.Description();
+  } catch (...) {
+    workbook.open_problem = reduce::CaughtFailure().description;
+  }
+  return workbook;
+}
+
+int Inspect(const BatchOptions& options, const std::vector<std::string>& files,
+            std::vector<InspectedWorkbook>& workbooks, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<ExcelInstance> excel;
+  try {
+    excel = ExcelInstance::Start(options.excel_prog_id, BusyPolicy(options.busy_limit));
+  } catch (...) {
+    err << "corvane: cannot start Excel: " << reduce::CaughtFailure().description << '\n';
+    return kNotOpened;
+  }
+  // Only the file system is needed: an inspection shows no message and keeps no setting.
+  platform::win32::Win32FileSystem file_system;
+  const platform::Services services{&file_system, nullptr, nullptr, nullptr,
+                                    platform::UserDecimalSeparator()};
+  bool unopened = false;
+  bool incomplete = false;
+  bool refused = false;
+  for (const std::string& file : files) {
+    const InspectedWorkbook& workbook = workbooks.emplace_back(Inspect(*excel, services, file));
+    out << SummaryLine(workbook) << std::flush;
+    if (!workbook.inspection) {
+      err << "corvane: cannot open " << file << ": " << workbook.open_problem << '\n';
+      unopened = true;
+    } else {
+      incomplete = incomplete || !workbook.inspection->Complete();
+      refused = refused || WouldBeRefused(workbook);
+    }
+  }
+  if (unopened) return kNotOpened;
+  if (incomplete) return kIncomplete;
+  return refused ? kWouldBeRefused : 0;
+}
+
+}  // namespace
+
+int RunBatchInspect(const BatchOptions& options, const std::vector<std::string>& files,
+                    std::ostream& out, std::ostream& err) {
+  const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  BusyMessageFilter filter(BusyPolicy(options.busy_limit));
+  IMessageFilter* previous = nullptr;
+  if (initialised) CoRegisterMessageFilter(&filter, &previous);
+  std::vector<InspectedWorkbook> workbooks;
+  int status = Inspect(options, files, workbooks, out, err);  // quits its Excel on return
+  if (initialised) {
+    CoRegisterMessageFilter(previous, nullptr);
+    CoUninitialize();
+  }
+  if (options.json) {
+    std::ofstream json(std::filesystem::path(host::win32::Utf8ToUtf16(*options.json)),
+                       std::ios::trunc);
+    json << ToJson(workbooks);
+    json.close();
+    if (!json) {
+      err << "corvane: cannot write " << *options.json << '\n';
+      status = kNotOpened;
+    }
+  }
+  return status;
+}
+
+}  // namespace corvane::cli::win32
