@@ -6,6 +6,7 @@
 #include "addin/menu_button_sink.h"
 #include "host/automation_error.h"
 #include "host/excel.h"
+#include "host/vb_errors.h"
 #include "reduce/failure.h"
 
 namespace corvane::addin {

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 
 namespace corvane::cli {
 namespace {

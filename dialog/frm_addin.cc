@@ -2,6 +2,7 @@
 
 #include "dialog/version_number.h"
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "reduce/driver.h"
 #include "reduce/failure.h"
 #include "reduce/picture_test.h"

@@ -38,15 +38,4 @@ class AutomationError : public std::runtime_error {
   std::string description_;
 };
 
-// Common VB errors the add-in and the substitute host raise themselves.
-inline constexpr int32_t kErrTypeMismatch = 13;
-inline constexpr int32_t kErrFileNotFound = 53;
-inline constexpr int32_t kErrPathNotFound = 76;
-inline constexpr int32_t kErrPermissionDenied = 70;
-inline constexpr int32_t kErrObjectRequired = 424;
-// "Object or class does not support the set of events"
-inline constexpr int32_t kErrNoEvents = 459;
-inline constexpr int32_t kErrObjectVariableNotSet = 91;
-inline constexpr int32_t kErrApplicationDefined = 1004;
-
 }  // namespace corvane::host

@@ -1,6 +1,7 @@
 #include "host/dispatch.h"
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 
 namespace corvane::host {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "host/automation_error.h"
 #include "host/dispatch.h"
+#include "host/vb_errors.h"
 
 namespace corvane::host {
 

@@ -2,6 +2,7 @@
 
 #include "host/automation_error.h"
 #include "host/object_lens.h"
+#include "host/vb_errors.h"
 
 namespace corvane::host {
 namespace {
@@ -11,7 +12,7 @@ class InterruptLens : public Lens {
   explicit InterruptLens(InterruptFlag& flag) : flag_(flag) {}
   void BeforeCall(LensedObject&, std::string_view, std::optional<InvokeKind>,
                   std::span<const Variant>) override {
-    if (flag_.TakeCallToFail()) throw AutomationError(kErrUserInterrupt, kUserInterruptDescription);
+    if (flag_.TakeCallToFail()) throw vb::UserInterrupt();
   }
 
  private:

@@ -11,9 +11,6 @@
 
 namespace corvane::host {
 
-inline constexpr int32_t kErrUserInterrupt = 18;
-inline constexpr const char* kUserInterruptDescription = "User interrupt occurred";
-
 // Whether an interruption was asked for, and whether a host call has failed for it. Raise may
 // be called from a signal handler or from a console control handler on another thread: it
 // touches only lock-free atomics. The first raise counts; later ones are recorded as nothing.

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 
 namespace corvane::host {
 namespace {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "reduce/code_modules.h"
 #include "reduce/excess_formatting.h"
 #include "reduce/final_save.h"

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "reduce/failure.h"
 
 namespace corvane::reduce {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 
 namespace corvane::reduce {
 

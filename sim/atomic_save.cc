@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "platform/native_path.h"
 
 #ifdef _WIN32

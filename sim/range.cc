@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "host/vb_errors.h"
 #include "sim/application.h"
 #include "sim/cell_address.h"
 #include "sim/excel_texts.h"

@@ -1,6 +1,7 @@
 #include "sim/sim.h"
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "sim/application.h"
 #include "sim/windows.h"
 #include "sim/workbook.h"

@@ -1,5 +1,7 @@
 #include "sim/sim_object.h"
 
+#include "host/vb_errors.h"
+
 namespace corvane::sim {
 namespace {
 [[noreturn]] void ThrowTypeMismatch() {

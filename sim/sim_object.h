@@ -12,6 +12,7 @@
 
 #include "host/automation_error.h"
 #include "host/dispatch.h"
+#include "host/vb_errors.h"
 #include "sim/instruments.h"
 #include "sim/text.h"
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/vb_errors.h"
 #include "platform/native_path.h"
 #include "sim/sheet_rules.h"
 #include "sim/vba_files.h"

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "platform/native_path.h"
 
 namespace corvane::sim {

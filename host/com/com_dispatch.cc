@@ -11,6 +11,7 @@
 #include "host/com/unique_bstr.h"
 #include "host/com/unique_variant.h"
 #include "host/com/variant_conversion.h"
+#include "host/vb_errors.h"
 #include "host/win32/utf16.h"
 
 namespace corvane::host::com {

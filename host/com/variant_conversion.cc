@@ -6,6 +6,7 @@
 #include "host/com/com_dispatch.h"
 #include "host/com/dispatch_bridge.h"
 #include "host/com/unique_bstr.h"
+#include "host/vb_errors.h"
 #include "host/win32/utf16.h"
 
 namespace corvane::host::com {

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "platform/posix/regular_file.h"
 
 namespace corvane::platform {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr int32_t kErrPathFileAccess = 75;
 
 std::string GroupName(const std::string& application, const std::string& section) {
   return application + "\\" + section;
@@ -101,7 +100,7 @@ std::vector<std::string> ReadLines(const fs::path& file) {
   try {
     content = ReadRegularFile(file);
   } catch (const RegularFileError& problem) {
-    throw host::AutomationError(kErrPathFileAccess, problem.what());
+    throw host::AutomationError(host::kErrPathFileAccess, problem.what());
   }
   std::vector<std::string> lines;
   if (!content) return lines;
@@ -177,7 +176,7 @@ void IniSettingsStore::Save(const std::string& application, const std::string& s
   const fs::path target = fs::weakly_canonical(file_, error);
   const fs::path file = error ? file_ : target;
   const auto cannot_write = [&](const std::string& reason) {
-    return host::AutomationError(kErrPathFileAccess,
+    return host::AutomationError(host::kErrPathFileAccess,
                                  "Cannot write the settings file " + file.string() + ": " + reason);
   };
   fs::create_directories(file.parent_path(), error);

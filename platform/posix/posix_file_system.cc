@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "platform/native_path.h"
 
 namespace corvane::platform {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "host/win32/utf16.h"
 
 namespace corvane::platform::win32 {
@@ -13,14 +14,12 @@ using host::AutomationError;
 constexpr DWORD kNotOrdinary =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-constexpr int32_t kErrPathFileAccess = 75;
-
 [[noreturn]] void PathNotFound() {
   throw AutomationError(host::kErrPathNotFound, "Path not found");
 }
 
 [[noreturn]] void PathFileAccessError() {
-  throw AutomationError(kErrPathFileAccess, "Path/File access error");
+  throw AutomationError(host::kErrPathFileAccess, "Path/File access error");
 }
 
 [[noreturn]] void FileNotFound() {

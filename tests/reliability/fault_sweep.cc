@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "sim/text.h"
 #include "sim/workbook_file.h"
 #include "tests/reliability/workbook_essence.h"

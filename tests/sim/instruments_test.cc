@@ -2,6 +2,7 @@
 
 #include "host/automation_error.h"
 #include "host/excel.h"
+#include "host/vb_errors.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
 

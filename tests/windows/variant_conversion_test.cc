@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "recording_dispatch.h"
 
 namespace corvane::host::com {
