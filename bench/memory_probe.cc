@@ -34,22 +34,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Family kFamilies[] = {Family::kSheets, Family::kNames, Family::kComponents,
-                                Family::kFormattedRows, Family::kCells};
-
 constexpr const char* kClaimedRange = "claimed_range";
 
 bool IsWorkbookName(const std::string& text) {
-  if (text == kClaimedRange) return true;
-  for (Family candidate : kFamilies)
-    if (text == FamilyName(candidate)) return true;
-  return false;
+  return text == kClaimedRange || FamilyNamed(text);
 }
 
 std::string WorkbookText(const std::string& workbook, int32_t size) {
   if (workbook == kClaimedRange) return ClaimedRangeText(size);
-  for (Family family : kFamilies)
-    if (workbook == FamilyName(family)) return sim::WorkbookJson(MakeWorkbook(family, size));
+  if (const std::optional<Family> family = FamilyNamed(workbook))
+    return sim::WorkbookJson(MakeWorkbook(*family, size));
   return "";
 }
 

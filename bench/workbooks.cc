@@ -47,19 +47,16 @@ std::string ModuleCode(int32_t index) {
 }  // namespace
 
 const char* FamilyName(Family family) {
-  switch (family) {
-    case Family::kSheets:
-      return "sheets";
-    case Family::kNames:
-      return "names";
-    case Family::kComponents:
-      return "components";
-    case Family::kFormattedRows:
-      return "formatted_rows";
-    case Family::kCells:
-      return "cells";
-  }
-  return "?";
+  // In the order of the enumeration.
+  constexpr std::array<const char*, kFamilies.size()> kNames = {"sheets", "names", "components",
+                                                                "formatted_rows", "cells"};
+  return kNames[static_cast<std::size_t>(family)];
+}
+
+std::optional<Family> FamilyNamed(std::string_view name) {
+  for (const Family family : kFamilies)
+    if (name == FamilyName(family)) return family;
+  return std::nullopt;
 }
 
 sim::WorkbookModel MakeWorkbook(Family family, int32_t size) {

@@ -2,17 +2,24 @@
 // size, all in ".xls" files as the run expects its host to write them.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "sim/workbook_model.h"
 
 namespace corvane::bench {
 
 enum class Family { kSheets, kNames, kComponents, kFormattedRows, kCells };
+inline constexpr std::array<Family, 5> kFamilies = {
+    Family::kSheets, Family::kNames, Family::kComponents, Family::kFormattedRows, Family::kCells};
 
 // The dimension's name as the benchmarks and docs print it ("sheets", "names", ...).
 const char* FamilyName(Family family);
+// The family of that name, if there is one.
+std::optional<Family> FamilyNamed(std::string_view name);
 
 // Worksheets in the formatted-rows family: an ".xls" sheet holds 65,536 rows, so a million
 // formatted rows are spread over this many sheets, the same number at every size.

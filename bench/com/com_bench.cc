@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "bench/com/call_targets.h"
@@ -232,16 +233,6 @@ bool TimeRuns(bool quick) {
   return all_finished;
 }
 
-bool ParseFamily(const char* text, Family& family) {
-  for (Family candidate : {Family::kSheets, Family::kNames, Family::kComponents,
-                           Family::kFormattedRows, Family::kCells})
-    if (std::strcmp(text, FamilyName(candidate)) == 0) {
-      family = candidate;
-      return true;
-    }
-  return false;
-}
-
 }  // namespace
 }  // namespace corvane::bench::com
 
@@ -249,8 +240,8 @@ int main(int argc, char** argv) {
   using namespace corvane::bench::com;
   if (FAILED(OleInitialize(nullptr))) return 2;
   if (argc == 4 && std::strcmp(argv[1], "--runs") == 0) {
-    corvane::bench::Family family;
-    const bool finished = ParseFamily(argv[2], family) && TimeRunsOf(family, std::atoi(argv[3]));
+    const std::optional<corvane::bench::Family> family = corvane::bench::FamilyNamed(argv[2]);
+    const bool finished = family && TimeRunsOf(*family, std::atoi(argv[3]));
     OleUninitialize();
     return finished ? 0 : 1;
   }
