@@ -45,19 +45,7 @@ void RunOnSim(benchmark::State& state, Family family) {
   state.counters["file_bytes"] = static_cast<double>(workbook.FileBytes());
 }
 
-BENCHMARK_CAPTURE(RunOnSim, sheets, Family::kSheets)->Apply([](benchmark::internal::Benchmark* b) {
-  RunSizes(b, Family::kSheets);
-});
-BENCHMARK_CAPTURE(RunOnSim, names, Family::kNames)->Apply([](benchmark::internal::Benchmark* b) {
-  RunSizes(b, Family::kNames);
-});
-BENCHMARK_CAPTURE(RunOnSim, components, Family::kComponents)
-    ->Apply([](benchmark::internal::Benchmark* b) { RunSizes(b, Family::kComponents); });
-BENCHMARK_CAPTURE(RunOnSim, cells, Family::kCells)->Apply([](benchmark::internal::Benchmark* b) {
-  RunSizes(b, Family::kCells);
-});
-BENCHMARK_CAPTURE(RunOnSim, formatted_rows, Family::kFormattedRows)
-    ->Apply([](benchmark::internal::Benchmark* b) { RunSizes(b, Family::kFormattedRows); });
+[[maybe_unused]] const bool registered = (RegisterRunBenchmarks("RunOnSim", RunOnSim), true);
 
 }  // namespace
 }  // namespace corvane::bench
