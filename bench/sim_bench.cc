@@ -96,58 +96,64 @@ void BM_OpenSaveCells(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSaveCells)->RangeMultiplier(2)->Range(125000, 1000000)->Complexity();
 
-// The rebuild's stretch: every sheet renamed, its code module renamed, then deleted.
-void BM_DeleteEverySheet(benchmark::State& state) {
-  const std::string text = SheetsText(state.range(0));
+// For every iteration, untimed: a new Excel and what prepare makes in it; timed: the step
+// prepare hands back.
+template <typename Prepare>
+void TimeStepOnNewExcel(benchmark::State& state, Prepare prepare) {
   for (auto _ : state) {
     state.PauseTiming();
     Excel excel;
+    auto step = prepare(excel);
+    state.ResumeTiming();
+    step();
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+// The rebuild's stretch: every sheet renamed, its code module renamed, then deleted.
+void BM_DeleteEverySheet(benchmark::State& state) {
+  const std::string text = SheetsText(state.range(0));
+  TimeStepOnNewExcel(state, [&](Excel& excel) {
     host::Workbook workbook(excel.NewWorkbookFromJson(text));
     host::Application(excel.Application()).SetDisplayAlerts(false);
     host::Worksheet placeholder = workbook.GetWorksheets().Add();
     host::VBComponents components = workbook.GetVBProject().GetVBComponents();
-    state.ResumeTiming();
-    int counter = 1;
-    for (const host::Sheet& sheet : workbook.GetSheets().All()) {
-      if (sheet.Name() == placeholder.Name()) continue;
-      std::string name = "wbnbyss" + std::to_string(counter++);
-      sheet.SetName(name);
-      components.Item(sheet.CodeName()).SetName(name);
-      sheet.Delete();
-    }
-  }
-  state.SetComplexityN(state.range(0));
+    return [=] {
+      int counter = 1;
+      for (const host::Sheet& sheet : workbook.GetSheets().All()) {
+        if (sheet.Name() == placeholder.Name()) continue;
+        std::string name = "wbnbyss" + std::to_string(counter++);
+        sheet.SetName(name);
+        components.Item(sheet.CodeName()).SetName(name);
+        sheet.Delete();
+      }
+    };
+  });
 }
 BENCHMARK(BM_DeleteEverySheet)->RangeMultiplier(2)->Range(125, 1000)->Complexity();
 
 void BM_DeleteEveryName(benchmark::State& state) {
   const std::string text = NamesText(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    Excel excel;
+  TimeStepOnNewExcel(state, [&](Excel& excel) {
     host::Workbook workbook(excel.NewWorkbookFromJson(text));
-    state.ResumeTiming();
-    for (const host::Name& name : workbook.GetNames().All()) {
-      benchmark::DoNotOptimize(name.GetName());
-      name.Delete();
-    }
-  }
-  state.SetComplexityN(state.range(0));
+    return [=] {
+      for (const host::Name& name : workbook.GetNames().All()) {
+        benchmark::DoNotOptimize(name.GetName());
+        name.Delete();
+      }
+    };
+  });
 }
 BENCHMARK(BM_DeleteEveryName)->RangeMultiplier(2)->Range(12500, 100000)->Complexity();
 
 void BM_MoveEverySheet(benchmark::State& state) {
   const std::string text = SheetsText(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    Excel excel;
+  TimeStepOnNewExcel(state, [&](Excel& excel) {
     host::Workbook target(excel.NewWorkbookFromJson(
         Header() + R"("sheets": [{"name": "Placeholder", "codeName": "Sheet9999"}]})"));
     host::Workbook source(excel.NewWorkbookFromJson(text));
-    state.ResumeTiming();
-    source.GetSheets().MoveBefore(target.GetSheets().Item(1));
-  }
-  state.SetComplexityN(state.range(0));
+    return [=] { source.GetSheets().MoveBefore(target.GetSheets().Item(1)); };
+  });
 }
 BENCHMARK(BM_MoveEverySheet)->RangeMultiplier(2)->Range(125, 1000)->Complexity();
 
