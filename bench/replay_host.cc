@@ -34,7 +34,7 @@ struct Recording {
     }
     const Step& step = steps[next++];
     if (step.failure) throw *step.failure;
-    // A host call that failed while recorded: the lens sees no failure, so none can be replayed.
+    // A host call that failed while recorded.
     if (!step.answered)
       throw host::AutomationError::FromHresult(host::kDispEException,
                                                "The recorded call of " + step.member + " failed.");

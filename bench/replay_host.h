@@ -6,9 +6,12 @@
 //
 // Why not time the host's calls inside a lens over the substitute Excel and subtract them from
 // the run: the lens's own work (a wrapper for every object answered, the arguments copied) and
-// the clock read twice a call cost about as much as the add-in's work per call, and the file
-// operations, real ones there, would count as the add-in's. Measured at 10 to 1,000 sheets and
-// 1,000 to 10,000 names, the time outside the host came to 2 to 8 times the replayed run's.
+// the clock read twice a call cost more than the add-in's own work per call, and the real file
+// operations of that run would count as the add-in's. Measured so, the time outside the host
+// came to 3 to 11 times the replayed run's at 10 to 1,000 sheets and 1,000 to 10,000 names,
+// and 7 to over 100 times where the run is mostly files (formatted rows, cells, components).
+// Nor a stub made from the host facades: they know the members, not the answers (counts, rows,
+// names, types) that steer the run, which a recording has.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +39,10 @@ class ReplayHost {
   void Rewind();
   // The recorded run's application and file system. Each call answers as the host did, or fails
   // as an unknown name when it is not the recorded run's next one (another object, member or
-  // kind of call), so a run that strays from the recording ends in its exit block.
+  // kind of call), so a run that strays from the recording ends in its exit block. A file
+  // operation that failed fails again as it did; a host call that failed cannot, since a lens
+  // does not see the host's failure, and fails with a text of its own (the benchmark workbooks
+  // make no host call fail).
   host::Object Application() const;
   platform::FileSystem& Files();
 
