@@ -16,9 +16,9 @@ namespace {
 void RunOnStub(benchmark::State& state, Family family) {
   const SimWorkbook workbook(family, static_cast<int32_t>(state.range(0)));
   platform::PosixFileSystem files;
-  const auto excel = workbook.OpenFresh();
   RunResult recorded;
-  ReplayHost replay(excel->Application(), files,
+  // The substitute Excel lives for the recorded run only.
+  ReplayHost replay(workbook.OpenFresh()->Application(), files,
                     [&](const host::Application& xlapp, platform::FileSystem& run_files) {
                       recorded = ReduceActiveWorkbook(xlapp, run_files);
                     });
