@@ -24,7 +24,7 @@ struct SessionOptions {
   sim::CommandBarsSnapshot command_bars;
   // The file system the add-in uses; the real one unless given. It must outlive the session.
   platform::FileSystem* files = nullptr;
-  char decimal_separator = '.';
+  char decimal_separator = '.';  // the user's, as the platform would report it
   // Office's object for the add-in (AddInInst); unless given, one that answers only its
   // ProgId, "Corvane.Connect".
   host::Object addin_instance;
