@@ -15,9 +15,7 @@
 namespace corvane::cli {
 namespace {
 
-constexpr int kIncomplete = 1;
 constexpr int kBadUsage = 2;
-constexpr int kWouldBeRefused = 3;
 
 // The JSON file is checked as a run's transcript is: writable, not a folder, not a workbook.
 void CheckJsonFile(const InspectOptions& options) {
@@ -81,24 +79,10 @@ int RunInspectCommand(const InspectOptions& options, std::ostream& out, std::ost
       options.decimal_separator.value_or(platform::UserDecimalSeparator())};
 
   std::vector<InspectedWorkbook> workbooks;
-  bool unopened = false;
-  bool incomplete = false;
-  bool refused = false;
-  for (const std::string& given : options.workbooks) {
-    const InspectedWorkbook& workbook = workbooks.emplace_back(Inspect(app, services, given));
-    out << SummaryLine(workbook) << std::flush;
-    if (!workbook.inspection) {
-      err << "corvane: cannot open " << given << ": " << workbook.open_problem << '\n';
-      unopened = true;
-    } else {
-      incomplete = incomplete || !workbook.inspection->Complete();
-      refused = refused || WouldBeRefused(workbook);
-    }
-  }
+  for (const std::string& given : options.workbooks)
+    ReportInspected(workbooks.emplace_back(Inspect(app, services, given)), out, err);
   if (options.json && !WriteJson(*options.json, workbooks, err)) return kBadUsage;
-  if (unopened) return kBadUsage;
-  if (incomplete) return kIncomplete;
-  return refused ? kWouldBeRefused : 0;
+  return InspectionStatus(workbooks);
 }
 
 }  // namespace corvane::cli

@@ -1,6 +1,8 @@
 #include "cli/inspect_report.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "host/excel_constants.h"
 
@@ -239,6 +241,25 @@ bool WouldBeRefused(const InspectedWorkbook& workbook) {
   const std::optional<Inspection>& inspection = workbook.inspection;
   return inspection && !inspection->checks.failure &&
          inspection->checks.ending == CheckVerdict::Ending::kRefused;
+}
+
+void ReportInspected(const InspectedWorkbook& workbook, std::ostream& out, std::ostream& err) {
+  out << SummaryLine(workbook) << std::flush;
+  if (!workbook.inspection)
+    err << "corvane: cannot open " << workbook.given << ": " << workbook.open_problem << '\n';
+}
+
+int InspectionStatus(const std::vector<InspectedWorkbook>& workbooks) {
+  const auto any = [&](const auto& holds) {
+    return std::any_of(workbooks.begin(), workbooks.end(), holds);
+  };
+  if (any([](const InspectedWorkbook& workbook) { return !workbook.inspection; }))
+    return kInspectNotOpened;
+  if (any([](const InspectedWorkbook& workbook) {
+        return workbook.inspection && !workbook.inspection->Complete();
+      }))
+    return kInspectIncomplete;
+  return any(WouldBeRefused) ? kInspectWouldBeRefused : 0;
 }
 
 std::string SummaryLine(const InspectedWorkbook& workbook) {

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/failure_injection.h"
 #include "sim/excel_texts.h"
 
 namespace corvane::cli {
@@ -18,13 +19,6 @@ namespace corvane::cli {
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// --inject-failure N[:NUMBER[:DESCRIPTION]]: the Nth host call after OK is pressed fails.
-struct FailureInjection {
-  int64_t call = 0;
-  int32_t number = 1004;
-  std::string description = "Application-defined or object-defined error";
 };
 
 struct ReduceOptions {
@@ -42,7 +36,7 @@ struct ReduceOptions {
   std::optional<sim::ExcelLanguage> excel_language;
   std::optional<bool> vba_access_trusted;
   std::optional<std::string> transcript;
-  std::optional<FailureInjection> inject_failure;
+  std::optional<FailureInjection> inject_failure;  // --inject-failure N[:NUMBER[:DESCRIPTION]]
 };
 
 // corvane inspect: the workbooks, where the JSON goes, and the installation of the substitute

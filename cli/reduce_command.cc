@@ -1,27 +1,21 @@
 #include "cli/reduce_command.h"
 
 #include "addin/connect.h"
-#include "cli/addin_object.h"
+#include "cli/headless_session.h"
 #include "cli/interrupt_signals.h"
 #include "cli/run_settings.h"
 #include "cli/run_setup.h"
 #include "cli/status_bar_tap.h"
 #include "cli/terminal_message_box.h"
 #include "cli/transcript.h"
-#include "dialog/headless/headless_view.h"
 #include "host/automation_error.h"
 #include "host/excel.h"
 #include "host/interrupt_guard.h"
-#include "platform/headless/recording_window_parent.h"
 #include "platform/locale.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/posix/regular_file.h"
-#include "sim/sim.h"
 
 namespace corvane::cli {
 namespace {
-
-constexpr const char* kProgId = "Corvane.Connect";
 
 // False, with the reason on err, when the file could not be written after all.
 bool WriteTranscript(const std::string& file_name, const Transcript& transcript,
@@ -66,9 +60,30 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
   if (options.transcript) options.transcript = ResolveTranscript(*options.transcript);
   CheckTranscriptFile(options);
 
-  sim::Excel excel;
+  host::InterruptFlag interrupt;
+  std::optional<InterruptSignals> signals;  // installed once the run is sure to start
+  Transcript transcript;
+  TerminalMessageBox messages(terminal.out, terminal.err, terminal.in, terminal.in_is_terminal,
+                              options.answer);
+  RunSettingsStore settings(platform::IniSettingsStore::DefaultFile(), terminal.err);
+  SessionOptions parts;
+  parts.decimal_separator = options.decimal_separator.value_or(platform::UserDecimalSeparator());
+  // The add-in sees the application through a tap that shows each status bar text at once,
+  // and through the interrupt guard.
+  parts.wrap_application = [&](const host::Object& application) {
+    return host::GuardAgainstInterrupts(
+        std::make_shared<StatusBarTap>(application,
+                                       [&](const host::Variant& value) {
+                                         transcript.status_bar.push_back(value);
+                                         if (const std::string* text = value.As<std::string>())
+                                           terminal.err << *text << '\n' << std::flush;
+                                       }),
+        interrupt);
+  };
+  HeadlessSession session(messages, settings, std::move(parts));
+  sim::Excel& excel = session.excel();
   ApplyInstallation(excel, options);
-  const host::Application app(excel.Application());
+  const host::Application app = session.App();
   if (options.workbook) OpenWorkbook(excel, options);
   ApplyExcelSettings(app, options);
 
@@ -80,49 +95,21 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
         "there is no terminal on standard input to answer on: pass --yes or --no");
 
   // From here on a signal does not end the program: the run meets it as Excel's Ctrl+Break.
-  host::InterruptFlag interrupt;
-  const InterruptSignals signals(interrupt);
+  signals.emplace(interrupt);
 
-  Transcript transcript;
-  platform::PosixFileSystem files;
-  TerminalMessageBox messages(terminal.out, terminal.err, terminal.in, terminal.in_is_terminal,
-                              options.answer);
-  RunSettingsStore settings(platform::IniSettingsStore::DefaultFile(), terminal.err);
-  platform::RecordingWindowParent windows;
-  const platform::Services services{
-      &files, &messages, &settings, &windows,
-      options.decimal_separator.value_or(platform::UserDecimalSeparator())};
-
-  // The add-in sees the application through a tap that shows each status bar text at once,
-  // and through the interrupt guard.
-  const host::Object tapped_app = host::GuardAgainstInterrupts(
-      std::make_shared<StatusBarTap>(excel.Application(),
-                                     [&](const host::Variant& value) {
-                                       transcript.status_bar.push_back(value);
-                                       if (const std::string* text = value.As<std::string>())
-                                         terminal.err << *text << '\n' << std::flush;
-                                     }),
-      interrupt);
-
-  dialog::HeadlessView* view = nullptr;
-  std::shared_ptr<addin::Connect> connect = addin::Connect::Create(services, [&view] {
-    auto made = std::make_unique<dialog::HeadlessView>();
-    view = made.get();
-    return made;
-  });
-  connect->AddinInstance_OnConnection(tapped_app, addin::ext_cm_Startup,
-                                      std::make_shared<AddInObject>(kProgId));
-  connect->AddinInstance_OnStartupComplete();
+  session.ConnectInMode(addin::ext_cm_Startup);
+  session.connect()->AddinInstance_OnStartupComplete();
 
   bool escaped_failure = false;
   try {
-    excel.ClickControl(addin::kToolsBarName, addin::kButtonTag);
+    session.ClickButton();
   } catch (const host::AutomationError& failure) {
     terminal.err << "corvane: the add-in's button cannot be clicked: " << failure.Description()
                  << '\n';
     escaped_failure = true;
   }
-  const std::shared_ptr<dialog::FrmAddIn> dialog = connect->mfrmDialog();
+  const std::shared_ptr<dialog::FrmAddIn> dialog = session.dialog();
+  dialog::HeadlessView* view = session.view();
   if (!escaped_failure && (dialog == nullptr || !dialog->IsLoaded() || view == nullptr)) {
     terminal.err << "corvane: the add-in's dialog did not open\n";
     escaped_failure = true;
@@ -132,26 +119,17 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
     if (options.remove_excess_formatting) view->SetCheck1(dialog::kChecked);
     if (options.clean_code_modules) view->SetCheck2(dialog::kChecked);
 
-    sim::Instruments& instruments = excel.instruments();
-    instruments.ResetCounts();
-    instruments.SetCounting(true);
-    if (options.inject_failure)
-      instruments.FailNthCall(options.inject_failure->call, options.inject_failure->number,
-                              options.inject_failure->description);
     // A signal from now on (or one that came while the dialog opened) fails the run's next
     // host call; the program's own work after the run is left alone.
     interrupt.Arm();
-    try {
-      view->ClickOK();
-    } catch (const std::exception& failure) {
-      // The run reports its own failures; one that got out is reported here.
-      terminal.err << "corvane: the run failed: " << failure.what() << '\n';
+    const PressedOK pressed = session.PressOK(options.inject_failure);
+    interrupt.Disarm();
+    // The run reports its own failures; one that got out is reported here.
+    if (pressed.escaped) {
+      terminal.err << "corvane: the run failed: " << *pressed.escaped << '\n';
       escaped_failure = true;
     }
-    interrupt.Disarm();
-    transcript.host_calls = instruments.TotalCalls();
-    instruments.SetCounting(false);
-    instruments.ClearFaults();
+    transcript.host_calls = pressed.host_calls;
 
     transcript.dialog_loaded = dialog->IsLoaded();
     transcript.cancel_enabled = view->Drawn().cancel_enabled;
@@ -160,7 +138,7 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
   transcript.messages = messages.transcript();
   transcript.settings = ReadSettings(app);
 
-  connect->AddinInstance_OnDisconnection(addin::ext_dm_HostShutdown);
+  session.Disconnect(addin::ext_dm_HostShutdown);
 
   transcript.outcome = OutcomeOf(dialog.get(), escaped_failure);
   const int status = ExitStatus(transcript.outcome);

@@ -16,10 +16,6 @@
 namespace corvane::cli::win32 {
 namespace {
 
-constexpr int kIncomplete = 1;
-constexpr int kNotOpened = 2;
-constexpr int kWouldBeRefused = 3;
-
 InspectedWorkbook Inspect(ExcelInstance& excel, const platform::Services& services,
                           const std::string& file) {
   InspectedWorkbook workbook;
@@ -47,29 +43,15 @@ int Inspect(const BatchOptions& options, const std::vector<std::string>& files,
     excel = ExcelInstance::Start(options.excel_prog_id, BusyPolicy(options.busy_limit));
   } catch (...) {
     err << "corvane: cannot start Excel: " << reduce::CaughtFailure().description << '\n';
-    return kNotOpened;
+    return kInspectNotOpened;
   }
   // Only the file system is needed: an inspection shows no message and keeps no setting.
   platform::win32::Win32FileSystem file_system;
   const platform::Services services{&file_system, nullptr, nullptr, nullptr,
                                     platform::UserDecimalSeparator()};
-  bool unopened = false;
-  bool incomplete = false;
-  bool refused = false;
-  for (const std::string& file : files) {
-    const InspectedWorkbook& workbook = workbooks.emplace_back(Inspect(*excel, services, file));
-    out << SummaryLine(workbook) << std::flush;
-    if (!workbook.inspection) {
-      err << "corvane: cannot open " << file << ": " << workbook.open_problem << '\n';
-      unopened = true;
-    } else {
-      incomplete = incomplete || !workbook.inspection->Complete();
-      refused = refused || WouldBeRefused(workbook);
-    }
-  }
-  if (unopened) return kNotOpened;
-  if (incomplete) return kIncomplete;
-  return refused ? kWouldBeRefused : 0;
+  for (const std::string& file : files)
+    ReportInspected(workbooks.emplace_back(Inspect(*excel, services, file)), out, err);
+  return InspectionStatus(workbooks);
 }
 
 }  // namespace
@@ -93,7 +75,7 @@ int RunBatchInspect(const BatchOptions& options, const std::vector<std::string>&
     json.close();
     if (!json) {
       err << "corvane: cannot write " << *options.json << '\n';
-      status = kNotOpened;
+      status = kInspectNotOpened;
     }
   }
   return status;

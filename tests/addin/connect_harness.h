@@ -1,39 +1,29 @@
-// A substitute Excel with a Connect to drive, and the platform it runs on, for Connect's tests.
+// A substitute Excel with a Connect to drive, and the platform it runs on, for Connect's tests:
+// the command's session (cli/headless_session.h) with scripted answers, settings in memory,
+// Office's object for the add-in recording what is read of it, and the tests' conveniences.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "addin/connect.h"
+#include "cli/headless_session.h"
 #include "dialog/headless/headless_view.h"
 #include "platform/headless/memory_settings_store.h"
-#include "platform/headless/recording_window_parent.h"
 #include "platform/headless/scripted_message_box.h"
-#include "platform/posix/posix_file_system.h"
 #include "sim/sim.h"
 #include "tests/addin/recording_object.h"
 
 namespace corvane::addin::testing {
 
 struct ConnectHarness {
-  explicit ConnectHarness(sim::CommandBarsSnapshot bars = {}) : excel(std::move(bars)) {
-    addin_inst->Returns("ProgId", "Corvane.Connect");
-    connect = addin::Connect::Create(services(), [this] {
-      ++views_made;
-      on_view_made();
-      auto made = std::make_unique<dialog::HeadlessView>();
-      view = made.get();
-      return made;
-    });
-  }
+  explicit ConnectHarness(sim::CommandBarsSnapshot bars = {})
+      : session(messages, settings, Parts(std::move(bars))) {}
 
-  platform::Services services() {
-    return platform::Services{&files, &messages, &settings, &windows, '.'};
-  }
-  void ConnectInMode(int32_t mode) {
-    connect->AddinInstance_OnConnection(excel.Application(), mode, addin_inst);
-  }
+  void ConnectInMode(int32_t mode) { session.ConnectInMode(mode); }
   void SetDisplayOnConnect(const std::string& value) {
     settings.Save("Corvane", "Settings", "DisplayOnConnect", value);
   }
@@ -50,15 +40,10 @@ struct ConnectHarness {
           if (control.tag == "Corvane") found.push_back(control);
     return found;
   }
-  bool DialogLoaded() const {
-    return connect->mfrmDialog() != nullptr && connect->mfrmDialog()->IsLoaded();
-  }
+  bool DialogLoaded() const { return session.DialogLoaded(); }
 
-  sim::Excel excel;
-  platform::PosixFileSystem files;
   platform::ScriptedMessageBox messages;
   platform::MemorySettingsStore settings;
-  platform::RecordingWindowParent windows;
   // Office's object for the add-in; its log shows whether the ProgId was read.
   std::shared_ptr<RecordingObject::Log> addin_log = std::make_shared<RecordingObject::Log>();
   std::shared_ptr<RecordingObject> addin_inst =
@@ -67,7 +52,23 @@ struct ConnectHarness {
   std::function<void()> on_view_made = [] {};
   int views_made = 0;
   dialog::HeadlessView* view = nullptr;  // owned by the dialog
-  std::shared_ptr<addin::Connect> connect;
+  cli::HeadlessSession session;
+  sim::Excel& excel = session.excel();
+  std::shared_ptr<addin::Connect>& connect = session.connect();
+
+ private:
+  cli::SessionOptions Parts(sim::CommandBarsSnapshot bars) {
+    addin_inst->Returns("ProgId", "Corvane.Connect");
+    cli::SessionOptions parts;
+    parts.command_bars = std::move(bars);
+    parts.addin_instance = addin_inst;
+    parts.on_view_made = [this](dialog::HeadlessView& made) {
+      ++views_made;
+      view = &made;
+      on_view_made();
+    };
+    return parts;
+  }
 };
 
 }  // namespace corvane::addin::testing

@@ -9,14 +9,11 @@
 #include "sim/workbook_file.h"
 #include "tests/cli/program_runner.h"
 
-namespace corvane::cli {
+namespace corvane::cli::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testing::ProgramFolder;
-using testing::ProgramResult;
-using testing::ReadFile;
 
 // A small saved workbook, changed by the caller to bring about a check's answer.
 sim::WorkbookModel SmallWorkbook() {
@@ -31,14 +28,6 @@ sim::WorkbookModel SmallWorkbook() {
 
 json ReadTranscript(const fs::path& file) {
   return json::parse(ReadFile(file));
-}
-
-// Bytes of every file in the folder, to show that a run changed nothing.
-std::map<std::string, std::string> FolderContent(const fs::path& folder) {
-  std::map<std::string, std::string> content;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-    content[entry.path().filename().string()] = ReadFile(entry.path());
-  return content;
 }
 
 TEST(CorvaneProgramTest, BadUsageExitsWithTwoAndTheReason) {
@@ -159,7 +148,7 @@ TEST(CorvaneProgramTest, CompletedRunShrinksTheSampleAndReportsIt) {
   const auto after = fs::file_size(folder.Book("Bloated.xls"));
   EXPECT_LT(after, before / 2);
   // The run's temporary files are gone; the reduced workbook opens again.
-  EXPECT_EQ(FolderContent(folder.Book()).size(), 1u);
+  EXPECT_EQ(FolderTree(folder.Book()).size(), 1u);
   EXPECT_NO_THROW(sim::ReadWorkbookFile(folder.Book("Bloated.xls").string()));
 
   const json transcript = ReadTranscript(folder.Book("../run.json"));
@@ -273,14 +262,14 @@ TEST(CorvaneProgramTest, RefusedRunChangesNothingAndExitsWithThree) {
       sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
       args.push_back("Book1.xls");
     }
-    const auto files_before = FolderContent(folder.Book());
+    const auto files_before = FolderTree(folder.Book());
 
     const ProgramResult result = folder.Run(args);
 
     EXPECT_EQ(result.exit_status, 3) << result.err;
     EXPECT_EQ(result.out, std::string(c.message) + "\n");
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(FolderContent(folder.Book()), files_before);
+    EXPECT_EQ(FolderTree(folder.Book()), files_before);
     const json transcript = ReadTranscript(folder.Book("../run.json"));
     EXPECT_EQ(transcript["outcome"], "refused");
     ASSERT_EQ(transcript["messages"].size(), 1u);
@@ -397,7 +386,7 @@ TEST(CorvaneProgramTest, QuestionWithoutTerminalOrAnswerStopsBeforeAnythingChang
     sim::WorkbookModel model = SmallWorkbook();
     (write_password ? model.write_password : model.open_password) = "secret";
     sim::WriteWorkbookFile(model, folder.Book("Book1.xls").string());
-    const auto files_before = FolderContent(folder.Book());
+    const auto files_before = FolderTree(folder.Book());
 
     const ProgramResult result = folder.Run({"reduce", "--transcript", "../run.json", "Book1.xls"},
                                             "y\n");  // a file, not a terminal: never read
@@ -405,7 +394,7 @@ TEST(CorvaneProgramTest, QuestionWithoutTerminalOrAnswerStopsBeforeAnythingChang
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_NE(result.err.find("pass --yes or --no"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(FolderContent(folder.Book()), files_before);
+    EXPECT_EQ(FolderTree(folder.Book()), files_before);
     EXPECT_FALSE(fs::exists(folder.Book("../run.json")));
     EXPECT_FALSE(fs::exists(folder.SettingsFile()));
   }
@@ -469,7 +458,7 @@ TEST(CorvaneProgramTest, InjectedFailureIsReportedByTheRunAndExitsWithOne) {
     if (c.before_first_save) {
       EXPECT_EQ(ReadFile(folder.Book("Bloated.xls")), bytes_before);
     }
-    EXPECT_EQ(FolderContent(folder.Book()).size(), 1u);
+    EXPECT_EQ(FolderTree(folder.Book()).size(), 1u);
   }
 }
 
@@ -495,4 +484,4 @@ TEST(CorvaneProgramTest, HostCallsAndInjectedFailuresCountTheSameCalls) {
 }
 
 }  // namespace
-}  // namespace corvane::cli
+}  // namespace corvane::cli::testing

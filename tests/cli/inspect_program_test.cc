@@ -9,24 +9,11 @@
 
 #include "tests/cli/program_runner.h"
 
-namespace corvane::cli {
+namespace corvane::cli::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testing::ProgramFolder;
-using testing::ProgramResult;
-using testing::ReadFile;
-
-// Every entry below a folder with its content, folders as "<folder>".
-std::map<std::string, std::string> Tree(const fs::path& folder) {
-  std::map<std::string, std::string> tree;
-  if (!fs::exists(folder)) return tree;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-    tree[fs::relative(entry.path(), folder).string()] =
-        entry.is_directory() ? "<folder>" : ReadFile(entry.path());
-  return tree;
-}
 
 std::vector<fs::path> FixtureWorkbooks() {
   std::vector<fs::path> files = {CORVANE_SAMPLE};
@@ -53,12 +40,12 @@ TEST(InspectProgramTest, LeavesEveryFixtureItsFolderAndTheSettingsAlone) {
     ProgramFolder folder;
     fs::copy_file(fixture, folder.Book("Book.xls"));
     std::ofstream(folder.Book("Module1.txt")) << "the user's notes";
-    const auto before = Tree(folder.Book());
+    const auto before = FolderTree(folder.Book());
     const fs::path report = folder.Book("../inspect.json");
 
     const ProgramResult result = folder.Run({"inspect", "--json", report.string(), "Book.xls"});
-    EXPECT_EQ(Tree(folder.Book()), before);
-    EXPECT_EQ(Tree(folder.Book("../config")), (std::map<std::string, std::string>{}));
+    EXPECT_EQ(FolderTree(folder.Book()), before);
+    EXPECT_EQ(FolderTree(folder.Book("../config")), (std::map<std::string, std::string>{}));
     EXPECT_EQ(Lines(result.out), 1u) << result.out;
     EXPECT_EQ(result.out.rfind("Book.xls: ", 0), 0u) << result.out;
     const json reports = json::parse(ReadFile(report));
@@ -157,7 +144,7 @@ TEST(InspectProgramTest, ExitStatuses) {
       fs::copy_file(fs::path(CORVANE_RELIABILITY) / "data" / (lower + ".xls"),
                     folder.Book(std::string(name) + ".xls"));
     }
-    const auto before = Tree(folder.Book());
+    const auto before = FolderTree(folder.Book());
     const ProgramResult result = folder.Run(c.args);
     EXPECT_EQ(result.exit_status, c.exit_status) << result.out << result.err;
     EXPECT_EQ(Lines(result.out), c.summary_lines) << result.out;
@@ -165,7 +152,7 @@ TEST(InspectProgramTest, ExitStatuses) {
     if (c.err[0] == '\0') {
       EXPECT_EQ(result.err, "");
     }
-    EXPECT_EQ(Tree(folder.Book()), before);
+    EXPECT_EQ(FolderTree(folder.Book()), before);
   }
 }
 
@@ -177,4 +164,4 @@ TEST(InspectProgramTest, HelpGoesToStandardOutput) {
 }
 
 }  // namespace
-}  // namespace corvane::cli
+}  // namespace corvane::cli::testing

@@ -198,4 +198,13 @@ std::string ReadFile(const fs::path& file) {
   return content.str();
 }
 
+std::map<std::string, std::string> FolderTree(const fs::path& folder) {
+  std::map<std::string, std::string> tree;
+  if (!fs::exists(folder)) return tree;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    tree[fs::relative(entry.path(), folder).string()] =
+        entry.is_directory() ? "<folder>" : ReadFile(entry.path());
+  return tree;
+}
+
 }  // namespace corvane::cli::testing

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,5 +81,9 @@ class ProgramFolder {
 };
 
 std::string ReadFile(const std::filesystem::path& file);
+
+// Every entry below a folder (relative to it) with its content, folders as "<folder>"; empty
+// when there is no such folder.
+std::map<std::string, std::string> FolderTree(const std::filesystem::path& folder);
 
 }  // namespace corvane::cli::testing

@@ -1,11 +1,21 @@
 #include "tests/reliability/addin_session.h"
 
-#include <exception>
-
-#include "cli/addin_object.h"
-#include "host/automation_error.h"
+#include <stdexcept>
 
 namespace corvane::reliability {
+namespace {
+
+cli::SessionOptions Parts(const SessionSetup& setup) {
+  cli::SessionOptions parts;
+  parts.files = setup.files;
+  if (setup.lens != nullptr)
+    parts.wrap_application = [lens = setup.lens](const host::Object& application) {
+      return LensedObject::Wrap(application, lens);
+    };
+  return parts;
+}
+
+}  // namespace
 
 std::string Describe(const ExcelSettings& settings) {
   std::string status_bar = settings.status_bar.As<bool>() ? "False" : "a text";
@@ -23,54 +33,33 @@ ExcelSettings ExitBlockSettings() {
 }
 
 AddinSession::AddinSession(SessionSetup setup)
-    : messages_(std::move(setup.answers)),
-      lens_(std::move(setup.lens)),
-      files_(setup.files != nullptr ? setup.files : &posix_files_) {}
+    : messages_(std::move(setup.answers)), session_(messages_, settings_, Parts(setup)) {}
 
 AddinSession::~AddinSession() {
-  if (connect_ != nullptr) connect_->AddinInstance_OnDisconnection(addin::ext_dm_HostShutdown);
+  if (dialog_opened_) session_.Disconnect(addin::ext_dm_HostShutdown);
 }
 
 void AddinSession::OpenDialog() {
-  const platform::Services services{files_, &messages_, &settings_, &windows_, '.'};
-  connect_ = addin::Connect::Create(services, [this] {
-    auto view = std::make_unique<dialog::HeadlessView>();
-    view_ = view.get();
-    return view;
-  });
-  host::Object app = excel_.Application();
-  if (lens_ != nullptr) app = LensedObject::Wrap(app, lens_);
-  connect_->AddinInstance_OnConnection(app, addin::ext_cm_Startup,
-                                       std::make_shared<cli::AddInObject>("Corvane.Connect"));
-  excel_.ClickControl(addin::kToolsBarName, addin::kButtonTag);
-  if (view_ == nullptr || !DialogLoaded())
+  dialog_opened_ = true;
+  session_.ConnectInMode(addin::ext_cm_Startup);
+  session_.ClickButton();
+  if (session_.view() == nullptr || !DialogLoaded())
     throw std::logic_error("the add-in's dialog did not open");
 }
 
 RunOutcome AddinSession::PressOK(bool check1, bool check2, const std::optional<Fault>& fault) {
-  view_->SetCheck1(check1 ? dialog::kChecked : dialog::kUnchecked);
-  view_->SetCheck2(check2 ? dialog::kChecked : dialog::kUnchecked);
+  dialog::HeadlessView& view = *session_.view();
+  view.SetCheck1(check1 ? dialog::kChecked : dialog::kUnchecked);
+  view.SetCheck2(check2 ? dialog::kChecked : dialog::kUnchecked);
 
   RunOutcome outcome;
-  sim::Instruments& instruments = excel_.instruments();
-  instruments.ResetCounts();
-  instruments.SetCounting(true);
-  if (fault) instruments.FailNthCall(fault->call, fault->number, fault->description);
-  try {
-    view_->ClickOK();
-  } catch (const std::exception& escaped) {
-    outcome.escaped = escaped.what();
-  } catch (...) {
-    outcome.escaped = "an exception of unknown type";
-  }
-  outcome.host_calls = instruments.TotalCalls();
-  instruments.SetCounting(false);
-  instruments.ClearFaults();
-
+  cli::PressedOK pressed = session_.PressOK(fault);
+  outcome.escaped = std::move(pressed.escaped);
+  outcome.host_calls = pressed.host_calls;
   outcome.messages = messages_.transcript();
   outcome.dialog_loaded = DialogLoaded();
   outcome.settings = ReadSettings();
-  outcome.open_workbooks = excel_.OpenWorkbookNames();
+  outcome.open_workbooks = excel().OpenWorkbookNames();
   return outcome;
 }
 
@@ -81,8 +70,7 @@ ExcelSettings AddinSession::ReadSettings() const {
 }
 
 bool AddinSession::DialogLoaded() const {
-  const std::shared_ptr<dialog::FrmAddIn>& dialog = connect_->mfrmDialog();
-  return dialog != nullptr && dialog->IsLoaded();
+  return session_.DialogLoaded();
 }
 
 }  // namespace corvane::reliability

@@ -1,5 +1,7 @@
 // One Excel session on the substitute Excel with the add-in connected at start-up and its
-// dialog opened from the "&Corvane" button, as a person would have it before pressing OK.
+// dialog opened from the "&Corvane" button, as a person would have it before pressing OK: the
+// command's session (cli/headless_session.h) with scripted answers, settings in memory, the
+// lens or the file system of a test, and what a press of OK left behind.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "addin/connect.h"
-#include "dialog/headless/headless_view.h"
+#include "cli/headless_session.h"
 #include "host/excel.h"
 #include "platform/headless/memory_settings_store.h"
-#include "platform/headless/recording_window_parent.h"
 #include "platform/headless/scripted_message_box.h"
-#include "platform/posix/posix_file_system.h"
-#include "sim/sim.h"
 #include "tests/reliability/host_lens.h"
 
 namespace corvane::reliability {
@@ -36,11 +34,7 @@ std::string Describe(const ExcelSettings& settings);
 ExcelSettings ExitBlockSettings();
 
 // The nth host call after OK is pressed fails with this number and description.
-struct Fault {
-  int64_t call = 0;
-  int32_t number = 1004;
-  std::string description;
-};
+using Fault = cli::FailureInjection;
 
 // What one press of OK left behind.
 struct RunOutcome {
@@ -68,8 +62,8 @@ class AddinSession {
   AddinSession(const AddinSession&) = delete;
   AddinSession& operator=(const AddinSession&) = delete;
 
-  sim::Excel& excel() { return excel_; }
-  host::Application App() const { return host::Application(excel_.Application()); }
+  sim::Excel& excel() { return session_.excel(); }
+  host::Application App() const { return session_.App(); }
 
   // Connects the add-in and clicks its button; the dialog is then open. Call once, after the
   // workbooks are open.
@@ -81,15 +75,10 @@ class AddinSession {
   bool DialogLoaded() const;
 
  private:
-  sim::Excel excel_;
-  platform::PosixFileSystem posix_files_;
   platform::ScriptedMessageBox messages_;
   platform::MemorySettingsStore settings_;
-  platform::RecordingWindowParent windows_;
-  std::shared_ptr<Lens> lens_;
-  platform::FileSystem* files_;
-  dialog::HeadlessView* view_ = nullptr;
-  std::shared_ptr<addin::Connect> connect_;
+  cli::HeadlessSession session_;
+  bool dialog_opened_ = false;
 };
 
 }  // namespace corvane::reliability

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "cli/headless_session.h"
 #include "host/automation_error.h"
 #include "reduce/inspection.h"
 #include "tests/reliability/fault_sweep.h"
@@ -65,21 +66,16 @@ InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fau
     if (lens != nullptr) app = LensedObject::Wrap(app, lens);
     platform::PosixFileSystem files;
     const platform::Services services{&files, nullptr, nullptr, nullptr, '.'};
-    sim::Instruments& instruments = excel.instruments();
-    instruments.ResetCounts();
-    instruments.SetCounting(true);
-    if (fault) instruments.FailNthCall(fault->call, fault->number, fault->description);
-    try {
-      run.inspection = reduce::InspectWorkbookFile(host::Application(app), services,
-                                                   folder.HostFile(workbook.file_name));
-    } catch (const host::AutomationError& failure) {
-      run.open_failure = failure.Description();
-    } catch (const std::exception& failure) {
-      run.escaped = failure.what();
-    }
-    run.host_calls = instruments.TotalCalls();
-    instruments.SetCounting(false);
-    instruments.ClearFaults();
+    run.host_calls = cli::CountHostCalls(excel, fault, [&] {
+      try {
+        run.inspection = reduce::InspectWorkbookFile(host::Application(app), services,
+                                                     folder.HostFile(workbook.file_name));
+      } catch (const host::AutomationError& failure) {
+        run.open_failure = failure.Description();
+      } catch (const std::exception& failure) {
+        run.escaped = failure.what();
+      }
+    });
 
     run.settings_after = session.ReadSettings();
     run.open_after = excel.OpenWorkbookNames();
