@@ -10,9 +10,9 @@
 #include "host/com/unique_bstr.h"
 #include "host/com/unique_variant.h"
 #include "host/com/variant_conversion.h"
-#include "recording_host_object.h"
 #include "registry_dump.h"
 #include "test_paths.h"
+#include "tests/support/recording_host_object.h"
 
 namespace corvane::addin::com {
 namespace {
@@ -335,7 +335,7 @@ TEST_F(ConnectClassTest, IDispatchServesThePublicMembersFromTheTypeLibrary) {
   EXPECT_EQ(V_BOOL(&value.get()), VARIANT_TRUE);
 
   // OfficeApp holds the object it is given, by reference.
-  auto host_app = std::make_shared<testing::RecordingHostObject>("Application");
+  auto host_app = std::make_shared<test_support::RecordingHostObject>("Application");
   UniqueVariant app;
   V_VT(app.Receive()) = VT_DISPATCH;
   V_DISPATCH(&app.get()) = host::com::DispatchBridge::Present(host_app).Detach();

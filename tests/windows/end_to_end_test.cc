@@ -18,12 +18,12 @@
 #include "host/dispatch.h"
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
-#include "recording_host_object.h"
 #include "registry_dump.h"
 #include "scratch_folder.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
 #include "test_paths.h"
+#include "tests/support/recording_host_object.h"
 #include "window_capture.h"
 
 namespace corvane::addin::com {
@@ -74,10 +74,7 @@ class EndToEndTest : public ::testing::Test {
     testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kSettingsKey);
     excel_ = std::make_unique<sim::Excel>();
     excel_->SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
-    add_in_->Respond([](const testing::RecordingHostObject::Call& call) -> Variant {
-      if (call.member == "ProgId") return Variant("Corvane.Connect");
-      throw host::AutomationError::FromHresult(host::kDispEUnknownName, "Unknown name.");
-    });
+    add_in_->Returns("ProgId", Variant("Corvane.Connect"));
   }
   ~EndToEndTest() override {
     connect_.reset();
@@ -157,8 +154,8 @@ class EndToEndTest : public ::testing::Test {
 
   testing::ExcelMainWindow main_;
   std::unique_ptr<sim::Excel> excel_;
-  std::shared_ptr<testing::RecordingHostObject> add_in_ =
-      std::make_shared<testing::RecordingHostObject>("COMAddIn");
+  std::shared_ptr<test_support::RecordingHostObject> add_in_ =
+      std::make_shared<test_support::RecordingHostObject>("COMAddIn");
   ComPtr<IDTExtensibility2> connect_;
 };
 
