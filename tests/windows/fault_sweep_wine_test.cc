@@ -13,6 +13,7 @@
 
 #include "addin/com/corvane_ids.h"
 #include "addin/com/registration.h"
+#include "created_connect.h"
 #include "dialog/win32/frm_add_in_layout.h"
 #include "excel_main_window.h"
 #include "host/com/com_ptr.h"
@@ -117,12 +118,7 @@ class FaultSweepThroughTheDll : public ::testing::Test {
       app.SetCalculation(host::xlCalculationManual);
       app.SetReferenceStyle(host::xlR1C1);
 
-      CLSID class_id = {};
-      EXPECT_EQ(CLSIDFromProgID(L"Corvane.Connect", &class_id), S_OK);
-      ComPtr<IDTExtensibility2> connect;
-      EXPECT_EQ(CoCreateInstance(class_id, nullptr, CLSCTX_INPROC_SERVER, IID_IDTExtensibility2,
-                                 connect.put_void()),
-                S_OK);
+      ComPtr<IDTExtensibility2> connect = testing::CreateConnectByProgId<IDTExtensibility2>();
       if (!connect) return outcome;
       ComPtr<IDispatch> app_over_com = host::com::DispatchBridge::Present(
           recorder ? test_support::LensedObject::Wrap(excel.Application(), recorder)
