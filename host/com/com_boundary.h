@@ -18,33 +18,37 @@ HRESULT HresultFromCaughtException() noexcept;
 // number and description in excep_info (when the caller passed one).
 HRESULT DispatchHresultFromCaughtException(EXCEPINFO* excep_info) noexcept;
 
-// Runs body; its result (S_OK for a void body) or the caught failure's HRESULT.
-template <typename Body>
-HRESULT ComBoundary(Body&& body) noexcept {
+namespace detail {
+
+// Runs body; its result (S_OK for a void body), or, inside the catch block, what on_failure
+// makes of the caught failure.
+template <typename Body, typename OnFailure>
+HRESULT Guarded(Body& body, OnFailure on_failure) noexcept {
   try {
-    if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Body&>>) {
       body();
       return S_OK;
     } else {
       return body();
     }
   } catch (...) {
-    return HresultFromCaughtException();
+    return on_failure();
   }
 }
 
+}  // namespace detail
+
+// Runs body; its result (S_OK for a void body) or the caught failure's HRESULT.
+template <typename Body>
+HRESULT ComBoundary(Body&& body) noexcept {
+  return detail::Guarded(body, [] { return HresultFromCaughtException(); });
+}
+
+// As ComBoundary, for IDispatch::Invoke.
 template <typename Body>
 HRESULT DispatchBoundary(EXCEPINFO* excep_info, Body&& body) noexcept {
-  try {
-    if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
-      body();
-      return S_OK;
-    } else {
-      return body();
-    }
-  } catch (...) {
-    return DispatchHresultFromCaughtException(excep_info);
-  }
+  return detail::Guarded(body,
+                         [excep_info] { return DispatchHresultFromCaughtException(excep_info); });
 }
 
 }  // namespace corvane::host::com

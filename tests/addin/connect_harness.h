@@ -15,7 +15,7 @@
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/scripted_message_box.h"
 #include "sim/sim.h"
-#include "tests/addin/recording_object.h"
+#include "tests/support/recording_host_object.h"
 
 namespace corvane::addin::testing {
 
@@ -45,9 +45,10 @@ struct ConnectHarness {
   platform::ScriptedMessageBox messages;
   platform::MemorySettingsStore settings;
   // Office's object for the add-in; its log shows whether the ProgId was read.
-  std::shared_ptr<RecordingObject::Log> addin_log = std::make_shared<RecordingObject::Log>();
-  std::shared_ptr<RecordingObject> addin_inst =
-      std::make_shared<RecordingObject>("COMAddIn", addin_log);
+  std::shared_ptr<test_support::RecordingHostObject::Log> addin_log =
+      std::make_shared<test_support::RecordingHostObject::Log>();
+  std::shared_ptr<test_support::RecordingHostObject> addin_inst =
+      std::make_shared<test_support::RecordingHostObject>("COMAddIn", addin_log);
   // Runs as each view is made, that is when the dialog instance is created.
   std::function<void()> on_view_made = [] {};
   int views_made = 0;

@@ -5,22 +5,22 @@
 #include "host/automation_error.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/scripted_message_box.h"
-#include "tests/addin/recording_object.h"
+#include "tests/support/recording_host_object.h"
 
 namespace corvane::addin {
 namespace {
 
-using testing::RecordingObject;
+using test_support::RecordingHostObject;
 
 // An application whose "Tools" bar holds found (or nothing), and whose Controls.Add makes a
 // new button; every call lands in one log.
 struct RecordedHost {
-  std::shared_ptr<RecordingObject::Log> log = std::make_shared<RecordingObject::Log>();
-  std::shared_ptr<RecordingObject> app = Make("Application");
-  std::shared_ptr<RecordingObject> bar = Make("CommandBar");
-  std::shared_ptr<RecordingObject> controls = Make("CommandBarControls");
-  std::shared_ptr<RecordingObject> button = Make("CommandBarButton");
-  std::shared_ptr<RecordingObject> addin = Make("COMAddIn");
+  std::shared_ptr<RecordingHostObject::Log> log = std::make_shared<RecordingHostObject::Log>();
+  std::shared_ptr<RecordingHostObject> app = Make("Application");
+  std::shared_ptr<RecordingHostObject> bar = Make("CommandBar");
+  std::shared_ptr<RecordingHostObject> controls = Make("CommandBarControls");
+  std::shared_ptr<RecordingHostObject> button = Make("CommandBarButton");
+  std::shared_ptr<RecordingHostObject> addin = Make("COMAddIn");
 
   explicit RecordedHost(host::Object found = nullptr) {
     app->Returns("CommandBars", host::Object(bar));
@@ -31,8 +31,8 @@ struct RecordedHost {
       button->Returns(property, host::Variant());
     addin->Returns("ProgId", "Corvane.Connect");
   }
-  std::shared_ptr<RecordingObject> Make(const char* type_name) {
-    return std::make_shared<RecordingObject>(type_name, log);
+  std::shared_ptr<RecordingHostObject> Make(const char* type_name) {
+    return std::make_shared<RecordingHostObject>(type_name, log);
   }
 };
 
@@ -46,9 +46,9 @@ struct Platform {
 
 const std::vector<std::string> kCreationCalls = {
     "Application.CommandBars get(\"Tools\")",
-    "CommandBar.FindControl call(missing, missing, \"Corvane\", missing, missing)",
+    "CommandBar.FindControl call(<missing>, <missing>, \"Corvane\", <missing>, <missing>)",
     "CommandBar.Controls get()",
-    "CommandBarControls.Add call(1&, missing, \"Corvane\", missing, missing)",
+    "CommandBarControls.Add call(1&, <missing>, \"Corvane\", <missing>, <missing>)",
     "CommandBarButton.Caption put(\"&Corvane\")",
     "CommandBarButton.Tag put(\"Corvane\")",
     "CommandBarButton.Style put(2&)",
@@ -76,7 +76,7 @@ TEST(MenuButtonCallsTest, ActionNamesTheProgIdTheHostReports) {
 
 TEST(MenuButtonCallsTest, ButtonFoundByTagIsReturnedUntouched) {
   RecordedHost host;
-  std::shared_ptr<RecordingObject> existing = host.Make("CommandBarButton");
+  std::shared_ptr<RecordingHostObject> existing = host.Make("CommandBarButton");
   host.bar->Returns("FindControl", host::Object(existing));
   Platform platform;
   host::CommandBarButton button =
@@ -103,15 +103,16 @@ TEST(MenuButtonCallsTest, FailureAtEachCallIsReportedAndGivesNothing) {
     SCOPED_TRACE(std::string(c.object) + "." + c.member);
     RecordedHost host;
     const std::string description = std::string(c.member) + " refused";
-    std::map<std::string, std::shared_ptr<RecordingObject>> by_name = {
+    std::map<std::string, std::shared_ptr<RecordingHostObject>> by_name = {
         {"Application", host.app},
         {"CommandBar", host.bar},
         {"CommandBarControls", host.controls},
         {"CommandBarButton", host.button},
         {"COMAddIn", host.addin}};
-    by_name[c.object]->On(c.member, [description](std::span<const host::Variant>) -> host::Variant {
-      throw host::AutomationError(1004, description);
-    });
+    by_name[c.object]->On(c.member,
+                          [description](const RecordingHostObject::Call&) -> host::Variant {
+                            throw host::AutomationError(1004, description);
+                          });
     Platform platform;
 
     host::CommandBarButton button =
@@ -133,7 +134,7 @@ TEST(MenuButtonCallsTest, DisconnectionDeletesTheButtonForGood) {
   platform.connect->AddinInstance_OnConnection(host.app, ext_cm_Startup, host.addin);
   host.log->clear();
   platform.connect->AddinInstance_OnDisconnection(ext_dm_UserClosed);
-  EXPECT_EQ(*host.log, std::vector<std::string>{"CommandBarButton.Delete call(missing)"});
+  EXPECT_EQ(*host.log, std::vector<std::string>{"CommandBarButton.Delete call(<missing>)"});
   // The reference and its Click subscription stay for as long as Connect lives.
   EXPECT_EQ(platform.connect->mcbMenuButton().object(), host.button);
   EXPECT_EQ(host.button->sinks().size(), 1u);

@@ -17,17 +17,17 @@
 #include "host/excel.h"
 #include "host/win32/utf16.h"
 #include "recording_dispatch.h"
-#include "recording_host_object.h"
 #include "registry_dump.h"
 #include "sim/sim.h"
 #include "test_paths.h"
 #include "tests/support/host_lens.h"
+#include "tests/support/recording_host_object.h"
 
 namespace corvane::host::com {
 namespace {
 
+using corvane::test_support::RecordingHostObject;
 using corvane::testing::RecordingDispatch;
-using corvane::testing::RecordingHostObject;
 
 constexpr WORD kValueFlags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
 

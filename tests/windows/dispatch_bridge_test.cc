@@ -8,13 +8,13 @@
 #include "host/com/unique_bstr.h"
 #include "host/com/variant_conversion.h"
 #include "recording_dispatch.h"
-#include "recording_host_object.h"
 #include "recording_sink.h"
+#include "tests/support/recording_host_object.h"
 
 namespace corvane::host::com {
 namespace {
 
-using testing::RecordingHostObject;
+using test_support::RecordingHostObject;
 using testing::RecordingSink;
 using testing::TextOf;
 using testing::TextVariant;
@@ -95,6 +95,7 @@ TEST(DispatchBridgeTest, FlagsChooseTheKindAndAPutValueComesLast) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     Presented p;
+    p.host->Returns("Value", Variant());
     const bool put = c.flags == DISPATCH_PROPERTYPUT || c.flags == DISPATCH_PROPERTYPUTREF;
     VariantVector argv;
     DISPID named[] = {DISPID_PROPERTYPUT};

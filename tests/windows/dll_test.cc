@@ -5,14 +5,15 @@
 
 #include "addin/com/corvane_ids.h"
 #include "addin/com/registration.h"
+#include "created_connect.h"
 #include "host/com/com_ptr.h"
 #include "host/com/dispatch_bridge.h"
 #include "host/com/unique_bstr.h"
 #include "host/com/unique_variant.h"
 #include "host/com/variant_conversion.h"
-#include "recording_host_object.h"
 #include "registry_dump.h"
 #include "test_paths.h"
+#include "tests/support/recording_host_object.h"
 
 namespace corvane::addin::com {
 namespace {
@@ -286,20 +287,24 @@ class ConnectClassTest : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_EQ(RegisterServer(DllPath()), S_OK); }
   static void TearDownTestSuite() { UnregisterServer(DllPath()); }
 
-  static ComPtr<IDispatch> Create() {
-    CLSID class_id = {};
-    EXPECT_EQ(CLSIDFromProgID(L"Corvane.Connect", &class_id), S_OK);
-    ComPtr<IDispatch> connect;
-    EXPECT_EQ(CoCreateInstance(class_id, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                               connect.put_void()),
-              S_OK);
-    return connect;
-  }
+  static ComPtr<IDispatch> Create() { return testing::CreateConnectByProgId<IDispatch>(); }
   static DISPID IdOf(IDispatch* dispatch, const wchar_t* name) {
     DISPID id = DISPID_UNKNOWN;
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
     EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 1033, &id), S_OK) << name;
     return id;
+  }
+  // The property id read into value.
+  static HRESULT GetProperty(IDispatch* dispatch, DISPID id, UniqueVariant& value) {
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    return dispatch->Invoke(id, IID_NULL, 1033, DISPATCH_PROPERTYGET, &none, value.Receive(),
+                            nullptr, nullptr);
+  }
+  // The property id set to value, by DISPATCH_PROPERTYPUT or DISPATCH_PROPERTYPUTREF.
+  static HRESULT SetProperty(IDispatch* dispatch, DISPID id, WORD flags, VARIANT& value) {
+    DISPID put_id = DISPID_PROPERTYPUT;
+    DISPPARAMS put = {&value, &put_id, 1, 1};
+    return dispatch->Invoke(id, IID_NULL, 1033, flags, &put, nullptr, nullptr, nullptr);
   }
 };
 
@@ -313,40 +318,26 @@ TEST_F(ConnectClassTest, IDispatchServesThePublicMembersFromTheTypeLibrary) {
   EXPECT_EQ(name.ToUtf8(), "_Connect");
 
   const DISPID form_displayed = IdOf(connect.get(), L"FormDisplayed");
-  DISPPARAMS none = {nullptr, nullptr, 0, 0};
   UniqueVariant value;
-  ASSERT_EQ(connect->Invoke(form_displayed, IID_NULL, 1033, DISPATCH_PROPERTYGET, &none,
-                            value.Receive(), nullptr, nullptr),
-            S_OK);
+  ASSERT_EQ(GetProperty(connect.get(), form_displayed, value), S_OK);
   EXPECT_EQ(value.vt(), VT_BOOL);
   EXPECT_EQ(V_BOOL(&value.get()), VARIANT_FALSE);  // starts false
 
   UniqueVariant yes;
   V_VT(yes.Receive()) = VT_BOOL;
   V_BOOL(&yes.get()) = VARIANT_TRUE;
-  DISPID put_id = DISPID_PROPERTYPUT;
-  DISPPARAMS put = {&yes.get(), &put_id, 1, 1};
-  ASSERT_EQ(connect->Invoke(form_displayed, IID_NULL, 1033, DISPATCH_PROPERTYPUT, &put, nullptr,
-                            nullptr, nullptr),
-            S_OK);
-  ASSERT_EQ(connect->Invoke(form_displayed, IID_NULL, 1033, DISPATCH_PROPERTYGET, &none,
-                            value.Receive(), nullptr, nullptr),
-            S_OK);
+  ASSERT_EQ(SetProperty(connect.get(), form_displayed, DISPATCH_PROPERTYPUT, yes.get()), S_OK);
+  ASSERT_EQ(GetProperty(connect.get(), form_displayed, value), S_OK);
   EXPECT_EQ(V_BOOL(&value.get()), VARIANT_TRUE);
 
   // OfficeApp holds the object it is given, by reference.
-  auto host_app = std::make_shared<testing::RecordingHostObject>("Application");
+  auto host_app = std::make_shared<test_support::RecordingHostObject>("Application");
   UniqueVariant app;
   V_VT(app.Receive()) = VT_DISPATCH;
   V_DISPATCH(&app.get()) = host::com::DispatchBridge::Present(host_app).Detach();
-  DISPPARAMS put_ref = {&app.get(), &put_id, 1, 1};
   const DISPID office_app = IdOf(connect.get(), L"OfficeApp");
-  ASSERT_EQ(connect->Invoke(office_app, IID_NULL, 1033, DISPATCH_PROPERTYPUTREF, &put_ref, nullptr,
-                            nullptr, nullptr),
-            S_OK);
-  ASSERT_EQ(connect->Invoke(office_app, IID_NULL, 1033, DISPATCH_PROPERTYGET, &none,
-                            value.Receive(), nullptr, nullptr),
-            S_OK);
+  ASSERT_EQ(SetProperty(connect.get(), office_app, DISPATCH_PROPERTYPUTREF, app.get()), S_OK);
+  ASSERT_EQ(GetProperty(connect.get(), office_app, value), S_OK);
   ASSERT_EQ(value.vt(), VT_DISPATCH);
   EXPECT_EQ(host::com::ObjectFromCom(V_DISPATCH(&value.get())).get(), host_app.get());
 

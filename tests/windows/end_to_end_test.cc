@@ -9,6 +9,7 @@
 
 #include "addin/com/corvane_ids.h"
 #include "addin/com/registration.h"
+#include "created_connect.h"
 #include "dialog/win32/frm_add_in_layout.h"
 #include "excel_main_window.h"
 #include "host/com/com_ptr.h"
@@ -18,12 +19,12 @@
 #include "host/dispatch.h"
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
-#include "recording_host_object.h"
 #include "registry_dump.h"
 #include "scratch_folder.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
 #include "test_paths.h"
+#include "tests/support/recording_host_object.h"
 #include "window_capture.h"
 
 namespace corvane::addin::com {
@@ -74,10 +75,7 @@ class EndToEndTest : public ::testing::Test {
     testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kSettingsKey);
     excel_ = std::make_unique<sim::Excel>();
     excel_->SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
-    add_in_->Respond([](const testing::RecordingHostObject::Call& call) -> Variant {
-      if (call.member == "ProgId") return Variant("Corvane.Connect");
-      throw host::AutomationError::FromHresult(host::kDispEUnknownName, "Unknown name.");
-    });
+    add_in_->Returns("ProgId", Variant("Corvane.Connect"));
   }
   ~EndToEndTest() override {
     connect_.reset();
@@ -86,15 +84,7 @@ class EndToEndTest : public ::testing::Test {
   }
 
   // A new Connect, created as Excel creates it, through its ProgID.
-  ComPtr<IDTExtensibility2> Create() {
-    CLSID class_id = {};
-    EXPECT_EQ(CLSIDFromProgID(L"Corvane.Connect", &class_id), S_OK);
-    ComPtr<IDTExtensibility2> connect;
-    EXPECT_EQ(CoCreateInstance(class_id, nullptr, CLSCTX_INPROC_SERVER, IID_IDTExtensibility2,
-                               connect.put_void()),
-              S_OK);
-    return connect;
-  }
+  ComPtr<IDTExtensibility2> Create() { return testing::CreateConnectByProgId<IDTExtensibility2>(); }
 
   void Connect(ext_ConnectMode mode) {
     connect_ = Create();
@@ -109,6 +99,20 @@ class EndToEndTest : public ::testing::Test {
     EmptyCustom custom;
     ASSERT_EQ(connect_->OnDisconnection(ext_dm_HostShutdown, &custom.array), S_OK);
     Pump();
+  }
+
+  // Connects at start-up and clicks the button; the dialog that opened.
+  HWND ConnectAndClickTheButton() {
+    Connect(ext_cm_Startup);
+    excel_->ClickControl("Tools", "Corvane");
+    Pump();
+    return Dialog();
+  }
+
+  // Writes the workbook to book as Excel (the substitute) saves it; the file's size.
+  static uintmax_t WriteWorkbook(const std::string& book, const std::string& json) {
+    sim::WriteWorkbookFile(sim::ParseWorkbookJson(json, sim::LimitsForFileName(book)), book);
+    return std::filesystem::file_size(host::win32::Utf8ToUtf16(book));
   }
 
   bool FormDisplayed() const {
@@ -157,8 +161,8 @@ class EndToEndTest : public ::testing::Test {
 
   testing::ExcelMainWindow main_;
   std::unique_ptr<sim::Excel> excel_;
-  std::shared_ptr<testing::RecordingHostObject> add_in_ =
-      std::make_shared<testing::RecordingHostObject>("COMAddIn");
+  std::shared_ptr<test_support::RecordingHostObject> add_in_ =
+      std::make_shared<test_support::RecordingHostObject>("COMAddIn");
   ComPtr<IDTExtensibility2> connect_;
 };
 
@@ -248,10 +252,7 @@ TEST_F(EndToEndTest, TheButtonsClickOpensOneDialogOverExcelsMainWindow) {
 }
 
 TEST_F(EndToEndTest, CancelClosesTheDialogAndAFreshShowStartsClear) {
-  Connect(ext_cm_Startup);
-  excel_->ClickControl("Tools", "Corvane");
-  Pump();
-  HWND dialog = Dialog();
+  HWND dialog = ConnectAndClickTheButton();
   ASSERT_NE(dialog, nullptr);
   Press(dialog, dialog::win32::kCheck1);
   EXPECT_EQ(SendMessageW(GetDlgItem(dialog, dialog::win32::kCheck1), BM_GETCHECK, 0, 0),
@@ -275,10 +276,7 @@ TEST_F(EndToEndTest, CancelClosesTheDialogAndAFreshShowStartsClear) {
 }
 
 TEST_F(EndToEndTest, AboutShowsTheProductLineInAMessageBox) {
-  Connect(ext_cm_Startup);
-  excel_->ClickControl("Tools", "Corvane");
-  Pump();
-  HWND dialog = Dialog();
+  HWND dialog = ConnectAndClickTheButton();
   ASSERT_NE(dialog, nullptr);
   MessageBoxWatcher watcher({IDOK});
 
@@ -399,16 +397,10 @@ void RedrawAll(HWND main) {
 TEST_F(EndToEndTest, ARefusedRunShowsTheSizeLineOverThePictureAndLeavesTheDialogOpen) {
   testing::ScratchFolder folder;
   const std::string book = folder.File("Protected.xls");
-  sim::WriteWorkbookFile(sim::ParseWorkbookJson(R"({"format": "corvane-workbook", "version": 1,
-        "protectStructure": true, "sheets": [{"name": "Data", "cells": {"A1": "Item"}}]})",
-                                                sim::LimitsForFileName(book)),
-                         book);
-  const uintmax_t size = std::filesystem::file_size(host::win32::Utf8ToUtf16(book));
+  const uintmax_t size = WriteWorkbook(book, R"({"format": "corvane-workbook", "version": 1,
+        "protectStructure": true, "sheets": [{"name": "Data", "cells": {"A1": "Item"}}]})");
   excel_->OpenWorkbook(book);
-  Connect(ext_cm_Startup);
-  excel_->ClickControl("Tools", "Corvane");
-  Pump();
-  HWND dialog = Dialog();
+  HWND dialog = ConnectAndClickTheButton();
   ASSERT_NE(dialog, nullptr);
   HWND label = GetDlgItem(dialog, dialog::win32::kLabel1);
   RedrawAll(main_.get());
@@ -455,15 +447,10 @@ std::string BloatedWorkbook() {
 TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
   testing::ScratchFolder folder;
   const std::string book = folder.File("Bloated.xls");
-  // Written as Excel (the substitute) saves it: one record per formatted row.
-  sim::WriteWorkbookFile(sim::ParseWorkbookJson(BloatedWorkbook(), sim::LimitsForFileName(book)),
-                         book);
-  const uintmax_t size_before = std::filesystem::file_size(host::win32::Utf8ToUtf16(book));
+  // One record per formatted row, as Excel saves it.
+  const uintmax_t size_before = WriteWorkbook(book, BloatedWorkbook());
   excel_->OpenWorkbook(book);
-  Connect(ext_cm_Startup);
-  excel_->ClickControl("Tools", "Corvane");
-  Pump();
-  HWND dialog = Dialog();
+  HWND dialog = ConnectAndClickTheButton();
   ASSERT_NE(dialog, nullptr);
 
   Press(dialog, dialog::win32::kCheck1);

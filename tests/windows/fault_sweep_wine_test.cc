@@ -13,6 +13,7 @@
 
 #include "addin/com/corvane_ids.h"
 #include "addin/com/registration.h"
+#include "created_connect.h"
 #include "dialog/win32/frm_add_in_layout.h"
 #include "excel_main_window.h"
 #include "host/com/com_ptr.h"
@@ -20,13 +21,13 @@
 #include "host/excel.h"
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
-#include "recording_host_object.h"
 #include "scratch_folder.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
 #include "test_paths.h"
 #include "tests/reliability/workbook_essence.h"
 #include "tests/support/host_lens.h"
+#include "tests/support/recording_host_object.h"
 
 namespace corvane::addin::com {
 namespace {
@@ -97,12 +98,7 @@ class FaultSweepThroughTheDll : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_EQ(RegisterServer(testing::DllPath()), S_OK); }
   static void TearDownTestSuite() { EXPECT_EQ(UnregisterServer(testing::DllPath()), S_OK); }
 
-  FaultSweepThroughTheDll() {
-    add_in_->Respond([](const testing::RecordingHostObject::Call& call) -> host::Variant {
-      if (call.member == "ProgId") return host::Variant("Corvane.Connect");
-      throw host::AutomationError::FromHresult(host::kDispEUnknownName, "Unknown name.");
-    });
-  }
+  FaultSweepThroughTheDll() { add_in_->Returns("ProgId", host::Variant("Corvane.Connect")); }
   // A fresh Excel and folder, Connect created by its ProgID and connected at start-up, the
   // dialog opened from the button, both options ticked, OK pressed with the fault armed. The
   // recorder, when given, sees every host call from OK on.
@@ -122,12 +118,7 @@ class FaultSweepThroughTheDll : public ::testing::Test {
       app.SetCalculation(host::xlCalculationManual);
       app.SetReferenceStyle(host::xlR1C1);
 
-      CLSID class_id = {};
-      EXPECT_EQ(CLSIDFromProgID(L"Corvane.Connect", &class_id), S_OK);
-      ComPtr<IDTExtensibility2> connect;
-      EXPECT_EQ(CoCreateInstance(class_id, nullptr, CLSCTX_INPROC_SERVER, IID_IDTExtensibility2,
-                                 connect.put_void()),
-                S_OK);
+      ComPtr<IDTExtensibility2> connect = testing::CreateConnectByProgId<IDTExtensibility2>();
       if (!connect) return outcome;
       ComPtr<IDispatch> app_over_com = host::com::DispatchBridge::Present(
           recorder ? test_support::LensedObject::Wrap(excel.Application(), recorder)
@@ -183,8 +174,8 @@ class FaultSweepThroughTheDll : public ::testing::Test {
   }
 
   testing::ExcelMainWindow main_;
-  std::shared_ptr<testing::RecordingHostObject> add_in_ =
-      std::make_shared<testing::RecordingHostObject>("COMAddIn");
+  std::shared_ptr<test_support::RecordingHostObject> add_in_ =
+      std::make_shared<test_support::RecordingHostObject>("COMAddIn");
 };
 
 // A failure reported before the run switched anything off leaves Excel's settings as the user

@@ -7,12 +7,12 @@
 #include "host/com/dispatch_bridge.h"
 #include "host/events.h"
 #include "host/office.h"
-#include "recording_host_object.h"
+#include "tests/support/recording_host_object.h"
 
 namespace corvane::host::com {
 namespace {
 
-using testing::RecordingHostObject;
+using test_support::RecordingHostObject;
 
 // A host-side sink that answers Click's CancelDefault as told.
 class ClickSink final : public EventSink {

@@ -6,11 +6,8 @@ namespace corvane::testing {
 
 StandInConnect::StandInConnect(HWND excel_window) {
   const auto hwnd = static_cast<int32_t>(reinterpret_cast<intptr_t>(excel_window));
-  application_->Respond([hwnd](const RecordingHostObject::Call& call) -> host::Variant {
-    if (call.member == "Version") return host::Variant("12.0");
-    if (call.member == "Hwnd") return host::Variant(hwnd);
-    throw host::AutomationError::FromHresult(host::kDispEUnknownName, "Unknown name.");
-  });
+  application_->Returns("Version", host::Variant("12.0"));
+  application_->Returns("Hwnd", host::Variant(hwnd));
 }
 
 void StandInConnect::Hide() {

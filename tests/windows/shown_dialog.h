@@ -11,7 +11,7 @@
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/scripted_message_box.h"
 #include "platform/win32/win32_window_parent.h"
-#include "recording_host_object.h"
+#include "tests/support/recording_host_object.h"
 
 namespace corvane::testing {
 
@@ -25,7 +25,7 @@ class StandInConnect final : public dialog::DialogOwner {
   void Hide() override;
   void Attach(const std::shared_ptr<dialog::FrmAddIn>& dialog) { dialog_ = dialog; }
   // Every call the dialog made on the application.
-  const std::vector<RecordingHostObject::Call>& application_calls() const {
+  const std::vector<test_support::RecordingHostObject::Call>& application_calls() const {
     return application_->calls();
   }
 
@@ -33,8 +33,8 @@ class StandInConnect final : public dialog::DialogOwner {
   bool window_during_hide = false;
 
  private:
-  std::shared_ptr<RecordingHostObject> application_ =
-      std::make_shared<RecordingHostObject>("Application");
+  std::shared_ptr<test_support::RecordingHostObject> application_ =
+      std::make_shared<test_support::RecordingHostObject>("Application");
   std::weak_ptr<dialog::FrmAddIn> dialog_;
 };
 

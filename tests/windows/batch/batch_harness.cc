@@ -130,12 +130,22 @@ void UnregisterSubstituteExcel() {
 
 namespace {
 
+// corvane.exe's command line for verb against the substitute Excel, its output_option naming
+// output_file (deleted first, so that what the test reads is this run's), then args.
+std::wstring CorvaneExeCommand(const wchar_t* verb, const wchar_t* output_option,
+                               const std::wstring& output_file,
+                               const std::vector<std::string>& args) {
+  DeleteFileW(output_file.c_str());
+  std::wstring command = L"\"" + InTestFolder(L"corvane.exe") + L"\" " + verb +
+                         L" --excel-progid " + Utf8ToUtf16(kTestProgId) + L" " + output_option +
+                         L" \"" + output_file + L"\"";
+  for (const std::string& arg : args) command += L" " + Quoted(arg);
+  return command;
+}
+
 BatchRun RunCorvaneExe(const std::vector<std::string>& args, bool interrupt) {
   const std::wstring report = InTestFolder(L"batch-report.jsonl");
-  DeleteFileW(report.c_str());
-  std::wstring command = L"\"" + InTestFolder(L"corvane.exe") + L"\" reduce --excel-progid " +
-                         Utf8ToUtf16(kTestProgId) + L" --report \"" + report + L"\"";
-  for (const std::string& arg : args) command += L" " + Quoted(arg);
+  const std::wstring command = CorvaneExeCommand(L"reduce", L"--report", report, args);
   BatchRun run;
   std::tie(run.exit_code, run.out) = RunCapturing(command, interrupt, &run.interrupted);
   std::istringstream lines(FileBytes(Utf16ToUtf8(report)));
@@ -165,10 +175,7 @@ nlohmann::json InspectRun::For(const std::string& file_name) const {
 
 InspectRun RunCorvaneExeInspect(const std::vector<std::string>& args) {
   const std::wstring json = InTestFolder(L"inspect.json");
-  DeleteFileW(json.c_str());
-  std::wstring command = L"\"" + InTestFolder(L"corvane.exe") + L"\" inspect --excel-progid " +
-                         Utf8ToUtf16(kTestProgId) + L" --json \"" + json + L"\"";
-  for (const std::string& arg : args) command += L" " + Quoted(arg);
+  const std::wstring command = CorvaneExeCommand(L"inspect", L"--json", json, args);
   InspectRun run;
   std::tie(run.exit_code, run.out) = RunCapturing(command);
   run.json = nlohmann::json::parse(FileBytes(Utf16ToUtf8(json)), nullptr, false);
