@@ -145,6 +145,9 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
   // The run is over and the workbook may be rewritten: a lost transcript must not hide that.
   const bool transcript_lost =
       options.transcript && !WriteTranscript(*options.transcript, transcript, terminal.err);
+  // Handlers off before the flag is read: a later signal takes its default action and cannot
+  // come between the reading and the end unseen (the session's teardown takes a while).
+  signals.reset();
   if (const int signal = interrupt.Cause()) {
     terminal.err << "corvane: interrupted by " << SignalName(signal) << "; the run "
                  << OutcomeName(transcript.outcome)

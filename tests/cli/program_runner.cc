@@ -174,8 +174,14 @@ std::optional<std::string> RunningProgram::NextErrLine() {
   }
 }
 
-void RunningProgram::Signal(int signal) const {
+bool RunningProgram::Signal(int signal) const {
+  // An ended child stays a zombie until waited for: kill would still succeed on it.
+  siginfo_t ended{};
+  const bool already_ended =
+      waitid(P_PID, static_cast<id_t>(child_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+      ended.si_pid == child_;
   kill(child_, signal);
+  return !already_ended;
 }
 
 ProgramResult RunningProgram::Finish(std::chrono::seconds timeout) {

@@ -33,7 +33,8 @@ class RunningProgram {
 
   // The next line of standard error without its line feed; nullopt once it has closed it.
   std::optional<std::string> NextErrLine();
-  void Signal(int signal) const;
+  // False when the program had already ended, so the signal reached nothing.
+  bool Signal(int signal) const;
   // Reads the rest of standard error and waits for the end (killing it after timeout).
   ProgramResult Finish(std::chrono::seconds timeout = std::chrono::seconds(120));
 

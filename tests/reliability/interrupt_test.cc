@@ -87,7 +87,7 @@ TEST_P(InterruptedRun, EndsAsAFailedRunAndLeavesOnlyTheWorkbook) {
     }
   }
   ASSERT_TRUE(reached) << "the run never showed " << c.point.status_text_start;
-  program->Signal(c.signal);
+  const bool signal_reached_program = program->Signal(c.signal);
   if (c.twice) program->Signal(SIGTERM);
   const cli::testing::ProgramResult result = program->Finish(std::chrono::seconds(120));
   ASSERT_FALSE(result.hung);
@@ -111,10 +111,17 @@ TEST_P(InterruptedRun, EndsAsAFailedRunAndLeavesOnlyTheWorkbook) {
     // whose failure the run skips (a worksheet's formatting step): the run went on to the end.
     EXPECT_NE(result.out.find("Finished reducing of File size"), std::string::npos);
   }
-  EXPECT_EQ(result.exit_status, 128 + c.signal);
   // After the last status text the run is a few calls from its end: the signal may come once
-  // the program's handlers are gone, and then ends it by the default action (the same status).
-  if (std::string_view(c.point.label) != "Finished") {
+  // the program's handlers are gone, and then ends it by the default action (the same status),
+  // or, on a busy machine, once the program has ended.
+  const bool last_point = std::string_view(c.point.label) == "Finished";
+  if (last_point && !signal_reached_program) {
+    EXPECT_EQ(result.exit_status, 0);
+    return;
+  }
+  EXPECT_TRUE(signal_reached_program);
+  EXPECT_EQ(result.exit_status, 128 + c.signal);
+  if (!last_point) {
     EXPECT_NE(result.err.find("corvane: interrupted by SIG"), std::string::npos);
   }
 }
