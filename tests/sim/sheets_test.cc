@@ -4,10 +4,12 @@
 #include "host/excel.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/error_number.h"
 
 namespace corvane::sim {
 namespace {
 
+using test_support::ErrorNumberOf;
 using testing::App;
 using testing::SheetNames;
 using testing::WorkbookText;
@@ -17,15 +19,6 @@ std::vector<std::string> ComponentNames(const host::Workbook& workbook) {
   for (const auto& component : workbook.GetVBProject().GetVBComponents().All())
     names.push_back(component.Name());
   return names;
-}
-
-int32_t ErrorNumberOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const host::AutomationError& error) {
-    return error.Number();
-  }
-  return 0;
 }
 
 TEST(Sheets, WorksheetsAddGoesBeforeTheActiveSheetOfTheActiveWorkbook) {

@@ -13,12 +13,13 @@
 #include "registry_dump.h"
 #include "scratch_folder.h"
 #include "tests/platform/file_system_contract.h"
+#include "tests/support/error_number.h"
 
 namespace corvane::platform::win32 {
 namespace {
 
 using host::AutomationError;
-using testing::ErrorNumberOf;
+using test_support::ErrorNumberOf;
 using testing::FileSystemContract;
 using testing::MessageBoxWatcher;
 using testing::ScratchFolder;
