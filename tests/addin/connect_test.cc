@@ -23,6 +23,10 @@ struct ModeCase {
   bool dialog;
 };
 
+void PrintTo(const ModeCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
 class ConnectModeTest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ConnectModeTest, MakesTheButtonAndShowsTheDialogAsTheModeAndSettingSay) {
@@ -56,7 +60,7 @@ const ModeCase kModeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConnectModeTest, ::testing::ValuesIn(kModeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST(ConnectTest, SettingIsReadOnlyAfterStartupAndItsFailureIsReported) {
   const int32_t modes[] = {ext_cm_AfterStartup, ext_cm_Startup, ext_cm_External,

@@ -57,6 +57,10 @@ FileSystemImplementation ImplementationWith(const char* name) {
   return {name, [] { return std::make_unique<Bed>(); }};
 }
 
+inline void PrintTo(const FileSystemImplementation& implementation, std::ostream* out) {
+  *out << implementation.name;
+}
+
 // For INSTANTIATE_TEST_SUITE_P's name generator: the implementation's name.
 std::string ImplementationName(
     const ::testing::TestParamInfo<FileSystemImplementation>& implementation);

@@ -32,6 +32,11 @@ void PrintTo(const Case& value, std::ostream* out) {
   *out << value.name;
 }
 
+void PrintTo(const std::tuple<Case, sim::ExcelLanguage>& value, std::ostream* out) {
+  PrintTo(std::get<0>(value), out);
+  *out << (std::get<1>(value) == sim::ExcelLanguage::kGerman ? "_German" : "_English");
+}
+
 // Excel words "No cells were found." in its own language; the run must reach the same result
 // whatever the language.
 class ExcessFormattingTest : public testing::TestWithParam<std::tuple<Case, sim::ExcelLanguage>> {};
@@ -135,10 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {},
                              5000}),
         testing::Values(sim::ExcelLanguage::kEnglish, sim::ExcelLanguage::kGerman)),
-    [](const testing::TestParamInfo<ExcessFormattingTest::ParamType>& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == sim::ExcelLanguage::kGerman ? "_German" : "_English");
-    });
+    testing::PrintToStringParamName());
 
 TEST(ExcessFormatting, VisitsWorksheetsOnlyInOrder) {
   SimRun run;

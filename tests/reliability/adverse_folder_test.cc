@@ -177,6 +177,10 @@ struct DiskFullCase {
   Kept kept = Kept::kFirstSave;
 };
 
+void PrintTo(const DiskFullCase& value, std::ostream* out) {
+  *out << value.label;
+}
+
 class DiskFull : public testing::TestWithParam<DiskFullCase> {};
 
 TEST_P(DiskFull, TheRunReportsItAndKeepsTheLastWholeFile) {
@@ -206,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         DiskFullCase{"AnExport", {"VBComponent", "Export", kDiskFull, 1}},
         // Module1.txt is the user's, so Module1 is exported into a folder of the run's own.
         DiskFullCase{"TheExportFolder", kNoHostFailure, Operation::kCreateFolder}),
-    [](const testing::TestParamInfo<DiskFullCase>& info) { return std::string(info.param.label); });
+    testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace corvane::reliability

@@ -42,6 +42,10 @@ struct SaveCase {
   bool links_refused;  // the file system refuses hard links, so the backup is copied
 };
 
+void PrintTo(const SaveCase& value, std::ostream* out) {
+  *out << value.label;
+}
+
 const SaveCase kCases[] = {
     {"NewFile", false, false, false},
     {"NewFileWithBackup", true, false, false},
@@ -204,9 +208,7 @@ TEST_P(AtomicSave, AProcessKilledBeforeAnyStepLeavesTheOldFileOrTheNewUnderItsNa
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, AtomicSave, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<SaveCase>& info) {
-                           return std::string(info.param.label);
-                         });
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace corvane::reliability

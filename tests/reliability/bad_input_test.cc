@@ -42,6 +42,10 @@ struct DamagedFile {
   const char* says;  // part of what Excel says is wrong
 };
 
+void PrintTo(const DamagedFile& value, std::ostream* out) {
+  *out << value.label;
+}
+
 std::vector<DamagedFile> DamagedFiles() {
   const std::string ledger = Data("ledger.xls");
   std::string utf16 = "\xFF\xFE";
@@ -136,9 +140,7 @@ TEST_P(DamagedWorkbook, TheCommandExitsWithTwoNamingTheFileAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedWorkbook, testing::ValuesIn(DamagedFiles()),
-                         [](const testing::TestParamInfo<DamagedFile>& info) {
-                           return std::string(info.param.label);
-                         });
+                         testing::PrintToStringParamName());
 
 struct OddPlace {
   const char* label;
@@ -146,6 +148,10 @@ struct OddPlace {
   std::string file_name;
   std::size_t workbook = 0;  // of SweepWorkbooks(): the ledger, which asks for backups
 };
+
+void PrintTo(const OddPlace& value, std::ostream* out) {
+  *out << value.label;
+}
 
 std::vector<OddPlace> OddPlaces() {
   return {
@@ -202,9 +208,7 @@ TEST_P(OddPlaceTest, TheCommandReducesTheWorkbook) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OddPlaceTest, testing::ValuesIn(OddPlaces()),
-                         [](const testing::TestParamInfo<OddPlace>& info) {
-                           return std::string(info.param.label);
-                         });
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace corvane::reliability

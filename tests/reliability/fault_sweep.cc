@@ -184,6 +184,10 @@ const std::vector<SweepWorkbook>& SweepWorkbooks() {
   return workbooks;
 }
 
+std::ostream& operator<<(std::ostream& out, FaultKind kind) {
+  return out << (kind == FaultKind::kExcelError ? "Error1004" : "Disconnected");
+}
+
 Fault SweptFault(FaultKind kind, int64_t call) {
   if (kind == FaultKind::kDisconnected)
     return {call, host::ErrNumberFromHresult(0x80010108),  // RPC_E_DISCONNECTED

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,8 @@ std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepRefe
 // How a swept call fails: with Excel's usual 1004, which the run also meets as an answer
 // ("No cells were found."), or as a host that went away.
 enum class FaultKind { kExcelError, kDisconnected };
+// "Error1004" or "Disconnected", in the names of the sweeps' cases.
+std::ostream& operator<<(std::ostream& out, FaultKind kind);
 Fault SweptFault(FaultKind kind, int64_t call);
 
 }  // namespace corvane::reliability

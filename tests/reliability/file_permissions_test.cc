@@ -36,6 +36,10 @@ struct PermissionCase {
   Who owns_after;  // a reduced workbook's owner afterwards
 };
 
+void PrintTo(const PermissionCase& value, std::ostream* out) {
+  *out << value.label;
+}
+
 const PermissionCase kCases[] = {
     {"RootPrivateFile", Who::kRoot, Who::kRoot, 0600, true, Who::kRoot},
     {"RootAnotherOwnersFile", Who::kRoot, Who::kForeign, 0640, true, Who::kForeign},
@@ -141,9 +145,7 @@ TEST_P(FilePermissions, TheModeAndOwnerAreKeptOrTheReadOnlyFileIsLeftAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FilePermissions, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<PermissionCase>& info) {
-                           return std::string(info.param.label);
-                         });
+                         testing::PrintToStringParamName());
 
 TEST(TestUserCleanUp, AUserMadeForATestIsGoneAfterIt) {
   std::string why_not;

@@ -58,6 +58,10 @@ struct HostileCase {
   bool copy_left = false;
 };
 
+void PrintTo(const HostileCase& value, std::ostream* out) {
+  *out << value.label;
+}
+
 constexpr int32_t kBadFileName = 52;
 constexpr int32_t kFileNotFound = 53;
 constexpr int32_t kPathNotFound = 76;
@@ -161,9 +165,7 @@ TEST_P(HostileHostTest, NothingOutsideTheFolderIsTouchedAndNothingIsLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HostileHostTest, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<HostileCase>& info) {
-                           return std::string(info.param.label);
-                         });
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace corvane::reliability

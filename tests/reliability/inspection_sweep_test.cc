@@ -115,10 +115,19 @@ std::vector<std::string> Breaches(const SweepWorkbook& workbook, const Inspectio
   return breaches;
 }
 
-class InspectionSweep : public testing::TestWithParam<std::tuple<std::size_t, FaultKind>> {};
+struct InspectionCase {
+  std::size_t fixture;  // of Fixtures()
+  FaultKind kind;
+};
+
+void PrintTo(const InspectionCase& value, std::ostream* out) {
+  *out << Fixtures()[value.fixture].label << "_" << value.kind;
+}
+
+class InspectionSweep : public testing::TestWithParam<InspectionCase> {};
 
 TEST_P(InspectionSweep, ChangesNothingWhicheverHostCallFails) {
-  const SweepWorkbook workbook = Fixtures()[std::get<0>(GetParam())];
+  const SweepWorkbook workbook = Fixtures()[GetParam().fixture];
   auto recorder = std::make_shared<CallRecorder>();
   const InspectionRun reference = InspectOnce(workbook, std::nullopt, recorder);
   for (const std::string& breach : Breaches(workbook, reference, std::nullopt))
@@ -130,7 +139,7 @@ TEST_P(InspectionSweep, ChangesNothingWhicheverHostCallFails) {
   RecordProperty("host_calls", static_cast<int>(members.size()));
 
   for (int64_t call = 1; call <= reference.host_calls; ++call) {
-    const std::optional<Fault> fault = SweptFault(std::get<1>(GetParam()), call);
+    const std::optional<Fault> fault = SweptFault(GetParam().kind, call);
     const InspectionRun run = InspectOnce(workbook, fault);
     for (const std::string& breach : Breaches(workbook, run, fault))
       ADD_FAILURE() << "call " << call << " of " << reference.host_calls << " ("
@@ -140,22 +149,18 @@ TEST_P(InspectionSweep, ChangesNothingWhicheverHostCallFails) {
 
 // Every fixture with both kinds of failure; the large sample, whose sweep alone takes a minute
 // under the sanitizers, with Excel's 1004 only.
-std::vector<std::tuple<std::size_t, FaultKind>> Cases() {
-  std::vector<std::tuple<std::size_t, FaultKind>> cases;
+std::vector<InspectionCase> Cases() {
+  std::vector<InspectionCase> cases;
   const std::vector<SweepWorkbook> fixtures = Fixtures();
   for (std::size_t i = 0; i < fixtures.size(); ++i) {
-    cases.emplace_back(i, FaultKind::kExcelError);
-    if (fixtures[i].label != "Sample") cases.emplace_back(i, FaultKind::kDisconnected);
+    cases.push_back({i, FaultKind::kExcelError});
+    if (fixtures[i].label != "Sample") cases.push_back({i, FaultKind::kDisconnected});
   }
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, InspectionSweep, testing::ValuesIn(Cases()),
-    [](const testing::TestParamInfo<std::tuple<std::size_t, FaultKind>>& info) {
-      return Fixtures()[std::get<0>(info.param)].label +
-             (std::get<1>(info.param) == FaultKind::kExcelError ? "_Error1004" : "_Disconnected");
-    });
+INSTANTIATE_TEST_SUITE_P(Fixtures, InspectionSweep, testing::ValuesIn(Cases()),
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace corvane::reliability

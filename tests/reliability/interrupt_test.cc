@@ -54,11 +54,9 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  const char* signal = info.param.signal == SIGINT    ? "Int"
-                       : info.param.signal == SIGTERM ? "Term"
-                                                      : "Hup";
-  return std::string(signal) + info.param.point.label + (info.param.twice ? "Twice" : "");
+void PrintTo(const Case& value, std::ostream* out) {
+  const char* signal = value.signal == SIGINT ? "Int" : value.signal == SIGTERM ? "Term" : "Hup";
+  *out << signal << value.point.label << (value.twice ? "Twice" : "");
 }
 
 std::size_t Count(const std::string& text, const std::string& part) {
@@ -119,7 +117,8 @@ TEST_P(InterruptedRun, EndsAsAFailedRunAndLeavesOnlyTheWorkbook) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun, testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun, testing::ValuesIn(Cases()),
+                         testing::PrintToStringParamName());
 
 // Started under nohup (SIGHUP ignored), the program keeps ignoring it and the run completes.
 TEST(IgnoredSignal, StaysIgnored) {
