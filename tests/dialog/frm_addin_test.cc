@@ -8,7 +8,7 @@
 #include "platform/headless/scripted_message_box.h"
 #include "platform/posix/posix_file_system.h"
 #include "sim/sim.h"
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
 
 namespace corvane::dialog {
 namespace {

@@ -1,7 +1,7 @@
 // The run's checks: each refusal with its exact message, and nothing changed by it.
 #include <gtest/gtest.h>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
 
 namespace corvane::reduce {
 namespace {

@@ -1,7 +1,7 @@
 // Code module cleaning on the substitute Excel.
 #include <gtest/gtest.h>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
 
 namespace corvane::reduce {
 namespace {

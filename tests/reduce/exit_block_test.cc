@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
 
 namespace corvane::reduce {
 namespace {

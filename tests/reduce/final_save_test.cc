@@ -6,7 +6,7 @@
 
 #include "host/automation_error.h"
 #include "platform/native_path.h"
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
 
 namespace corvane::reduce {
 namespace {

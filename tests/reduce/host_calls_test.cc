@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "reduce/inspection.h"
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
 
 namespace corvane::reduce {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
 
 namespace corvane::reduce {
 namespace {

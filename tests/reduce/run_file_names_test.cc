@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
 
 namespace corvane::reduce {
 namespace {

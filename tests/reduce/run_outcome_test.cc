@@ -1,7 +1,7 @@
 // What Reducefilesize says about how it ended, for each way a run can end.
 #include <gtest/gtest.h>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
 
 namespace corvane::reduce {
 namespace {

@@ -39,7 +39,7 @@ void AddinSession::OpenDialog() {
     return view;
   });
   host::Object app = excel_.Application();
-  if (lens_ != nullptr) app = LensedObject::Wrap(app, lens_);
+  if (lens_ != nullptr) app = host::LensedObject::Wrap(app, lens_);
   connect_->AddinInstance_OnConnection(app, addin::ext_cm_Startup,
                                        std::make_shared<cli::AddInObject>("Corvane.Connect"));
   excel_.ClickControl(addin::kToolsBarName, addin::kButtonTag);

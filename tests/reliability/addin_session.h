@@ -11,12 +11,12 @@
 #include "addin/connect.h"
 #include "dialog/headless/headless_view.h"
 #include "host/excel.h"
+#include "host/object_lens.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/recording_window_parent.h"
 #include "platform/headless/scripted_message_box.h"
 #include "platform/posix/posix_file_system.h"
 #include "sim/sim.h"
-#include "tests/reliability/host_lens.h"
 
 namespace corvane::reliability {
 
@@ -54,7 +54,7 @@ struct RunOutcome {
 
 struct SessionSetup {
   // Sits between the add-in and Excel when set; everything the add-in reaches passes it.
-  std::shared_ptr<Lens> lens;
+  std::shared_ptr<host::Lens> lens;
   // Stands in for the real file system when set; it must outlive the session.
   platform::FileSystem* files = nullptr;
   // Answers to Yes/No questions, in order.
@@ -86,7 +86,7 @@ class AddinSession {
   platform::ScriptedMessageBox messages_;
   platform::MemorySettingsStore settings_;
   platform::RecordingWindowParent windows_;
-  std::shared_ptr<Lens> lens_;
+  std::shared_ptr<host::Lens> lens_;
   platform::FileSystem* files_;
   dialog::HeadlessView* view_ = nullptr;
   std::shared_ptr<addin::Connect> connect_;

@@ -110,7 +110,7 @@ TEST(ReadOnlyFolder, AFolderThatRefusesDeletionsReportsTheTemporaryCopyItCouldNo
 }
 
 // Moves the folder away and back, as a removable disk pulled and put back.
-class VanishingFolder : public Lens {
+class VanishingFolder : public host::Lens {
  public:
   // Gone once this many saves have returned (0: before OK).
   explicit VanishingFolder(int after_saves) : after_saves_(after_saves) {}
@@ -124,7 +124,7 @@ class VanishingFolder : public Lens {
     if (fs::exists(Away())) fs::rename(Away(), book_);
   }
 
-  host::Variant Answer(LensedObject&, std::string_view member, host::InvokeKind,
+  host::Variant Answer(host::LensedObject&, std::string_view member, host::InvokeKind,
                        host::Variant answer) override {
     if (member == "SaveAs" && ++saves_ == after_saves_) Vanish();
     return answer;

@@ -8,6 +8,7 @@
 #include "sim/text.h"
 #include "sim/workbook_file.h"
 #include "tests/reliability/workbook_essence.h"
+#include "tests/support/call_recorder.h"
 
 namespace corvane::reliability {
 namespace {
@@ -145,9 +146,9 @@ void CheckWorkbooksOpen(const SweepWorkbook& workbook, const SweepRun& run,
 }
 
 // A host on which no sheet has a header or footer picture.
-class NoPictures : public Lens {
+class NoPictures : public host::Lens {
  public:
-  host::Variant Answer(LensedObject&, std::string_view member, host::InvokeKind,
+  host::Variant Answer(host::LensedObject&, std::string_view member, host::InvokeKind,
                        host::Variant answer) override {
     return sim::EqualsIgnoreCase(member, "FileName") ? host::Variant("") : answer;
   }
@@ -227,7 +228,7 @@ SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options, const RunS
 }
 
 SweepReference ReferenceRun(const SweepWorkbook& workbook, SweepOptions options) {
-  auto recorder = std::make_shared<CallRecorder>();
+  auto recorder = std::make_shared<test_support::CallRecorder>();
   SweepReference reference;
   RunSetup counting;
   counting.lens = recorder;

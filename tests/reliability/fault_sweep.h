@@ -66,7 +66,7 @@ struct AroundOK {
 // the add-in uses instead of the real one, each when given.
 struct RunSetup {
   std::optional<Fault> fault;
-  std::shared_ptr<Lens> lens;
+  std::shared_ptr<host::Lens> lens;
   platform::FileSystem* files = nullptr;
   AroundOK around_ok;
   std::string book_folder = "Bücher und Daten";  // the name of the workbook's folder

@@ -8,6 +8,7 @@
 #include "host/automation_error.h"
 #include "reduce/inspection.h"
 #include "tests/reliability/fault_sweep.h"
+#include "tests/support/call_recorder.h"
 
 namespace corvane::reliability {
 namespace {
@@ -40,7 +41,7 @@ struct InspectionRun {
 };
 
 InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fault>& fault,
-                          const std::shared_ptr<Lens>& lens = nullptr) {
+                          const std::shared_ptr<host::Lens>& lens = nullptr) {
   RunFolder folder;
   for (const SweepWorkbook::OtherFile& other : workbook.others)
     folder.Write(other.file_name, ReadWholeFile(fs::path(CORVANE_TEST_DATA) / other.data_file));
@@ -62,7 +63,7 @@ InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fau
     run.open_before = excel.OpenWorkbookNames();
 
     host::Object app = excel.Application();
-    if (lens != nullptr) app = LensedObject::Wrap(app, lens);
+    if (lens != nullptr) app = host::LensedObject::Wrap(app, lens);
     platform::PosixFileSystem files;
     const platform::Services services{&files, nullptr, nullptr, nullptr, '.'};
     sim::Instruments& instruments = excel.instruments();
@@ -128,7 +129,7 @@ class InspectionSweep : public testing::TestWithParam<InspectionCase> {};
 
 TEST_P(InspectionSweep, ChangesNothingWhicheverHostCallFails) {
   const SweepWorkbook workbook = Fixtures()[GetParam().fixture];
-  auto recorder = std::make_shared<CallRecorder>();
+  auto recorder = std::make_shared<test_support::CallRecorder>();
   const InspectionRun reference = InspectOnce(workbook, std::nullopt, recorder);
   for (const std::string& breach : Breaches(workbook, reference, std::nullopt))
     ADD_FAILURE() << "without a fault: " << breach;

@@ -26,7 +26,7 @@
 #include "sim/workbook_file.h"
 #include "test_paths.h"
 #include "tests/reliability/workbook_essence.h"
-#include "tests/support/host_lens.h"
+#include "tests/support/call_recorder.h"
 
 namespace corvane::addin::com {
 namespace {
@@ -130,8 +130,7 @@ class FaultSweepThroughTheDll : public ::testing::Test {
                 S_OK);
       if (!connect) return outcome;
       ComPtr<IDispatch> app_over_com = host::com::DispatchBridge::Present(
-          recorder ? test_support::LensedObject::Wrap(excel.Application(), recorder)
-                   : excel.Application());
+          recorder ? host::LensedObject::Wrap(excel.Application(), recorder) : excel.Application());
       ComPtr<IDispatch> add_in = host::com::DispatchBridge::Present(add_in_);
       SAFEARRAY* custom = SafeArrayCreateVector(VT_VARIANT, 0, 0);
       EXPECT_EQ(connect->OnConnection(app_over_com.get(), ext_cm_Startup, add_in.get(), &custom),

@@ -15,8 +15,8 @@
 #include "reduce/run.h"
 #include "reduce/run_outcome.h"
 #include "sim/sim.h"
-#include "tests/reduce/call_log.h"
-#include "tests/reduce/recording_dialog.h"
+#include "tests/support/call_log.h"
+#include "tests/support/recording_dialog.h"
 
 namespace corvane::reduce {
 

@@ -1,4 +1,4 @@
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
 
 #include <unistd.h>
 
