@@ -3,12 +3,10 @@
 #include "addin/connect.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "host/automation_error.h"
 #include "tests/addin/connect_harness.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::addin {
 namespace {
@@ -260,9 +258,8 @@ TEST(ConnectTest, FormDisplayedSetByAClientDecidesTheRememberedSetting) {
 }
 
 TEST(ConnectTest, RunEndingInTheExitBlockHidesFromInsideTheOkHandler) {
-  char folder_template[] = "/tmp/corvane-connect-XXXXXX";
-  ASSERT_NE(mkdtemp(folder_template), nullptr);
-  const std::string folder = folder_template;
+  const test_support::TempFolder scratch;
+  const std::string folder = scratch.host_path();
   sim::WorkbookModel model;
   model.open_password = "secret";
   sim::SheetModel sheet;
@@ -287,7 +284,6 @@ TEST(ConnectTest, RunEndingInTheExitBlockHidesFromInsideTheOkHandler) {
   EXPECT_EQ(harness.connect->mfrmDialog(), dialog);
   harness.excel.ClickControl("Tools", "Corvane");
   EXPECT_TRUE(dialog->IsLoaded());
-  std::filesystem::remove_all(folder);
 }
 
 TEST(ConnectTest, FirstConnectionMakesOnePermanentButton) {

@@ -49,7 +49,7 @@ class Dialog : public testing::Test {
     dialog->SetMyConnect(owner);
   }
 
-  reduce::TempFolder folder;
+  test_support::TempFolder folder;
   sim::Excel excel;
   platform::PosixFileSystem files;
   platform::ScriptedMessageBox messages;
@@ -185,7 +185,7 @@ TEST_F(Dialog, ARefusedRunLeavesTheDialogReadyForAnotherTry) {
   dialog->Show();
   folder.Write("Locked.xls", reduce::WorkbookJson({reduce::WorksheetJson("Data", "Sheet1")},
                                                   R"(, "vbaProject": {"protection": 1})"));
-  excel.OpenWorkbook(folder.File("Locked.xls"));
+  excel.OpenWorkbook(folder.HostFile("Locked.xls"));
   const std::size_t size = folder.Read("Locked.xls").size();
 
   EXPECT_FALSE(dialog->LastOutcome());
@@ -209,7 +209,7 @@ TEST_F(Dialog, ACompletedRunReadsTheOptionsAndClosesTheDialogFromItsOwnHandler) 
   dialog->Show();
   folder.Write("Book1.xls", reduce::WorkbookJson({reduce::WorksheetJson(
                                 "Data", "Sheet1", R"({"A1": 1})", R"(, "formats": ["A1:A900"])")}));
-  excel.OpenWorkbook(folder.File("Book1.xls"));
+  excel.OpenWorkbook(folder.HostFile("Book1.xls"));
   view->SetCheck1(kChecked);
   view->ClickOK();
 
@@ -224,7 +224,7 @@ TEST_F(Dialog, ACompletedRunReadsTheOptionsAndClosesTheDialogFromItsOwnHandler) 
   ASSERT_TRUE(dialog->LastOutcome());
   EXPECT_EQ(dialog->LastOutcome()->outcome, reduce::Outcome::kCompleted);
   // Check1 was read: the formatting below the data is gone.
-  const sim::WorkbookModel saved = sim::ReadWorkbookFile(folder.File("Book1.xls"));
+  const sim::WorkbookModel saved = sim::ReadWorkbookFile(folder.HostFile("Book1.xls"));
   EXPECT_EQ(saved.sheets[0].cells.LastFormattedRow(), 1);
 }
 

@@ -263,7 +263,7 @@ TEST(ExitBlock, AFileThatCannotBeMeasuredIsReportedBeforeAnythingChanges) {
   run.Open("Book1.xls", kBook);
   SetUsersSettings(run);
   // The file goes away after Excel opened it.
-  std::filesystem::remove(run.folder.path() + "/Book1.xls");
+  std::filesystem::remove(run.folder.host_path() + "/Book1.xls");
   run.Run();
   EXPECT_EQ(run.Messages(), std::vector<std::string>{"Error Number : 53\r\nFile not found"});
   ExpectUsersSettings(run);

@@ -16,7 +16,7 @@ int64_t Kilobytes(uintmax_t bytes) {
 }
 
 uintmax_t FileSize(const SimRun& run, const std::string& name) {
-  return std::filesystem::file_size(run.folder.path() + "/" + name);
+  return std::filesystem::file_size(run.folder.host_path() + "/" + name);
 }
 
 TEST(SizeReport, NamesTheWorkbookAndBothSizesWhenTheFileShrank) {
@@ -25,7 +25,7 @@ TEST(SizeReport, NamesTheWorkbookAndBothSizesWhenTheFileShrank) {
       run.Open("Bloated.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})",
                                                           R"(, "formats": ["A1:Z20000"])")}));
   // Saved by Excel: one record per formatted row.
-  book.SaveAs(run.folder.File("Bloated.xls"));
+  book.SaveAs(run.folder.HostFile("Bloated.xls"));
   const int64_t before = Kilobytes(FileSize(run, "Bloated.xls"));
   run.dialog.check1 = 1;
   run.Run();

@@ -91,14 +91,14 @@ int64_t ReadsOfARun(const Content& content) {
 
 // The calls of an inspection of the same workbook, from opening it to closing it.
 int64_t CallsOfAnInspection(const Content& content) {
-  TempFolder folder;
+  test_support::TempFolder folder;
   folder.Write("Book1.xls", BookOf(content));
   sim::Excel excel;
   platform::PosixFileSystem files;
   const platform::Services services{&files, nullptr, nullptr, nullptr, '.'};
   excel.instruments().SetCounting(true);
   const Inspection inspection = InspectWorkbookFile(host::Application(excel.Application()),
-                                                    services, folder.File("Book1.xls"));
+                                                    services, folder.HostFile("Book1.xls"));
   EXPECT_TRUE(inspection.Complete());
   EXPECT_EQ(inspection.checks.ending, CheckVerdict::Ending::kProceed);
   return excel.instruments().TotalCalls();

@@ -209,7 +209,7 @@ TEST(RunFileNames, AFirstSaveUnderAnotherNameStopsTheRunAndDeletesNothing) {
   run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")}));
   const std::string original = run.folder.Read("Book1.xls");
   run.logging = true;
-  const std::string elsewhere = run.folder.File("Elsewhere.xls");
+  const std::string elsewhere = run.folder.HostFile("Elsewhere.xls");
   run.log.rewrite = [&](std::string_view member, std::vector<host::Variant>& args) {
     if (member == "SaveAs" && args.size() == 4) args[0] = host::Variant(elsewhere);
   };

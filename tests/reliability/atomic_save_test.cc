@@ -17,9 +17,15 @@
 #include "host/automation_error.h"
 #include "host/excel.h"
 #include "sim/sim.h"
-#include "tests/reliability/run_folder.h"
+#include "tests/reliability/fault_sweep.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
+
+using test_support::FolderSnapshot;
+using test_support::Snapshot;
+using test_support::TempFolder;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,7 +69,7 @@ struct Fault {
 // Opens the old file (or makes a new workbook) and saves it over Book.xls without passwords,
 // as the run's first save does; the held faults decide how far it gets. Returns the steps the
 // save reached; throws what SaveAs throws.
-std::vector<sim::SaveStep> Save(const RunFolder& folder, const SaveCase& c,
+std::vector<sim::SaveStep> Save(const TempFolder& folder, const SaveCase& c,
                                 std::optional<Fault> fault) {
   // Observes every step; never strikes.
   sim::SaveStepFault watch(sim::SaveStep::kCreateTemporary, sim::SaveStepFault::Kind::kFail, 0,
@@ -75,13 +81,13 @@ std::vector<sim::SaveStep> Save(const RunFolder& folder, const SaveCase& c,
   if (fault) injected.emplace(fault->step, fault->kind, EIO, fault->skip);
 
   sim::Excel excel;
-  host::Workbook workbook(c.existing ? excel.OpenWorkbook(folder.HostFile(kBook))
+  host::Workbook workbook(c.existing ? excel.OpenWorkbook(folder.Native(kBook).string())
                                      : excel.NewWorkbookFromJson(OldContent(c.backup)));
-  workbook.SaveAs(folder.HostFile(kBook), "", "");
+  workbook.SaveAs(folder.Native(kBook).string(), "", "");
   return watch.steps_reached();
 }
 
-void Prepare(const RunFolder& folder, const SaveCase& c) {
+void Prepare(const TempFolder& folder, const SaveCase& c) {
   if (c.existing) folder.Write(kBook, OldContent(c.backup));
   folder.Write(kBackup, kOldBackup);
 }
@@ -97,9 +103,9 @@ bool IsOwnTemporary(const std::string& name) {
 }
 
 // The folder after a save that failed or was cut short, against what it may hold.
-void ExpectOldOrNew(const RunFolder& folder, const SaveCase& c, const std::string& new_content,
+void ExpectOldOrNew(const TempFolder& folder, const SaveCase& c, const std::string& new_content,
                     bool finished, bool killed) {
-  const FolderSnapshot after = Snapshot(folder.book());
+  const FolderSnapshot after = Snapshot(folder.path());
   std::string old = c.existing ? OldContent(c.backup) : "";
   auto book = after.find(kBook);
   if (finished) {
@@ -132,7 +138,7 @@ struct Reference {
 };
 
 Reference ReferenceSave(const SaveCase& c, sim::SaveStepFault::Kind kind) {
-  RunFolder folder;
+  const TempFolder folder = BookFolder();
   Prepare(folder, c);
   Reference reference;
   std::map<sim::SaveStep, int> arrivals;
@@ -157,7 +163,7 @@ TEST_P(AtomicSave, EveryStepFailingLeavesTheOldFileOrTheNewUnderItsName) {
     const sim::SaveStep step = fault.step;
     const std::string trace = FaultName(fault);
     SCOPED_TRACE(trace);
-    RunFolder folder;
+    const TempFolder folder = BookFolder();
     Prepare(folder, c);
     bool failed = false;
     try {
@@ -165,7 +171,7 @@ TEST_P(AtomicSave, EveryStepFailingLeavesTheOldFileOrTheNewUnderItsName) {
     } catch (const host::AutomationError& error) {
       failed = true;
       EXPECT_EQ(error.Number(), 1004);
-      EXPECT_NE(error.Description().find(folder.HostFile(kBook)), std::string::npos)
+      EXPECT_NE(error.Description().find(folder.Native(kBook).string()), std::string::npos)
           << error.Description();
     }
     // A process that may not set an owner keeps its own, and a backup that cannot be linked
@@ -187,7 +193,7 @@ TEST_P(AtomicSave, AProcessKilledBeforeAnyStepLeavesTheOldFileOrTheNewUnderItsNa
   for (const Fault& fault : reference.steps) {
     const std::string trace = FaultName(fault);
     SCOPED_TRACE(trace);
-    RunFolder folder;
+    const TempFolder folder = BookFolder();
     Prepare(folder, c);
     const pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -12,10 +12,17 @@
 #include "sim/workbook_file.h"
 #include "tests/cli/program_runner.h"
 #include "tests/reliability/fault_sweep.h"
-#include "tests/reliability/run_folder.h"
 #include "tests/reliability/workbook_essence.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
+
+using test_support::Differences;
+using test_support::FolderSnapshot;
+using test_support::ReadWholeFile;
+using test_support::Snapshot;
+using test_support::TempFolder;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,17 +111,17 @@ class DamagedWorkbook : public testing::TestWithParam<DamagedFile> {};
 
 TEST_P(DamagedWorkbook, OpenFailsWith1004NamingTheFileAndTheFileStaysAsItWas) {
   const DamagedFile& damaged = GetParam();
-  RunFolder folder;
+  const TempFolder folder = BookFolder();
   folder.Write(kDamagedName, damaged.content);
   const FolderSnapshot before = Snapshot(folder.root());
 
   sim::Excel excel;
   try {
-    excel.OpenWorkbook(folder.HostFile(kDamagedName));
+    excel.OpenWorkbook(folder.Native(kDamagedName).string());
     ADD_FAILURE() << "the damaged file opened";
   } catch (const host::AutomationError& refused) {
     EXPECT_EQ(refused.Number(), 1004);
-    EXPECT_NE(refused.Description().find(folder.HostFile(kDamagedName)), std::string::npos)
+    EXPECT_NE(refused.Description().find(folder.Native(kDamagedName).string()), std::string::npos)
         << refused.Description();
     EXPECT_NE(refused.Description().find(damaged.says), std::string::npos) << refused.Description();
   }

@@ -14,9 +14,15 @@
 #include "sim/workbook_file.h"
 #include "tests/cli/program_runner.h"
 #include "tests/reliability/long_workbook.h"
-#include "tests/reliability/run_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
+
+using test_support::Differences;
+using test_support::FolderSnapshot;
+using test_support::ReadWholeFile;
+using test_support::Snapshot;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -219,9 +225,8 @@ TEST(TranscriptFile, LostAfterTheRunExitsWithFourAndTheRunsOwnStatus) {
 
 // Mode 000 stops only a user who is not root: as root the check runs as "nobody".
 TEST(UnreadableWorkbook, IsSaidToBeUnreadableWithTheSystemsReason) {
-  char pattern[] = "/tmp/corvane-unreadable-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path folder = pattern;
+  const test_support::TempFolder scratch("corvane-unreadable");
+  const fs::path& folder = scratch.path();
   fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   const fs::path file = folder / "Locked.xls";
   WriteWorkbook(file, FormattedWorkbook(7));
@@ -251,7 +256,6 @@ TEST(UnreadableWorkbook, IsSaidToBeUnreadableWithTheSystemsReason) {
   close(answer[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  fs::remove_all(folder);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged check failed";
   EXPECT_EQ(said, "Excel cannot access '" + file.string() + "': Permission denied.");
 }

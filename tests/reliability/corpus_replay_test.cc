@@ -6,9 +6,12 @@
 
 #include "fuzz/command_line_check.h"
 #include "fuzz/workbook_reader_check.h"
-#include "tests/reliability/run_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
+
+using test_support::ReadWholeFile;
+
 namespace {
 
 namespace fs = std::filesystem;

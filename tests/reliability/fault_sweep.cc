@@ -11,6 +11,12 @@
 #include "tests/support/call_recorder.h"
 
 namespace corvane::reliability {
+
+using test_support::Differences;
+using test_support::FolderSnapshot;
+using test_support::ReadWholeFile;
+using test_support::Snapshot;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -198,32 +204,36 @@ Fault SweptFault(FaultKind kind, int64_t call) {
           "Application-defined or object-defined error (call " + std::to_string(call) + ")"};
 }
 
+test_support::TempFolder BookFolder(const std::string& name) {
+  return test_support::TempFolder("corvane-reliability", "outer folder/" + name);
+}
+
 SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options, const RunSetup& setup) {
-  RunFolder folder(setup.book_folder);
+  const test_support::TempFolder folder = BookFolder(setup.book_folder);
   for (const SweepWorkbook::OtherFile& other : workbook.others)
     folder.Write(other.file_name, DataFile(other.data_file));
   folder.Write(workbook.file_name, DataFile(workbook.data_file));
 
   SweepRun run;
-  run.book_in_tree = fs::relative(folder.book(), folder.root()).string();
-  run.book = folder.book();
+  run.book_in_tree = fs::relative(folder.path(), folder.root()).string();
+  run.book = folder.path();
   run.before = Snapshot(folder.root());
   {
     AddinSession session({setup.lens, setup.files, workbook.answers});
     for (const SweepWorkbook::OtherFile& other : workbook.others)
-      if (other.open) session.excel().OpenWorkbook(folder.HostFile(other.file_name));
-    session.excel().OpenWorkbook(folder.HostFile(workbook.file_name));
+      if (other.open) session.excel().OpenWorkbook(folder.Native(other.file_name).string());
+    session.excel().OpenWorkbook(folder.Native(workbook.file_name).string());
     // Settings the user had, unlike the ones the exit block writes.
     session.App().SetCalculation(host::xlCalculationManual);
     session.App().SetReferenceStyle(host::xlR1C1);
     session.OpenDialog();
     run.settings_before = session.ReadSettings();
-    if (setup.around_ok.before) setup.around_ok.before(folder.book());
+    if (setup.around_ok.before) setup.around_ok.before(folder.path());
     run.outcome = session.PressOK(options.check1, options.check2, setup.fault);
-    if (setup.around_ok.after) setup.around_ok.after(folder.book());
+    if (setup.around_ok.after) setup.around_ok.after(folder.path());
   }
   run.after = Snapshot(folder.root());
-  run.file = ReadModel(folder.HostFile(workbook.file_name), run.file_problem);
+  run.file = ReadModel(folder.Native(workbook.file_name).string(), run.file_problem);
   return run;
 }
 

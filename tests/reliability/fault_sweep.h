@@ -14,7 +14,7 @@
 #include "platform/message_box.h"
 #include "sim/workbook_model.h"
 #include "tests/reliability/addin_session.h"
-#include "tests/reliability/run_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
 
@@ -45,10 +45,10 @@ struct SweepOptions {
 struct SweepRun {
   RunOutcome outcome;
   ExcelSettings settings_before;
-  FolderSnapshot before;
-  FolderSnapshot after;        // the whole scratch tree, relative to its root
-  std::string book_in_tree;    // the workbook's folder, relative to the scratch tree's root
-  std::filesystem::path book;  // the workbook's folder as it was named during the run
+  test_support::FolderSnapshot before;
+  test_support::FolderSnapshot after;  // the whole scratch tree, relative to its root
+  std::string book_in_tree;            // the workbook's folder, relative to the scratch tree's root
+  std::filesystem::path book;          // the workbook's folder as it was named during the run
   std::optional<sim::WorkbookModel> file;
   std::string file_problem;  // why the file would not open, when it would not
 };
@@ -73,6 +73,11 @@ struct RunSetup {
 };
 
 SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options, const RunSetup& setup = {});
+
+// The folder of a run's workbook: a folder of that name (spaces and any letters) two levels
+// inside a scratch tree of its own, so that a file written or deleted beside or above the
+// workbook's folder shows up as well.
+test_support::TempFolder BookFolder(const std::string& name = RunSetup{}.book_folder);
 
 // What every run of the workbook is held to: its original content and the reduction a run
 // without faults makes.

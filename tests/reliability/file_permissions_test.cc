@@ -12,11 +12,18 @@
 #include <fstream>
 
 #include "sim/workbook_file.h"
-#include "tests/reliability/run_folder.h"
 #include "tests/reliability/test_user.h"
 #include "tests/reliability/workbook_essence.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
+
+using test_support::Differences;
+using test_support::FolderSnapshot;
+using test_support::ReadWholeFile;
+using test_support::Snapshot;
+using test_support::TempFolder;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,12 +97,8 @@ class FilePermissions : public testing::TestWithParam<PermissionCase> {
 TEST_P(FilePermissions, TheModeAndOwnerAreKeptOrTheReadOnlyFileIsLeftAlone) {
   const PermissionCase& c = GetParam();
   // scratch/ (the program's output, root's), book/ and config/ (whoever runs).
-  std::string base = (fs::temp_directory_path() / "corvane-owners-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(base.data()), nullptr);
-  struct Remove {
-    fs::path path;
-    ~Remove() { fs::remove_all(path); }
-  } remove{base};
+  const TempFolder scratch("corvane-owners");
+  const std::string base = scratch.path().string();
   const fs::path book = fs::path(base) / "book", config = fs::path(base) / "config";
   fs::create_directories(book);
   fs::create_directories(config);

@@ -8,6 +8,9 @@
 #include "tests/reliability/fault_sweep.h"
 
 namespace corvane::reliability {
+
+using test_support::ReadWholeFile;
+
 namespace {
 
 using Rule = HostileHost::Rule;

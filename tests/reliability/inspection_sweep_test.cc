@@ -11,6 +11,13 @@
 #include "tests/support/call_recorder.h"
 
 namespace corvane::reliability {
+
+using test_support::Differences;
+using test_support::FolderSnapshot;
+using test_support::ReadWholeFile;
+using test_support::Snapshot;
+using test_support::TempFolder;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,7 +49,7 @@ struct InspectionRun {
 
 InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fault>& fault,
                           const std::shared_ptr<host::Lens>& lens = nullptr) {
-  RunFolder folder;
+  const TempFolder folder = BookFolder();
   for (const SweepWorkbook::OtherFile& other : workbook.others)
     folder.Write(other.file_name, ReadWholeFile(fs::path(CORVANE_TEST_DATA) / other.data_file));
   folder.Write(workbook.file_name, ReadWholeFile(fs::path(CORVANE_TEST_DATA) / workbook.data_file));
@@ -53,7 +60,7 @@ InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fau
     AddinSession session;
     sim::Excel& excel = session.excel();
     for (const SweepWorkbook::OtherFile& other : workbook.others)
-      if (other.open) excel.OpenWorkbook(folder.HostFile(other.file_name));
+      if (other.open) excel.OpenWorkbook(folder.Native(other.file_name).string());
     // Settings the user had, and a status bar text a macro of theirs left.
     session.App().SetCalculation(host::xlCalculationManual);
     session.App().SetReferenceStyle(host::xlR1C1);
@@ -72,7 +79,7 @@ InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fau
     if (fault) instruments.FailNthCall(fault->call, fault->number, fault->description);
     try {
       run.inspection = reduce::InspectWorkbookFile(host::Application(app), services,
-                                                   folder.HostFile(workbook.file_name));
+                                                   folder.Native(workbook.file_name).string());
     } catch (const host::AutomationError& failure) {
       run.open_failure = failure.Description();
     } catch (const std::exception& failure) {

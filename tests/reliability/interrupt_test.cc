@@ -10,10 +10,14 @@
 #include "sim/workbook_file.h"
 #include "tests/cli/program_runner.h"
 #include "tests/reliability/long_workbook.h"
-#include "tests/reliability/run_folder.h"
 #include "tests/reliability/workbook_essence.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
+
+using test_support::FolderSnapshot;
+using test_support::Snapshot;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,9 +10,12 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/reliability/run_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
+
+using test_support::ReadWholeFile;
+
 namespace {
 
 namespace fs = std::filesystem;

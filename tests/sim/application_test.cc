@@ -4,12 +4,13 @@
 #include "host/excel.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::sim {
 namespace {
 
+using test_support::TempFolder;
 using testing::App;
-using testing::ScratchFolder;
 using testing::WorkbookText;
 
 const char* const kTwoSheets =
@@ -17,7 +18,7 @@ const char* const kTwoSheets =
         {"name": "Report", "codeName": "Sheet2"}])";
 
 TEST(Application, OpensAFileAsTheActiveWorkbookWithItsFolder) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", WorkbookText(kTwoSheets));
   Excel excel;
   EXPECT_TRUE(App(excel).ActiveWorkbook().IsNothing());

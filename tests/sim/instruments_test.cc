@@ -5,6 +5,7 @@
 #include "host/vb_errors.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::sim {
 namespace {
@@ -148,7 +149,7 @@ TEST(Instruments, ACollectionsDefaultItemIsOneCall) {
 }
 
 TEST(Application, QuestionsAreRecordedWhileAlertsAreOn) {
-  testing::ScratchFolder folder;
+  test_support::TempFolder folder;
   folder.Write("Book1.xls", WorkbookText(R"([{"name": "A", "cells": {"A1": 1}}, {"name": "B"}])"));
   Excel excel;
   host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")));

@@ -4,6 +4,7 @@
 #include "host/excel.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::sim {
 namespace {
@@ -123,7 +124,7 @@ TEST(SheetsMove, WorksheetsThatWouldLeaveOnlyHiddenSheetsStay) {
 }
 
 TEST(SheetsMove, IntoAWorkbookOfFewerRowsFailsWhateverTheSheetsHold) {
-  testing::ScratchFolder folder;
+  test_support::TempFolder folder;
   folder.Write("Small.xls", WorkbookText(R"([{"name": "S"}])"));
   folder.Write("Big.xlsx", WorkbookText(R"([{"name": "B", "cells": {"A1": 1}}])"));
   Excel excel;

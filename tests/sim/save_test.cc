@@ -9,13 +9,14 @@
 #include "host/excel.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::sim {
 namespace {
 
+using test_support::TempFolder;
 using testing::App;
 using testing::ErrorOf;
-using testing::ScratchFolder;
 using testing::WorkbookText;
 
 const std::string kBook = WorkbookText(R"([{"name": "Data", "cells": {"A1": 1}}])", "[]",
@@ -40,7 +41,7 @@ TEST(SaveAs, GivesANameWithoutExtensionTheWorkbooksOwnFormatAndRenamesTheWorkboo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.opened ? c.opened : "never saved") + " as " + c.saved_as);
-    ScratchFolder folder;
+    TempFolder folder;
     Excel excel;
     host::Workbook workbook;
     if (c.opened) {
@@ -66,7 +67,7 @@ TEST(SaveAs, GivesANameWithoutExtensionTheWorkbooksOwnFormatAndRenamesTheWorkboo
 }
 
 TEST(SaveAs, RefusesTheNameOfAnotherOpenWorkbook) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   folder.Write("Other.xls", kBook);
   Excel excel;
@@ -83,7 +84,7 @@ TEST(SaveAs, RefusesTheNameOfAnotherOpenWorkbook) {
 }
 
 TEST(SaveAs, EmptyPasswordsDropThemAndOmittedOnesKeepThem) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   Excel excel;
   host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
@@ -102,7 +103,7 @@ TEST(SaveAs, EmptyPasswordsDropThemAndOmittedOnesKeepThem) {
 }
 
 TEST(SaveAs, WithCreateBackupThePreviousFileBecomesTheBackup) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls",
                WorkbookText(R"([{"name": "Data"}])", "[]", R"("createBackup": true, )"));
   folder.Write("xlDummy.xls", "the previous copy");
@@ -118,7 +119,7 @@ TEST(SaveAs, WithCreateBackupThePreviousFileBecomesTheBackup) {
 }
 
 TEST(SaveAs, WithoutCreateBackupNoBackupIsWritten) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   folder.Write("xlDummy.xls", "the previous copy");
   Excel excel;
@@ -128,7 +129,7 @@ TEST(SaveAs, WithoutCreateBackupNoBackupIsWritten) {
 }
 
 TEST(SaveAs, AFailedSaveChangesNothing) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   Excel excel;
   host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
@@ -154,7 +155,7 @@ TEST(SaveAs, OverAFileKeepsItsPermissionsAndOwnerAndTheBackupKeepsThemToo) {
   for (mode_t mode : {0600, 0640, 0604, 0660, 0755}) {
     for (bool backup : {false, true}) {
       SCOPED_TRACE(std::to_string(mode) + (backup ? " with backup" : ""));
-      ScratchFolder folder;
+      TempFolder folder;
       folder.Write("Book1.xls", WorkbookText(R"([{"name": "Data"}])", "[]",
                                              backup ? R"("createBackup": true, )" : ""));
       ASSERT_EQ(::chmod(folder.Native("Book1.xls").c_str(), mode), 0);
@@ -182,7 +183,7 @@ TEST(SaveAs, OverAFileKeepsItsPermissionsAndOwnerAndTheBackupKeepsThemToo) {
 }
 
 TEST(SaveAs, ANewFileGetsTheProcesssUsualPermissions) {
-  ScratchFolder folder;
+  TempFolder folder;
   const mode_t mask = ::umask(027);
   Excel excel;
   host::Workbook(excel.NewWorkbookFromJson(kBook)).SaveAs(folder.HostFile("New.xls"));
@@ -191,7 +192,7 @@ TEST(SaveAs, ANewFileGetsTheProcesssUsualPermissions) {
 }
 
 TEST(ReadOnly, AFileNobodyMayWriteOpensReadOnlyAndIsNotSavedOver) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   folder.Write("Locked.xls", kBook);
   folder.Write("Writable.xls", kBook);
@@ -227,7 +228,7 @@ TEST(ReadOnly, AFileNobodyMayWriteOpensReadOnlyAndIsNotSavedOver) {
 }
 
 TEST(ReadOnly, AWorkbookOpenedReadOnlyRefusesItsOwnFileEvenWhenTheFileMayBeWritten) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   Excel excel;
   host::Workbook workbook(
@@ -241,7 +242,7 @@ TEST(ReadOnly, AWorkbookOpenedReadOnlyRefusesItsOwnFileEvenWhenTheFileMayBeWritt
 }
 
 TEST(SaveAs, ToXlsRefusesContentBeyondItsRows) {
-  ScratchFolder folder;
+  TempFolder folder;
   Excel excel;
   host::Workbook workbook(
       excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "Big", "cells": {"A70000": 1}}])")));
@@ -252,7 +253,7 @@ TEST(SaveAs, ToXlsRefusesContentBeyondItsRows) {
 }
 
 TEST(Open, AnOpenFileOrNameCannotBeOpenedAgain) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   std::filesystem::create_directories(folder.Native("elsewhere"));
   folder.Write("elsewhere/Book1.xls", kBook);
@@ -266,7 +267,7 @@ TEST(Open, AnOpenFileOrNameCannotBeOpenedAgain) {
 }
 
 TEST(Open, AMissingFileFailsWith1004) {
-  ScratchFolder folder;
+  TempFolder folder;
   Excel excel;
   std::string error = ErrorOf([&] { excel.OpenWorkbook(folder.HostFile("None.xls")); });
   EXPECT_EQ(error.substr(0, 4), "1004");
@@ -274,7 +275,7 @@ TEST(Open, AMissingFileFailsWith1004) {
 }
 
 TEST(Open, ReadOnlyTheFileCannotBeSavedOverButASaveAsElsewhereWorks) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   Excel excel;
   App(excel).SetDisplayAlerts(false);
@@ -306,7 +307,7 @@ TEST(Open, ReadOnlyTheFileCannotBeSavedOverButASaveAsElsewhereWorks) {
 }
 
 TEST(Close, WithoutSavingWritesNothingAndTheNextWorkbookBecomesActive) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("First.xls", kBook);
   folder.Write("Second.xls", kBook);
   Excel excel;

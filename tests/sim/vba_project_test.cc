@@ -6,11 +6,12 @@
 #include "host/excel.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::sim {
 namespace {
 
-using testing::ScratchFolder;
+using test_support::TempFolder;
 using testing::WorkbookText;
 
 const std::string kProject = WorkbookText(R"([{"name": "Data", "codeName": "Sheet1"}])", "[]",
@@ -20,7 +21,7 @@ const std::string kProject = WorkbookText(R"([{"name": "Data", "codeName": "Shee
         {"name": "UserForm1", "type": 3, "code": "Private Sub UserForm_Click()\nEnd Sub"}]}, )");
 
 struct ProjectFixture {
-  ScratchFolder folder;
+  TempFolder folder;
   Excel excel;
   host::Workbook workbook{excel.NewWorkbookFromJson(kProject)};
   host::VBComponents components = workbook.GetVBProject().GetVBComponents();

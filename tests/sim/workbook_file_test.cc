@@ -8,12 +8,13 @@
 #include "platform/native_path.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::sim {
 namespace {
 
+using test_support::TempFolder;
 using testing::App;
-using testing::ScratchFolder;
 using testing::WorkbookText;
 
 const char* const kFullExample = R"json({"format": "corvane-workbook", "version": 1,
@@ -67,7 +68,7 @@ TEST(WorkbookFile, ParsesEveryFieldOfTheFormat) {
 }
 
 TEST(WorkbookFile, WhatIsWrittenReadsBackTheSame) {
-  ScratchFolder folder;
+  TempFolder folder;
   WorkbookModel model = ParseWorkbookJson(kFullExample);
   WriteWorkbookFile(model, folder.HostFile("Round.xlsx"));
   WorkbookModel read = ReadWorkbookFile(folder.HostFile("Round.xlsx"));
@@ -76,7 +77,7 @@ TEST(WorkbookFile, WhatIsWrittenReadsBackTheSame) {
 }
 
 TEST(WorkbookFile, AnOpenedAndSavedWorkbookKeepsItsContent) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("In.xlsx", kFullExample);
   Excel excel;
   host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("In.xlsx")));
@@ -108,7 +109,7 @@ TEST(WorkbookFile, SizeFollowsFormattedRowsAndCompiledCode) {
 }
 
 TEST(WorkbookFile, AWriteThatFailsLeavesNoFile) {
-  ScratchFolder folder;
+  TempFolder folder;
   WorkbookModel model = ParseWorkbookJson(FormattedRows(3));
   std::string target = folder.HostFile("missing folder") + "\\Book.xls";
   EXPECT_THROW(WriteWorkbookFile(model, target), host::AutomationError);
@@ -125,7 +126,7 @@ struct DamagedCase {
 class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedFile, FailsToOpenNamingTheFileAndTheFaultAndOpensNothing) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Damaged.xls", GetParam().content);
   Excel excel;
   try {
@@ -261,7 +262,7 @@ TEST(WorkbookFile, WhatAFileMayClaimWithoutCarryingItIsBounded) {
   }
 
   // Workbooks.Open names the file and what it claims.
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Claims.xlsx", cases[1].text);
   Excel excel;
   try {

@@ -1,63 +1,15 @@
 #include "tests/support/sim_run.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
 #include "reduce/driver.h"
 #include "sim/workbook_file.h"
 
 namespace corvane::reduce {
-namespace fs = std::filesystem;
-
-TempFolder::TempFolder() {
-  char pattern[] = "/tmp/corvane-run-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code error;
-  fs::remove_all(path_, error);
-}
-
-bool TempFolder::Has(const std::string& name) const {
-  std::error_code error;
-  return fs::exists(fs::symlink_status(fs::path(path_) / name, error));
-}
-
-std::string TempFolder::Read(const std::string& name) const {
-  std::ifstream in(fs::path(path_) / name, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + name);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void TempFolder::Write(const std::string& name, const std::string& content) const {
-  std::ofstream out(fs::path(path_) / name, std::ios::binary);
-  out << content;
-  if (!out) throw std::runtime_error("cannot write " + name);
-}
-
-std::map<std::string, std::string> TempFolder::Contents() const {
-  std::map<std::string, std::string> contents;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path_)) {
-    const std::string name = fs::relative(entry.path(), path_).string();
-    contents[name] = entry.is_directory() ? "<folder>" : Read(name);
-  }
-  return contents;
-}
 
 SimRun::SimRun() = default;
 
 host::Workbook SimRun::Open(const std::string& name, const std::string& json) {
   folder.Write(name, json);
-  return host::Workbook(excel.OpenWorkbook(folder.File(name)));
+  return host::Workbook(excel.OpenWorkbook(folder.HostFile(name)));
 }
 
 RunOutcome SimRun::Run() {
@@ -88,7 +40,7 @@ std::vector<std::string> SimRun::Messages() const {
 }
 
 sim::WorkbookModel SimRun::FileContent(const std::string& name) const {
-  return sim::ReadWorkbookFile(folder.File(name));
+  return sim::ReadWorkbookFile(folder.HostFile(name));
 }
 
 std::string WorksheetJson(const std::string& name, const std::string& code_name,

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,30 +16,9 @@
 #include "sim/sim.h"
 #include "tests/support/call_log.h"
 #include "tests/support/recording_dialog.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reduce {
-
-// A folder of its own under /tmp, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  // The folder as the host names it (Path of a workbook kept there).
-  const std::string& path() const { return path_; }
-  // FullName of a file in it.
-  std::string File(const std::string& name) const { return path_ + "\\" + name; }
-  bool Has(const std::string& name) const;
-  std::string Read(const std::string& name) const;
-  void Write(const std::string& name, const std::string& content) const;
-  // Every entry's name and content (folders as "<folder>"), for "nothing changed" checks.
-  std::map<std::string, std::string> Contents() const;
-
- private:
-  std::string path_;
-};
 
 class SimRun {
  public:
@@ -61,7 +39,7 @@ class SimRun {
   // The content a workbook file of the folder holds now.
   sim::WorkbookModel FileContent(const std::string& name) const;
 
-  TempFolder folder;
+  test_support::TempFolder folder;
   sim::Excel excel;
   platform::PosixFileSystem files;
   platform::ScriptedMessageBox messages;

@@ -21,12 +21,12 @@
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
 #include "recording_host_object.h"
-#include "scratch_folder.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
 #include "test_paths.h"
 #include "tests/reliability/workbook_essence.h"
 #include "tests/support/call_recorder.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::addin::com {
 namespace {
@@ -108,16 +108,16 @@ class FaultSweepThroughTheDll : public ::testing::Test {
   // recorder, when given, sees every host call from OK on.
   Outcome PressOK(std::optional<int64_t> failing_call,
                   const std::shared_ptr<test_support::CallRecorder>& recorder = nullptr) {
-    testing::ScratchFolder folder;
+    test_support::TempFolder folder;
     folder.Write("Ledger.xls", kWorkbook);
     folder.Write("Other.xls", kOtherWorkbook);
     Outcome outcome;
-    outcome.folder_before = FolderContent(folder.path());
+    outcome.folder_before = FolderContent(folder.host_path());
     {
       sim::Excel excel;
       excel.SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
-      excel.OpenWorkbook(folder.File("Other.xls"));
-      excel.OpenWorkbook(folder.File("Ledger.xls"));
+      excel.OpenWorkbook(folder.HostFile("Other.xls"));
+      excel.OpenWorkbook(folder.HostFile("Ledger.xls"));
       const host::Application app(excel.Application());
       app.SetCalculation(host::xlCalculationManual);
       app.SetReferenceStyle(host::xlR1C1);
@@ -173,9 +173,9 @@ class FaultSweepThroughTheDll : public ::testing::Test {
       connect.reset();
       Pump();
     }
-    outcome.folder_after = FolderContent(folder.path());
+    outcome.folder_after = FolderContent(folder.host_path());
     try {
-      outcome.file = sim::ReadWorkbookFile(folder.File("Ledger.xls"));
+      outcome.file = sim::ReadWorkbookFile(folder.HostFile("Ledger.xls"));
     } catch (const host::AutomationError&) {
     }
     return outcome;
