@@ -21,11 +21,6 @@
 #include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
-
-using test_support::FolderSnapshot;
-using test_support::Snapshot;
-using test_support::TempFolder;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -69,7 +64,7 @@ struct Fault {
 // Opens the old file (or makes a new workbook) and saves it over Book.xls without passwords,
 // as the run's first save does; the held faults decide how far it gets. Returns the steps the
 // save reached; throws what SaveAs throws.
-std::vector<sim::SaveStep> Save(const TempFolder& folder, const SaveCase& c,
+std::vector<sim::SaveStep> Save(const test_support::TempFolder& folder, const SaveCase& c,
                                 std::optional<Fault> fault) {
   // Observes every step; never strikes.
   sim::SaveStepFault watch(sim::SaveStep::kCreateTemporary, sim::SaveStepFault::Kind::kFail, 0,
@@ -87,7 +82,7 @@ std::vector<sim::SaveStep> Save(const TempFolder& folder, const SaveCase& c,
   return watch.steps_reached();
 }
 
-void Prepare(const TempFolder& folder, const SaveCase& c) {
+void Prepare(const test_support::TempFolder& folder, const SaveCase& c) {
   if (c.existing) folder.Write(kBook, OldContent(c.backup));
   folder.Write(kBackup, kOldBackup);
 }
@@ -103,9 +98,9 @@ bool IsOwnTemporary(const std::string& name) {
 }
 
 // The folder after a save that failed or was cut short, against what it may hold.
-void ExpectOldOrNew(const TempFolder& folder, const SaveCase& c, const std::string& new_content,
-                    bool finished, bool killed) {
-  const FolderSnapshot after = Snapshot(folder.path());
+void ExpectOldOrNew(const test_support::TempFolder& folder, const SaveCase& c,
+                    const std::string& new_content, bool finished, bool killed) {
+  const test_support::FolderSnapshot after = test_support::Snapshot(folder.path());
   std::string old = c.existing ? OldContent(c.backup) : "";
   auto book = after.find(kBook);
   if (finished) {
@@ -138,7 +133,7 @@ struct Reference {
 };
 
 Reference ReferenceSave(const SaveCase& c, sim::SaveStepFault::Kind kind) {
-  const TempFolder folder = BookFolder();
+  const test_support::TempFolder folder = BookFolder();
   Prepare(folder, c);
   Reference reference;
   std::map<sim::SaveStep, int> arrivals;
@@ -163,7 +158,7 @@ TEST_P(AtomicSave, EveryStepFailingLeavesTheOldFileOrTheNewUnderItsName) {
     const sim::SaveStep step = fault.step;
     const std::string trace = FaultName(fault);
     SCOPED_TRACE(trace);
-    const TempFolder folder = BookFolder();
+    const test_support::TempFolder folder = BookFolder();
     Prepare(folder, c);
     bool failed = false;
     try {
@@ -193,7 +188,7 @@ TEST_P(AtomicSave, AProcessKilledBeforeAnyStepLeavesTheOldFileOrTheNewUnderItsNa
   for (const Fault& fault : reference.steps) {
     const std::string trace = FaultName(fault);
     SCOPED_TRACE(trace);
-    const TempFolder folder = BookFolder();
+    const test_support::TempFolder folder = BookFolder();
     Prepare(folder, c);
     const pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -16,19 +16,12 @@
 #include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
-
-using test_support::Differences;
-using test_support::FolderSnapshot;
-using test_support::ReadWholeFile;
-using test_support::Snapshot;
-using test_support::TempFolder;
-
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string Data(const std::string& name) {
-  return ReadWholeFile(fs::path(CORVANE_TEST_DATA) / name);
+  return test_support::ReadWholeFile(fs::path(CORVANE_TEST_DATA) / name);
 }
 
 std::string Repeated(const std::string& piece, std::size_t times) {
@@ -111,9 +104,9 @@ class DamagedWorkbook : public testing::TestWithParam<DamagedFile> {};
 
 TEST_P(DamagedWorkbook, OpenFailsWith1004NamingTheFileAndTheFileStaysAsItWas) {
   const DamagedFile& damaged = GetParam();
-  const TempFolder folder = BookFolder();
+  const test_support::TempFolder folder = BookFolder();
   folder.Write(kDamagedName, damaged.content);
-  const FolderSnapshot before = Snapshot(folder.root());
+  const test_support::FolderSnapshot before = test_support::Snapshot(folder.root());
 
   sim::Excel excel;
   try {
@@ -126,14 +119,14 @@ TEST_P(DamagedWorkbook, OpenFailsWith1004NamingTheFileAndTheFileStaysAsItWas) {
     EXPECT_NE(refused.Description().find(damaged.says), std::string::npos) << refused.Description();
   }
   EXPECT_TRUE(excel.OpenWorkbookNames().empty());
-  EXPECT_TRUE(Differences(before, Snapshot(folder.root())).empty());
+  EXPECT_TRUE(test_support::Differences(before, test_support::Snapshot(folder.root())).empty());
 }
 
 TEST_P(DamagedWorkbook, TheCommandExitsWithTwoNamingTheFileAndChangesNothing) {
   const DamagedFile& damaged = GetParam();
   cli::testing::ProgramFolder folder;
   std::ofstream(folder.Book(kDamagedName), std::ios::binary) << damaged.content;
-  const FolderSnapshot before = Snapshot(folder.Book());
+  const test_support::FolderSnapshot before = test_support::Snapshot(folder.Book());
 
   const cli::testing::ProgramResult result = folder.Run(
       {"reduce", "--yes", "--remove-excess-formatting", "--clean-code-modules", kDamagedName});
@@ -143,7 +136,7 @@ TEST_P(DamagedWorkbook, TheCommandExitsWithTwoNamingTheFileAndChangesNothing) {
       std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find(damaged.says), std::string::npos) << result.err;
-  EXPECT_TRUE(Differences(before, Snapshot(folder.Book())).empty());
+  EXPECT_TRUE(test_support::Differences(before, test_support::Snapshot(folder.Book())).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedWorkbook, testing::ValuesIn(DamagedFiles()),

@@ -11,12 +11,6 @@
 #include "tests/support/call_recorder.h"
 
 namespace corvane::reliability {
-
-using test_support::Differences;
-using test_support::FolderSnapshot;
-using test_support::ReadWholeFile;
-using test_support::Snapshot;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,7 +36,7 @@ constexpr const char* kRefusals[] = {
 };
 
 std::string DataFile(const std::string& name) {
-  return ReadWholeFile(fs::path(CORVANE_TEST_DATA) / name);
+  return test_support::ReadWholeFile(fs::path(CORVANE_TEST_DATA) / name);
 }
 
 bool StartsWith(const std::string& text, const std::string& start) {
@@ -95,8 +89,8 @@ void CheckFolder(const SweepWorkbook& workbook, const sim::WorkbookModel& origin
                  std::vector<std::string>& breaches) {
   const std::string own_file = (fs::path(run.book_in_tree) / workbook.file_name).string();
   const std::string backup = (fs::path(run.book_in_tree) / BackupName(workbook.file_name)).string();
-  FolderSnapshot before = run.before;
-  FolderSnapshot after = run.after;
+  test_support::FolderSnapshot before = run.before;
+  test_support::FolderSnapshot after = run.after;
   before.erase(own_file);
   after.erase(own_file);
   for (const std::string& name : left_behind)
@@ -115,7 +109,7 @@ void CheckFolder(const SweepWorkbook& workbook, const sim::WorkbookModel& origin
       after.erase(kept);
     }
   }
-  for (const std::string& line : Differences(before, after))
+  for (const std::string& line : test_support::Differences(before, after))
     breaches.push_back("in the folder tree, " + line);
 }
 
@@ -217,7 +211,7 @@ SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options, const RunS
   SweepRun run;
   run.book_in_tree = fs::relative(folder.path(), folder.root()).string();
   run.book = folder.path();
-  run.before = Snapshot(folder.root());
+  run.before = test_support::Snapshot(folder.root());
   {
     AddinSession session({setup.lens, setup.files, workbook.answers});
     for (const SweepWorkbook::OtherFile& other : workbook.others)
@@ -232,7 +226,7 @@ SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options, const RunS
     run.outcome = session.PressOK(options.check1, options.check2, setup.fault);
     if (setup.around_ok.after) setup.around_ok.after(folder.path());
   }
-  run.after = Snapshot(folder.root());
+  run.after = test_support::Snapshot(folder.root());
   run.file = ReadModel(folder.Native(workbook.file_name).string(), run.file_problem);
   return run;
 }

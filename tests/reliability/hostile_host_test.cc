@@ -8,9 +8,6 @@
 #include "tests/reliability/fault_sweep.h"
 
 namespace corvane::reliability {
-
-using test_support::ReadWholeFile;
-
 namespace {
 
 using Rule = HostileHost::Rule;
@@ -27,7 +24,8 @@ const SweepWorkbook& HostileWorkbook() {
 }
 
 sim::WorkbookModel Original() {
-  return sim::ParseWorkbookJson(ReadWholeFile(std::string(CORVANE_TEST_DATA) + "/hostile.xls"));
+  return sim::ParseWorkbookJson(
+      test_support::ReadWholeFile(std::string(CORVANE_TEST_DATA) + "/hostile.xls"));
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {

@@ -11,13 +11,6 @@
 #include "tests/support/call_recorder.h"
 
 namespace corvane::reliability {
-
-using test_support::Differences;
-using test_support::FolderSnapshot;
-using test_support::ReadWholeFile;
-using test_support::Snapshot;
-using test_support::TempFolder;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,19 +36,21 @@ struct InspectionRun {
   std::vector<std::string> open_before;
   std::vector<std::string> open_after;
   std::vector<host::Variant> status_bar;  // every value written to it
-  FolderSnapshot before;
-  FolderSnapshot after;
+  test_support::FolderSnapshot before;
+  test_support::FolderSnapshot after;
 };
 
 InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fault>& fault,
                           const std::shared_ptr<host::Lens>& lens = nullptr) {
-  const TempFolder folder = BookFolder();
+  const test_support::TempFolder folder = BookFolder();
   for (const SweepWorkbook::OtherFile& other : workbook.others)
-    folder.Write(other.file_name, ReadWholeFile(fs::path(CORVANE_TEST_DATA) / other.data_file));
-  folder.Write(workbook.file_name, ReadWholeFile(fs::path(CORVANE_TEST_DATA) / workbook.data_file));
+    folder.Write(other.file_name,
+                 test_support::ReadWholeFile(fs::path(CORVANE_TEST_DATA) / other.data_file));
+  folder.Write(workbook.file_name,
+               test_support::ReadWholeFile(fs::path(CORVANE_TEST_DATA) / workbook.data_file));
 
   InspectionRun run;
-  run.before = Snapshot(folder.root());
+  run.before = test_support::Snapshot(folder.root());
   {
     AddinSession session;
     sim::Excel& excel = session.excel();
@@ -93,7 +88,7 @@ InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fau
     run.open_after = excel.OpenWorkbookNames();
     run.status_bar = excel.StatusBarHistory();
   }
-  run.after = Snapshot(folder.root());
+  run.after = test_support::Snapshot(folder.root());
   return run;
 }
 
@@ -108,7 +103,7 @@ std::vector<std::string> Breaches(const SweepWorkbook& workbook, const Inspectio
     breaches.push_back("the inspection failed as if the file did not open: " + *run.open_failure);
   if (fault && run.host_calls < fault->call)
     breaches.push_back("only " + std::to_string(run.host_calls) + " calls: the fault never fired");
-  for (const std::string& line : Differences(run.before, run.after))
+  for (const std::string& line : test_support::Differences(run.before, run.after))
     breaches.push_back("in the folder tree, " + line);
   if (run.settings_after != run.settings_before)
     breaches.push_back("Excel's settings were " + Describe(run.settings_before) + ", now " +

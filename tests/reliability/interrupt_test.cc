@@ -14,10 +14,6 @@
 #include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
-
-using test_support::FolderSnapshot;
-using test_support::Snapshot;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -97,7 +93,7 @@ TEST_P(InterruptedRun, EndsAsAFailedRunAndLeavesOnlyTheWorkbook) {
 
   // The run's temporary copy, Excel's backup of it, export files, the substitute Excel's
   // save-through file: none stays.
-  const FolderSnapshot after = Snapshot(folder.Book());
+  const test_support::FolderSnapshot after = test_support::Snapshot(folder.Book());
   ASSERT_EQ(after.size(), 1u) << after.rbegin()->first;
   EXPECT_TRUE(after.count("Long.xls"));
   const std::vector<std::string> lost =

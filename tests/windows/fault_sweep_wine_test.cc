@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 
@@ -31,7 +30,6 @@
 namespace corvane::addin::com {
 namespace {
 
-namespace fs = std::filesystem;
 using host::com::ComPtr;
 using testing::MessageBoxWatcher;
 
@@ -61,21 +59,6 @@ void Pump() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-}
-
-std::map<std::string, std::string> FolderContent(const std::string& folder) {
-  std::map<std::string, std::string> content;
-  for (const fs::directory_entry& entry :
-       fs::recursive_directory_iterator(host::win32::Utf8ToUtf16(folder))) {
-    std::string text = "<folder>";
-    if (!entry.is_directory()) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    content[host::win32::Utf16ToUtf8(
-        fs::relative(entry.path(), host::win32::Utf8ToUtf16(folder)).wstring())] = text;
-  }
-  return content;
 }
 
 // What one press of OK left behind.
@@ -112,7 +95,7 @@ class FaultSweepThroughTheDll : public ::testing::Test {
     folder.Write("Ledger.xls", kWorkbook);
     folder.Write("Other.xls", kOtherWorkbook);
     Outcome outcome;
-    outcome.folder_before = FolderContent(folder.host_path());
+    outcome.folder_before = test_support::Snapshot(folder.path());
     {
       sim::Excel excel;
       excel.SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
@@ -173,7 +156,7 @@ class FaultSweepThroughTheDll : public ::testing::Test {
       connect.reset();
       Pump();
     }
-    outcome.folder_after = FolderContent(folder.host_path());
+    outcome.folder_after = test_support::Snapshot(folder.path());
     try {
       outcome.file = sim::ReadWorkbookFile(folder.HostFile("Ledger.xls"));
     } catch (const host::AutomationError&) {
