@@ -253,6 +253,10 @@ struct InterruptedBatch {
   std::vector<const char*> interrupted;
 };
 
+void PrintTo(const InterruptedBatch& value, std::ostream* out) {
+  *out << "Jobs" << value.jobs;
+}
+
 class InterruptTest : public BatchThroughALocalServer,
                       public ::testing::WithParamInterface<InterruptedBatch> {};
 
@@ -294,9 +298,7 @@ TEST_P(InterruptTest, CtrlCStopsTheRunsInProgressAndTakesNoFurtherWorkbook) {
 INSTANTIATE_TEST_SUITE_P(Jobs, InterruptTest,
                          ::testing::Values(InterruptedBatch{1, "B.xls", {"A.xls"}, {"B.xls"}},
                                            InterruptedBatch{2, "*", {}, {"A.xls", "B.xls"}}),
-                         [](const ::testing::TestParamInfo<InterruptedBatch>& info) {
-                           return "Jobs" + std::to_string(info.param.jobs);
-                         });
+                         ::testing::PrintToStringParamName());
 
 // Rows of a worksheet with formatting, over all worksheets.
 int64_t RowsToClear(const nlohmann::json& inspected) {
