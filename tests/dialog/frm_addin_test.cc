@@ -9,6 +9,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "sim/sim.h"
 #include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::dialog {
 namespace {
@@ -170,7 +171,8 @@ TEST_F(Dialog, AboutShowsTheProductLineAndContactWithOrWithoutAWorkbook) {
   dialog->Show();
   excel.instruments().SetCounting(true);
   view->ClickAbout();
-  excel.NewWorkbookFromJson(reduce::WorkbookJson({reduce::WorksheetJson("Data", "Sheet1")}));
+  excel.NewWorkbookFromJson(
+      test_support::WorkbookJson({test_support::WorksheetJson("Data", "Sheet1")}));
   view->ClickAbout();
 
   ASSERT_EQ(messages.transcript().size(), 2u);
@@ -183,8 +185,9 @@ TEST_F(Dialog, AboutShowsTheProductLineAndContactWithOrWithoutAWorkbook) {
 
 TEST_F(Dialog, ARefusedRunLeavesTheDialogReadyForAnotherTry) {
   dialog->Show();
-  folder.Write("Locked.xls", reduce::WorkbookJson({reduce::WorksheetJson("Data", "Sheet1")},
-                                                  R"(, "vbaProject": {"protection": 1})"));
+  folder.Write("Locked.xls",
+               test_support::WorkbookJson({test_support::WorksheetJson("Data", "Sheet1")},
+                                          R"(, "vbaProject": {"protection": 1})"));
   excel.OpenWorkbook(folder.HostFile("Locked.xls"));
   const std::size_t size = folder.Read("Locked.xls").size();
 
@@ -207,7 +210,7 @@ TEST_F(Dialog, ARefusedRunLeavesTheDialogReadyForAnotherTry) {
 
 TEST_F(Dialog, ACompletedRunReadsTheOptionsAndClosesTheDialogFromItsOwnHandler) {
   dialog->Show();
-  folder.Write("Book1.xls", reduce::WorkbookJson({reduce::WorksheetJson(
+  folder.Write("Book1.xls", test_support::WorkbookJson({test_support::WorksheetJson(
                                 "Data", "Sheet1", R"({"A1": 1})", R"(, "formats": ["A1:A900"])")}));
   excel.OpenWorkbook(folder.HostFile("Book1.xls"));
   view->SetCheck1(kChecked);
@@ -230,9 +233,10 @@ TEST_F(Dialog, ACompletedRunReadsTheOptionsAndClosesTheDialogFromItsOwnHandler) 
 
 TEST_F(Dialog, PicfoundLooksAtTheActiveWorkbook) {
   dialog->Show();
-  excel.NewWorkbookFromJson(reduce::WorkbookJson({reduce::WorksheetJson("Data", "Sheet1")}));
+  excel.NewWorkbookFromJson(
+      test_support::WorkbookJson({test_support::WorksheetJson("Data", "Sheet1")}));
   EXPECT_FALSE(dialog->picfound());
-  excel.NewWorkbookFromJson(reduce::WorkbookJson({reduce::WorksheetJson(
+  excel.NewWorkbookFromJson(test_support::WorkbookJson({test_support::WorksheetJson(
       "Data", "Sheet1", "{}", R"(, "pageSetup": {"leftHeaderPicture": "C:\\a.png"})")}));
   EXPECT_TRUE(dialog->picfound());
 }

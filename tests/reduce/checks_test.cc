@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 using platform::Answer;
 

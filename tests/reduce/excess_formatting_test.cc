@@ -4,9 +4,16 @@
 #include <algorithm>
 
 #include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::Cells;
+using test_support::Column;
+using test_support::Formats;
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 int32_t LastFormattedRow(const sim::SheetModel& sheet) {
   return sheet.cells.LastFormattedRow();

@@ -6,9 +6,13 @@
 #include <functional>
 
 #include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 const std::string kInjected = "Error Number : 1004\r\nInjected failure";
 

@@ -7,9 +7,13 @@
 #include "host/automation_error.h"
 #include "platform/native_path.h"
 #include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 int64_t Kilobytes(uintmax_t bytes) {
   return static_cast<int64_t>(std::nearbyint(static_cast<double>(bytes) / 1024.0));

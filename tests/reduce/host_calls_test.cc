@@ -8,9 +8,13 @@
 
 #include "reduce/inspection.h"
 #include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 struct Content {
   int examined_worksheets = 0;  // more than five used rows, formatting below the data

@@ -7,9 +7,16 @@
 #include <map>
 
 #include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::Cells;
+using test_support::Column;
+using test_support::Formats;
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 using platform::Answer;
 using Action = WorksheetMeasure::Action;

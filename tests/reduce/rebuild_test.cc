@@ -5,9 +5,13 @@
 #include <algorithm>
 
 #include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 using sim::SheetKind;
 using sim::Visibility;

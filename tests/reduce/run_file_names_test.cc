@@ -7,9 +7,13 @@
 #include <cctype>
 
 #include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 const std::string kRename =
     "This workbook's file name is one the reduction uses for its own files (xlDummy with any "

@@ -4,12 +4,6 @@
 
 namespace corvane::sim::testing {
 
-std::string WorkbookText(const std::string& sheets, const std::string& names,
-                         const std::string& extra) {
-  return R"({"format": "corvane-workbook", "version": 1, )" + extra + R"("names": )" + names +
-         R"(, "sheets": )" + sheets + "}";
-}
-
 host::Application App(const Excel& excel) {
   return host::Application(excel.Application());
 }

@@ -1,4 +1,4 @@
-// Small helpers of the sim tests: workbook texts built in code, errors and sheet names.
+// Small helpers of the sim tests: the application, errors and sheet names.
 #pragma once
 
 #include <functional>
@@ -9,10 +9,6 @@
 #include "sim/sim.h"
 
 namespace corvane::sim::testing {
-
-// A workbook file text with the given sheets array and names array (JSON fragments).
-std::string WorkbookText(const std::string& sheets, const std::string& names = "[]",
-                         const std::string& extra = "");
 
 host::Application App(const Excel& excel);
 

@@ -2,7 +2,6 @@
 // platform: the fixture every sim-based test of the run shares.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,15 +51,5 @@ class SimRun {
   bool logging = false;
   CallLog log;
 };
-
-// Sheet and workbook texts of the file format, for fixtures that differ in one field.
-std::string WorksheetJson(const std::string& name, const std::string& code_name,
-                          const std::string& cells = "{}", const std::string& extra = "");
-std::string WorkbookJson(const std::vector<std::string>& sheets, const std::string& extra = "");
-// Cell texts of the file format: the cells of a column from row first to row last, all holding
-// value (a JSON value); the cells object of such parts; a sheet's formats field of one range.
-std::string Column(const std::string& column, int first, int last, const std::string& value);
-std::string Cells(std::initializer_list<std::string> parts);
-std::string Formats(const std::string& range);
 
 }  // namespace corvane::reduce
