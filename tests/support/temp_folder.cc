@@ -95,7 +95,7 @@ void TempFolder::Write(const std::string& name, const std::string& content) cons
   if (!out) throw std::runtime_error("cannot write " + ToUtf8(Native(name)));
 }
 
-std::map<std::string, std::string> TempFolder::Contents() const {
+FolderSnapshot TempFolder::Contents() const {
   return Snapshot(path_);
 }
 

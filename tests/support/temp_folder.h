@@ -9,6 +9,10 @@
 
 namespace corvane::test_support {
 
+// Every entry below a folder by its path relative to that folder: a file's content, or
+// "<folder>" for a folder.
+using FolderSnapshot = std::map<std::string, std::string>;
+
 class TempFolder {
  public:
   // The new folder's name is prefix and a unique ending. nested names the test's folder below
@@ -21,7 +25,7 @@ class TempFolder {
 
   // The new folder: the whole tree the test owns.
   const std::filesystem::path& root() const { return root_; }
-  // The test's folder (root() unless the place names one nested below it).
+  // The test's folder (root() unless nested named one below it).
   const std::filesystem::path& path() const { return path_; }
   // The test's folder as the host names it (a workbook's Path there), and a file in it
   // (FullName): the folder, "\" and the name.
@@ -35,16 +39,14 @@ class TempFolder {
   std::string Read(const std::string& name) const;
   void Write(const std::string& name, const std::string& content) const;
   // Every entry of the test's folder (Snapshot), for "nothing changed" checks.
-  std::map<std::string, std::string> Contents() const;
+  FolderSnapshot Contents() const;
 
  private:
   std::filesystem::path root_;
   std::filesystem::path path_;
 };
 
-// Every entry below a folder by its path relative to that folder: a file's content, or
-// "<folder>" for a folder.
-using FolderSnapshot = std::map<std::string, std::string>;
+// The folder's entries, below it at any depth.
 FolderSnapshot Snapshot(const std::filesystem::path& folder);
 
 // What differs between two snapshots, one line per entry ("changed: a.xls", "new: b.txt",
