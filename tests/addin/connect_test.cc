@@ -3,12 +3,10 @@
 #include "addin/connect.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "host/automation_error.h"
 #include "tests/addin/connect_harness.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::addin {
 namespace {
@@ -22,6 +20,10 @@ struct ModeCase {
   bool button;
   bool dialog;
 };
+
+void PrintTo(const ModeCase& value, std::ostream* out) {
+  *out << value.name;
+}
 
 class ConnectModeTest : public ::testing::TestWithParam<ModeCase> {};
 
@@ -56,7 +58,7 @@ const ModeCase kModeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConnectModeTest, ::testing::ValuesIn(kModeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST(ConnectTest, SettingIsReadOnlyAfterStartupAndItsFailureIsReported) {
   const int32_t modes[] = {ext_cm_AfterStartup, ext_cm_Startup, ext_cm_External,
@@ -256,9 +258,8 @@ TEST(ConnectTest, FormDisplayedSetByAClientDecidesTheRememberedSetting) {
 }
 
 TEST(ConnectTest, RunEndingInTheExitBlockHidesFromInsideTheOkHandler) {
-  char folder_template[] = "/tmp/corvane-connect-XXXXXX";
-  ASSERT_NE(mkdtemp(folder_template), nullptr);
-  const std::string folder = folder_template;
+  const test_support::TempFolder scratch;
+  const std::string folder = scratch.host_path();
   sim::WorkbookModel model;
   model.open_password = "secret";
   sim::SheetModel sheet;
@@ -283,7 +284,6 @@ TEST(ConnectTest, RunEndingInTheExitBlockHidesFromInsideTheOkHandler) {
   EXPECT_EQ(harness.connect->mfrmDialog(), dialog);
   harness.excel.ClickControl("Tools", "Corvane");
   EXPECT_TRUE(dialog->IsLoaded());
-  std::filesystem::remove_all(folder);
 }
 
 TEST(ConnectTest, FirstConnectionMakesOnePermanentButton) {

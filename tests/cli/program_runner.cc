@@ -15,24 +15,14 @@
 namespace corvane::cli::testing {
 namespace fs = std::filesystem;
 
-ProgramFolder::ProgramFolder() {
-  std::string pattern = (fs::temp_directory_path() / "corvane-cli-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  fs::create_directories(path_ / "book");
-}
-
-ProgramFolder::~ProgramFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
+ProgramFolder::ProgramFolder() : folder_("corvane-cli", "book") {}
 
 void ProgramFolder::Exec(std::vector<std::string> argv_text) const {
   std::vector<char*> argv;
   for (std::string& arg : argv_text) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  const std::string config = (path_ / "config").string();
-  if (chdir((path_ / "book").c_str()) != 0 || setenv("XDG_CONFIG_HOME", config.c_str(), 1) != 0)
+  const std::string config = (folder_.root() / "config").string();
+  if (chdir(folder_.path().c_str()) != 0 || setenv("XDG_CONFIG_HOME", config.c_str(), 1) != 0)
     _exit(127);
   for (const auto& [name, value] : environment_)
     if (value ? setenv(name.c_str(), value->c_str(), 1) != 0 : unsetenv(name.c_str()) != 0)
@@ -82,7 +72,8 @@ void RedirectInAndOut(const fs::path& in, const fs::path& out) {
 ProgramResult ProgramFolder::Run(const std::vector<std::string>& args,
                                  const std::string& stdin_text,
                                  std::chrono::seconds timeout) const {
-  const fs::path in = path_ / ".stdin", out = path_ / ".stdout", err = path_ / ".stderr";
+  const fs::path in = folder_.root() / ".stdin", out = folder_.root() / ".stdout",
+                 err = folder_.root() / ".stderr";
   std::ofstream(in) << stdin_text;
   std::vector<std::string> argv = {CORVANE_PROGRAM};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -131,7 +122,7 @@ ProgramResult ProgramFolder::RunOnTerminal(const std::vector<std::string>& args,
 std::unique_ptr<RunningProgram> ProgramFolder::Start(const std::vector<std::string>& args) const {
   std::vector<std::string> argv = {CORVANE_PROGRAM};
   argv.insert(argv.end(), args.begin(), args.end());
-  const fs::path out = path_ / ".stdout";
+  const fs::path out = folder_.root() / ".stdout";
   int err_pipe[2];
   if (pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   fcntl(err_pipe[0], F_SETPIPE_SZ, 4096);

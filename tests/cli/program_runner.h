@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace corvane::cli::testing {
 
 struct ProgramResult {
@@ -52,12 +54,11 @@ class RunningProgram {
 class ProgramFolder {
  public:
   ProgramFolder();
-  ~ProgramFolder();
-  ProgramFolder(const ProgramFolder&) = delete;
-  ProgramFolder& operator=(const ProgramFolder&) = delete;
 
-  std::filesystem::path Book(const std::string& name = "") const { return path_ / "book" / name; }
-  std::filesystem::path SettingsFile() const { return path_ / "config/corvane/settings.ini"; }
+  std::filesystem::path Book(const std::string& name = "") const { return folder_.Native(name); }
+  std::filesystem::path SettingsFile() const {
+    return folder_.root() / "config/corvane/settings.ini";
+  }
 
   // Runs corvane with args; standard input is stdin_text through a file (so never a terminal).
   // A program still running after timeout is killed and reported as hung.
@@ -68,7 +69,7 @@ class ProgramFolder {
   // The program's environment variable name is set to value, or removed for nullopt; the
   // default is XDG_CONFIG_HOME set to config/.
   void SetEnvironment(const std::string& name, std::optional<std::string> value);
-  std::filesystem::path path() const { return path_; }
+  std::filesystem::path path() const { return folder_.root(); }
   // Runs corvane on a pseudo-terminal on which typed is typed; out holds all it wrote there.
   ProgramResult RunOnTerminal(const std::vector<std::string>& args, const std::string& typed) const;
 
@@ -77,7 +78,7 @@ class ProgramFolder {
   // In the child: into the working folder, with the folder's configuration, then corvane.
   [[noreturn]] void Exec(std::vector<std::string> argv_text) const;
 
-  std::filesystem::path path_;
+  test_support::TempFolder folder_;
   std::vector<std::pair<std::string, std::optional<std::string>>> environment_;
 };
 

@@ -8,7 +8,8 @@
 #include "platform/headless/scripted_message_box.h"
 #include "platform/posix/posix_file_system.h"
 #include "sim/sim.h"
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::dialog {
 namespace {
@@ -49,7 +50,7 @@ class Dialog : public testing::Test {
     dialog->SetMyConnect(owner);
   }
 
-  reduce::TempFolder folder;
+  test_support::TempFolder folder;
   sim::Excel excel;
   platform::PosixFileSystem files;
   platform::ScriptedMessageBox messages;
@@ -170,7 +171,8 @@ TEST_F(Dialog, AboutShowsTheProductLineAndContactWithOrWithoutAWorkbook) {
   dialog->Show();
   excel.instruments().SetCounting(true);
   view->ClickAbout();
-  excel.NewWorkbookFromJson(reduce::WorkbookJson({reduce::WorksheetJson("Data", "Sheet1")}));
+  excel.NewWorkbookFromJson(
+      test_support::WorkbookJson({test_support::WorksheetJson("Data", "Sheet1")}));
   view->ClickAbout();
 
   ASSERT_EQ(messages.transcript().size(), 2u);
@@ -183,9 +185,10 @@ TEST_F(Dialog, AboutShowsTheProductLineAndContactWithOrWithoutAWorkbook) {
 
 TEST_F(Dialog, ARefusedRunLeavesTheDialogReadyForAnotherTry) {
   dialog->Show();
-  folder.Write("Locked.xls", reduce::WorkbookJson({reduce::WorksheetJson("Data", "Sheet1")},
-                                                  R"(, "vbaProject": {"protection": 1})"));
-  excel.OpenWorkbook(folder.File("Locked.xls"));
+  folder.Write("Locked.xls",
+               test_support::WorkbookJson({test_support::WorksheetJson("Data", "Sheet1")},
+                                          R"(, "vbaProject": {"protection": 1})"));
+  excel.OpenWorkbook(folder.HostFile("Locked.xls"));
   const std::size_t size = folder.Read("Locked.xls").size();
 
   EXPECT_FALSE(dialog->LastOutcome());
@@ -207,9 +210,9 @@ TEST_F(Dialog, ARefusedRunLeavesTheDialogReadyForAnotherTry) {
 
 TEST_F(Dialog, ACompletedRunReadsTheOptionsAndClosesTheDialogFromItsOwnHandler) {
   dialog->Show();
-  folder.Write("Book1.xls", reduce::WorkbookJson({reduce::WorksheetJson(
+  folder.Write("Book1.xls", test_support::WorkbookJson({test_support::WorksheetJson(
                                 "Data", "Sheet1", R"({"A1": 1})", R"(, "formats": ["A1:A900"])")}));
-  excel.OpenWorkbook(folder.File("Book1.xls"));
+  excel.OpenWorkbook(folder.HostFile("Book1.xls"));
   view->SetCheck1(kChecked);
   view->ClickOK();
 
@@ -224,15 +227,16 @@ TEST_F(Dialog, ACompletedRunReadsTheOptionsAndClosesTheDialogFromItsOwnHandler) 
   ASSERT_TRUE(dialog->LastOutcome());
   EXPECT_EQ(dialog->LastOutcome()->outcome, reduce::Outcome::kCompleted);
   // Check1 was read: the formatting below the data is gone.
-  const sim::WorkbookModel saved = sim::ReadWorkbookFile(folder.File("Book1.xls"));
+  const sim::WorkbookModel saved = sim::ReadWorkbookFile(folder.HostFile("Book1.xls"));
   EXPECT_EQ(saved.sheets[0].cells.LastFormattedRow(), 1);
 }
 
 TEST_F(Dialog, PicfoundLooksAtTheActiveWorkbook) {
   dialog->Show();
-  excel.NewWorkbookFromJson(reduce::WorkbookJson({reduce::WorksheetJson("Data", "Sheet1")}));
+  excel.NewWorkbookFromJson(
+      test_support::WorkbookJson({test_support::WorksheetJson("Data", "Sheet1")}));
   EXPECT_FALSE(dialog->picfound());
-  excel.NewWorkbookFromJson(reduce::WorkbookJson({reduce::WorksheetJson(
+  excel.NewWorkbookFromJson(test_support::WorkbookJson({test_support::WorksheetJson(
       "Data", "Sheet1", "{}", R"(, "pageSetup": {"leftHeaderPicture": "C:\\a.png"})")}));
   EXPECT_TRUE(dialog->picfound());
 }

@@ -1,25 +1,14 @@
 #include "tests/platform/file_system_contract.h"
 
-#include <cstdint>
-#include <functional>
-
-#include "host/automation_error.h"
+#include "tests/support/error_number.h"
 
 namespace corvane::testing {
 namespace {
 
 using Kind = FileSystemBed::Kind;
+using test_support::ErrorNumberOf;
 
 }  // namespace
-
-int32_t ErrorNumberOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const host::AutomationError& error) {
-    return error.Number();
-  }
-  return 0;
-}
 
 // Every test starts from the same folder: an ordinary file, an empty one, a hidden one, a
 // folder with a file in it and a folder with a file's name.

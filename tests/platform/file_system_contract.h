@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,8 +57,9 @@ FileSystemImplementation ImplementationWith(const char* name) {
   return {name, [] { return std::make_unique<Bed>(); }};
 }
 
-// The error number (VB's) the call fails with; 0 when it does not fail.
-int32_t ErrorNumberOf(const std::function<void()>& call);
+inline void PrintTo(const FileSystemImplementation& implementation, std::ostream* out) {
+  *out << implementation.name;
+}
 
 // For INSTANTIATE_TEST_SUITE_P's name generator: the implementation's name.
 std::string ImplementationName(

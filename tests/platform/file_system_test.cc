@@ -10,6 +10,7 @@
 #include "host/automation_error.h"
 #include "platform/posix/posix_file_system.h"
 #include "tests/platform/file_system_contract.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::platform {
 namespace {
@@ -18,17 +19,11 @@ namespace fs = std::filesystem;
 using testing::FileSystemBed;
 using testing::FileSystemContract;
 
-// A folder made by mkdtemp, laid out with std::filesystem; a dot file is the hidden one.
+// A temporary folder, laid out with std::filesystem; a dot file is the hidden one.
 class PosixBed : public FileSystemBed {
  public:
-  PosixBed() {
-    char pattern[] = "/tmp/corvane-files-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-  }
-  ~PosixBed() override { fs::remove_all(dir_); }
-
   FileSystem& Files() override { return files_; }
-  std::string Folder() const override { return dir_.string(); }
+  std::string Folder() const override { return dir_.host_path(); }
   void Write(const std::string& name, const std::string& content) override {
     std::ofstream(Native(name)) << content;
   }
@@ -46,10 +41,10 @@ class PosixBed : public FileSystemBed {
  private:
   fs::path Native(std::string name) const {
     std::replace(name.begin(), name.end(), '\\', '/');
-    return dir_ / name;
+    return dir_.path() / name;
   }
 
-  fs::path dir_;
+  test_support::TempFolder dir_;
   PosixFileSystem files_;
 };
 
@@ -80,8 +75,8 @@ namespace {
 // look into) is not a name that is free: asking whether something bears it fails with 75, so
 // that no caller takes "cannot tell" for "not there". A missing folder is still "not there".
 TEST(PosixFileSystem, CannotTellIsAFailureNotAnAnswer) {
-  char pattern[] = "/tmp/corvane-unknown-XXXXXX";
-  fs::path dir = ::mkdtemp(pattern);
+  const test_support::TempFolder scratch;
+  const fs::path& dir = scratch.path();
   fs::create_symlink("loop", dir / "loop");
   { std::ofstream(dir / "plain.txt") << "x"; }
   const std::string host_dir = dir.string();
@@ -109,7 +104,6 @@ TEST(PosixFileSystem, CannotTellIsAFailureNotAnAnswer) {
                  host::AutomationError);
     fs::permissions(dir / "closed", fs::perms::owner_all);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "host/automation_error.h"
 #include "platform/posix/ini_settings_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::platform {
 namespace {
@@ -17,21 +18,10 @@ std::string ReadAll(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/corvane-settings-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::TempFolder;
 
 TEST(IniSettingsStore, RoundTripsAndKeepsOtherValues) {
-  TempDir dir;
+  TempFolder dir;
   fs::path file = dir.path() / "corvane" / "settings.ini";
   IniSettingsStore store(file);
   EXPECT_EQ(store.Get("Corvane", "Settings", "DisplayOnConnect", "0"), "0");
@@ -49,7 +39,7 @@ TEST(IniSettingsStore, RoundTripsAndKeepsOtherValues) {
 }
 
 TEST(IniSettingsStore, DamagedFileReadsAsNoValueAndIsReplacedOnSave) {
-  TempDir dir;
+  TempFolder dir;
   fs::path file = dir.path() / "settings.ini";
   for (const char* damage : {"[Corvane\\Settings]\nDisplayOnConnect", "\x01\xff\xfe garbage",
                              "DisplayOnConnect=1\n", "[Corvane\\Settings\nDisplayOnConnect=1\n"}) {
@@ -65,7 +55,7 @@ TEST(IniSettingsStore, DamagedFileReadsAsNoValueAndIsReplacedOnSave) {
 // A save changes the one line of its value: comments, groups of other programs, lines the store
 // cannot read and the file's order stay as they were.
 TEST(IniSettingsStore, SaveKeepsEveryOtherLineAsItIs) {
-  TempDir dir;
+  TempFolder dir;
   const fs::path file = dir.path() / "settings.ini";
   const std::string kept_before =
       "; written by hand\n"
@@ -99,7 +89,7 @@ TEST(IniSettingsStore, SaveKeepsEveryOtherLineAsItIs) {
 // A FIFO or a folder where the file should be is never opened (a FIFO would hold the program
 // up) nor replaced; both calls fail naming it.
 TEST(IniSettingsStore, NameThatIsNotARegularFileIsRefusedUntouched) {
-  TempDir dir;
+  TempFolder dir;
   const fs::path fifo = dir.path() / "fifo.ini";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   const fs::path folder = dir.path() / "folder.ini";
@@ -128,7 +118,7 @@ TEST(IniSettingsStore, NameThatIsNotARegularFileIsRefusedUntouched) {
 
 // A settings file that is a link (kept with a user's other dotfiles) stays a link.
 TEST(IniSettingsStore, LinkedFileStaysALink) {
-  TempDir dir;
+  TempFolder dir;
   const fs::path target = dir.path() / "dotfiles" / "corvane.ini";
   fs::create_directories(target.parent_path());
   { std::ofstream(target) << "[Corvane\\\\Settings]\nDisplayOnConnect=0\n"; }

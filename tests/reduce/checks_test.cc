@@ -1,10 +1,14 @@
 // The run's checks: each refusal with its exact message, and nothing changed by it.
 #include <gtest/gtest.h>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 using platform::Answer;
 

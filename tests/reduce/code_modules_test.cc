@@ -1,10 +1,14 @@
 // Code module cleaning on the substitute Excel.
 #include <gtest/gtest.h>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 std::string Module(const std::string& name, int type, int compiled_bytes) {
   return R"({"name": ")" + name + R"(", "type": )" + std::to_string(type) + R"(, "code": "Sub )" +

@@ -3,10 +3,17 @@
 
 #include <algorithm>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::Cells;
+using test_support::Column;
+using test_support::Formats;
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 int32_t LastFormattedRow(const sim::SheetModel& sheet) {
   return sheet.cells.LastFormattedRow();
@@ -30,6 +37,11 @@ struct Case {
 
 void PrintTo(const Case& value, std::ostream* out) {
   *out << value.name;
+}
+
+void PrintTo(const std::tuple<Case, sim::ExcelLanguage>& value, std::ostream* out) {
+  PrintTo(std::get<0>(value), out);
+  *out << (std::get<1>(value) == sim::ExcelLanguage::kGerman ? "_German" : "_English");
 }
 
 // Excel words "No cells were found." in its own language; the run must reach the same result
@@ -135,10 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {},
                              5000}),
         testing::Values(sim::ExcelLanguage::kEnglish, sim::ExcelLanguage::kGerman)),
-    [](const testing::TestParamInfo<ExcessFormattingTest::ParamType>& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == sim::ExcelLanguage::kGerman ? "_German" : "_English");
-    });
+    testing::PrintToStringParamName());
 
 TEST(ExcessFormatting, VisitsWorksheetsOnlyInOrder) {
   SimRun run;

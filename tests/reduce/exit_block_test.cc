@@ -5,10 +5,14 @@
 #include <filesystem>
 #include <functional>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 const std::string kInjected = "Error Number : 1004\r\nInjected failure";
 
@@ -263,7 +267,7 @@ TEST(ExitBlock, AFileThatCannotBeMeasuredIsReportedBeforeAnythingChanges) {
   run.Open("Book1.xls", kBook);
   SetUsersSettings(run);
   // The file goes away after Excel opened it.
-  std::filesystem::remove(run.folder.path() + "/Book1.xls");
+  std::filesystem::remove(run.folder.host_path() + "/Book1.xls");
   run.Run();
   EXPECT_EQ(run.Messages(), std::vector<std::string>{"Error Number : 53\r\nFile not found"});
   ExpectUsersSettings(run);

@@ -6,17 +6,21 @@
 
 #include "host/automation_error.h"
 #include "platform/native_path.h"
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 int64_t Kilobytes(uintmax_t bytes) {
   return static_cast<int64_t>(std::nearbyint(static_cast<double>(bytes) / 1024.0));
 }
 
 uintmax_t FileSize(const SimRun& run, const std::string& name) {
-  return std::filesystem::file_size(run.folder.path() + "/" + name);
+  return std::filesystem::file_size(run.folder.host_path() + "/" + name);
 }
 
 TEST(SizeReport, NamesTheWorkbookAndBothSizesWhenTheFileShrank) {
@@ -25,7 +29,7 @@ TEST(SizeReport, NamesTheWorkbookAndBothSizesWhenTheFileShrank) {
       run.Open("Bloated.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})",
                                                           R"(, "formats": ["A1:Z20000"])")}));
   // Saved by Excel: one record per formatted row.
-  book.SaveAs(run.folder.File("Bloated.xls"));
+  book.SaveAs(run.folder.HostFile("Bloated.xls"));
   const int64_t before = Kilobytes(FileSize(run, "Bloated.xls"));
   run.dialog.check1 = 1;
   run.Run();

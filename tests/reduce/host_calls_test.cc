@@ -7,10 +7,14 @@
 #include <functional>
 
 #include "reduce/inspection.h"
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 struct Content {
   int examined_worksheets = 0;  // more than five used rows, formatting below the data
@@ -91,14 +95,14 @@ int64_t ReadsOfARun(const Content& content) {
 
 // The calls of an inspection of the same workbook, from opening it to closing it.
 int64_t CallsOfAnInspection(const Content& content) {
-  TempFolder folder;
+  test_support::TempFolder folder;
   folder.Write("Book1.xls", BookOf(content));
   sim::Excel excel;
   platform::PosixFileSystem files;
   const platform::Services services{&files, nullptr, nullptr, nullptr, '.'};
   excel.instruments().SetCounting(true);
   const Inspection inspection = InspectWorkbookFile(host::Application(excel.Application()),
-                                                    services, folder.File("Book1.xls"));
+                                                    services, folder.HostFile("Book1.xls"));
   EXPECT_TRUE(inspection.Complete());
   EXPECT_EQ(inspection.checks.ending, CheckVerdict::Ending::kProceed);
   return excel.instruments().TotalCalls();

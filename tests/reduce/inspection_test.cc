@@ -6,10 +6,17 @@
 
 #include <map>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::Cells;
+using test_support::Column;
+using test_support::Formats;
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 using platform::Answer;
 using Action = WorksheetMeasure::Action;
@@ -98,7 +105,7 @@ TEST_P(InspectThenReduce, TheRunSaysAndClearsWhatTheInspectionAnnounced) {
   run.excel.SetVbaProjectAccessTrusted(c.vba_access_trusted);
   for (const auto& [name, content] : c.others) run.folder.Write(name, content);
   run.folder.Write(c.file_name, c.json);
-  const std::string book = run.folder.File(c.file_name);
+  const std::string book = run.folder.HostFile(c.file_name);
   const std::map<std::string, int32_t> last_before = LastCellRows(book);
 
   const platform::Services services{&files, nullptr, nullptr, nullptr, '.'};
@@ -207,7 +214,7 @@ TEST(Inspection, CountsTheNamesReferringToRefAndNamesTheFirstFew) {
                                              R"(, "names": [)" + names + "]"));
   const platform::Services services{&run.files, nullptr, nullptr, nullptr, '.'};
   const Inspection inspection =
-      InspectWorkbookFile(run.App(), services, run.folder.File("Book1.xls"));
+      InspectWorkbookFile(run.App(), services, run.folder.HostFile("Book1.xls"));
   const NamesReport& report = inspection.names.value;
   EXPECT_EQ(report.count, 10);
   EXPECT_EQ(report.refErrors, 8);
@@ -240,7 +247,7 @@ TEST(Inspection, AFailedReadIsReportedInItsPartAndTheRestIsRead) {
     const platform::Services services{&run.files, nullptr, nullptr, nullptr, '.'};
     run.excel.instruments().FailMember(c.member, 5, "Invalid procedure call or argument");
     const Inspection inspection =
-        InspectWorkbookFile(run.App(), services, run.folder.File("Book1.xls"));
+        InspectWorkbookFile(run.App(), services, run.folder.HostFile("Book1.xls"));
     run.excel.instruments().ClearFaults();
     EXPECT_FALSE(inspection.Complete());
     EXPECT_EQ(inspection.checks.failure.has_value(), c.checks_failed);

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 std::string WithPicture(const std::string& name, const std::string& slot) {
   return WorksheetJson(name, "Code" + name, "{}",

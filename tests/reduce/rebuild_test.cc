@@ -4,10 +4,14 @@
 
 #include <algorithm>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 using sim::SheetKind;
 using sim::Visibility;
@@ -213,7 +217,7 @@ TEST(Rebuild, SavesFirstInPlaceWithoutPasswordsThenUnderTheTemporaryName) {
   std::vector<std::string> saves;
   for (const std::string& call : run.log.calls())
     if (call.rfind("Call SaveAs", 0) == 0) saves.push_back(call);
-  const std::string folder = run.folder.path();
+  const std::string folder = run.folder.host_path();
   EXPECT_EQ(saves, (std::vector<std::string>{
                        "Call SaveAs(\"" + folder + "\\Book1.xls\", <missing>, \"\", \"\")",
                        "Call SaveAs(\"" + folder + "\\xlDummy\")",

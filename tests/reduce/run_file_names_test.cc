@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cctype>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 const std::string kRename =
     "This workbook's file name is one the reduction uses for its own files (xlDummy with any "
@@ -209,7 +213,7 @@ TEST(RunFileNames, AFirstSaveUnderAnotherNameStopsTheRunAndDeletesNothing) {
   run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")}));
   const std::string original = run.folder.Read("Book1.xls");
   run.logging = true;
-  const std::string elsewhere = run.folder.File("Elsewhere.xls");
+  const std::string elsewhere = run.folder.HostFile("Elsewhere.xls");
   run.log.rewrite = [&](std::string_view member, std::vector<host::Variant>& args) {
     if (member == "SaveAs" && args.size() == 4) args[0] = host::Variant(elsewhere);
   };

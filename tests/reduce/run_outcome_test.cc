@@ -1,10 +1,14 @@
 // What Reducefilesize says about how it ended, for each way a run can end.
 #include <gtest/gtest.h>
 
-#include "tests/reduce/sim_run.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::reduce {
 namespace {
+
+using test_support::WorkbookJson;
+using test_support::WorksheetJson;
 
 struct Ending {
   const char* name;

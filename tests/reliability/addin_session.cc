@@ -10,7 +10,7 @@ cli::SessionOptions Parts(const SessionSetup& setup) {
   parts.files = setup.files;
   if (setup.lens != nullptr)
     parts.wrap_application = [lens = setup.lens](const host::Object& application) {
-      return LensedObject::Wrap(application, lens);
+      return host::LensedObject::Wrap(application, lens);
     };
   return parts;
 }

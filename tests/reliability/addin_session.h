@@ -12,9 +12,9 @@
 
 #include "cli/headless_session.h"
 #include "host/excel.h"
+#include "host/object_lens.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/scripted_message_box.h"
-#include "tests/reliability/host_lens.h"
 
 namespace corvane::reliability {
 
@@ -48,7 +48,7 @@ struct RunOutcome {
 
 struct SessionSetup {
   // Sits between the add-in and Excel when set; everything the add-in reaches passes it.
-  std::shared_ptr<Lens> lens;
+  std::shared_ptr<host::Lens> lens;
   // Stands in for the real file system when set; it must outlive the session.
   platform::FileSystem* files = nullptr;
   // Answers to Yes/No questions, in order.

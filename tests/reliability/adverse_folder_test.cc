@@ -110,7 +110,7 @@ TEST(ReadOnlyFolder, AFolderThatRefusesDeletionsReportsTheTemporaryCopyItCouldNo
 }
 
 // Moves the folder away and back, as a removable disk pulled and put back.
-class VanishingFolder : public Lens {
+class VanishingFolder : public host::Lens {
  public:
   // Gone once this many saves have returned (0: before OK).
   explicit VanishingFolder(int after_saves) : after_saves_(after_saves) {}
@@ -124,7 +124,7 @@ class VanishingFolder : public Lens {
     if (fs::exists(Away())) fs::rename(Away(), book_);
   }
 
-  host::Variant Answer(LensedObject&, std::string_view member, host::InvokeKind,
+  host::Variant Answer(host::LensedObject&, std::string_view member, host::InvokeKind,
                        host::Variant answer) override {
     if (member == "SaveAs" && ++saves_ == after_saves_) Vanish();
     return answer;
@@ -177,6 +177,10 @@ struct DiskFullCase {
   Kept kept = Kept::kFirstSave;
 };
 
+void PrintTo(const DiskFullCase& value, std::ostream* out) {
+  *out << value.label;
+}
+
 class DiskFull : public testing::TestWithParam<DiskFullCase> {};
 
 TEST_P(DiskFull, TheRunReportsItAndKeepsTheLastWholeFile) {
@@ -206,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         DiskFullCase{"AnExport", {"VBComponent", "Export", kDiskFull, 1}},
         // Module1.txt is the user's, so Module1 is exported into a folder of the run's own.
         DiskFullCase{"TheExportFolder", kNoHostFailure, Operation::kCreateFolder}),
-    [](const testing::TestParamInfo<DiskFullCase>& info) { return std::string(info.param.label); });
+    testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace corvane::reliability

@@ -17,7 +17,8 @@
 #include "host/automation_error.h"
 #include "host/excel.h"
 #include "sim/sim.h"
-#include "tests/reliability/run_folder.h"
+#include "tests/reliability/fault_sweep.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
 namespace {
@@ -42,6 +43,10 @@ struct SaveCase {
   bool links_refused;  // the file system refuses hard links, so the backup is copied
 };
 
+void PrintTo(const SaveCase& value, std::ostream* out) {
+  *out << value.label;
+}
+
 const SaveCase kCases[] = {
     {"NewFile", false, false, false},
     {"NewFileWithBackup", true, false, false},
@@ -59,7 +64,7 @@ struct Fault {
 // Opens the old file (or makes a new workbook) and saves it over Book.xls without passwords,
 // as the run's first save does; the held faults decide how far it gets. Returns the steps the
 // save reached; throws what SaveAs throws.
-std::vector<sim::SaveStep> Save(const RunFolder& folder, const SaveCase& c,
+std::vector<sim::SaveStep> Save(const test_support::TempFolder& folder, const SaveCase& c,
                                 std::optional<Fault> fault) {
   // Observes every step; never strikes.
   sim::SaveStepFault watch(sim::SaveStep::kCreateTemporary, sim::SaveStepFault::Kind::kFail, 0,
@@ -71,13 +76,13 @@ std::vector<sim::SaveStep> Save(const RunFolder& folder, const SaveCase& c,
   if (fault) injected.emplace(fault->step, fault->kind, EIO, fault->skip);
 
   sim::Excel excel;
-  host::Workbook workbook(c.existing ? excel.OpenWorkbook(folder.HostFile(kBook))
+  host::Workbook workbook(c.existing ? excel.OpenWorkbook(folder.Native(kBook).string())
                                      : excel.NewWorkbookFromJson(OldContent(c.backup)));
-  workbook.SaveAs(folder.HostFile(kBook), "", "");
+  workbook.SaveAs(folder.Native(kBook).string(), "", "");
   return watch.steps_reached();
 }
 
-void Prepare(const RunFolder& folder, const SaveCase& c) {
+void Prepare(const test_support::TempFolder& folder, const SaveCase& c) {
   if (c.existing) folder.Write(kBook, OldContent(c.backup));
   folder.Write(kBackup, kOldBackup);
 }
@@ -93,9 +98,9 @@ bool IsOwnTemporary(const std::string& name) {
 }
 
 // The folder after a save that failed or was cut short, against what it may hold.
-void ExpectOldOrNew(const RunFolder& folder, const SaveCase& c, const std::string& new_content,
-                    bool finished, bool killed) {
-  const FolderSnapshot after = Snapshot(folder.book());
+void ExpectOldOrNew(const test_support::TempFolder& folder, const SaveCase& c,
+                    const std::string& new_content, bool finished, bool killed) {
+  const test_support::FolderSnapshot after = test_support::Snapshot(folder.path());
   std::string old = c.existing ? OldContent(c.backup) : "";
   auto book = after.find(kBook);
   if (finished) {
@@ -128,7 +133,7 @@ struct Reference {
 };
 
 Reference ReferenceSave(const SaveCase& c, sim::SaveStepFault::Kind kind) {
-  RunFolder folder;
+  const test_support::TempFolder folder = BookFolder();
   Prepare(folder, c);
   Reference reference;
   std::map<sim::SaveStep, int> arrivals;
@@ -153,7 +158,7 @@ TEST_P(AtomicSave, EveryStepFailingLeavesTheOldFileOrTheNewUnderItsName) {
     const sim::SaveStep step = fault.step;
     const std::string trace = FaultName(fault);
     SCOPED_TRACE(trace);
-    RunFolder folder;
+    const test_support::TempFolder folder = BookFolder();
     Prepare(folder, c);
     bool failed = false;
     try {
@@ -161,7 +166,7 @@ TEST_P(AtomicSave, EveryStepFailingLeavesTheOldFileOrTheNewUnderItsName) {
     } catch (const host::AutomationError& error) {
       failed = true;
       EXPECT_EQ(error.Number(), 1004);
-      EXPECT_NE(error.Description().find(folder.HostFile(kBook)), std::string::npos)
+      EXPECT_NE(error.Description().find(folder.Native(kBook).string()), std::string::npos)
           << error.Description();
     }
     // A process that may not set an owner keeps its own, and a backup that cannot be linked
@@ -183,7 +188,7 @@ TEST_P(AtomicSave, AProcessKilledBeforeAnyStepLeavesTheOldFileOrTheNewUnderItsNa
   for (const Fault& fault : reference.steps) {
     const std::string trace = FaultName(fault);
     SCOPED_TRACE(trace);
-    RunFolder folder;
+    const test_support::TempFolder folder = BookFolder();
     Prepare(folder, c);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -204,9 +209,7 @@ TEST_P(AtomicSave, AProcessKilledBeforeAnyStepLeavesTheOldFileOrTheNewUnderItsNa
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, AtomicSave, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<SaveCase>& info) {
-                           return std::string(info.param.label);
-                         });
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace corvane::reliability

@@ -12,8 +12,8 @@
 #include "sim/workbook_file.h"
 #include "tests/cli/program_runner.h"
 #include "tests/reliability/fault_sweep.h"
-#include "tests/reliability/run_folder.h"
 #include "tests/reliability/workbook_essence.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Data(const std::string& name) {
-  return ReadWholeFile(fs::path(CORVANE_TEST_DATA) / name);
+  return test_support::ReadWholeFile(fs::path(CORVANE_TEST_DATA) / name);
 }
 
 std::string Repeated(const std::string& piece, std::size_t times) {
@@ -41,6 +41,10 @@ struct DamagedFile {
   std::string content;
   const char* says;  // part of what Excel says is wrong
 };
+
+void PrintTo(const DamagedFile& value, std::ostream* out) {
+  *out << value.label;
+}
 
 std::vector<DamagedFile> DamagedFiles() {
   const std::string ledger = Data("ledger.xls");
@@ -100,29 +104,29 @@ class DamagedWorkbook : public testing::TestWithParam<DamagedFile> {};
 
 TEST_P(DamagedWorkbook, OpenFailsWith1004NamingTheFileAndTheFileStaysAsItWas) {
   const DamagedFile& damaged = GetParam();
-  RunFolder folder;
+  const test_support::TempFolder folder = BookFolder();
   folder.Write(kDamagedName, damaged.content);
-  const FolderSnapshot before = Snapshot(folder.root());
+  const test_support::FolderSnapshot before = test_support::Snapshot(folder.root());
 
   sim::Excel excel;
   try {
-    excel.OpenWorkbook(folder.HostFile(kDamagedName));
+    excel.OpenWorkbook(folder.Native(kDamagedName).string());
     ADD_FAILURE() << "the damaged file opened";
   } catch (const host::AutomationError& refused) {
     EXPECT_EQ(refused.Number(), 1004);
-    EXPECT_NE(refused.Description().find(folder.HostFile(kDamagedName)), std::string::npos)
+    EXPECT_NE(refused.Description().find(folder.Native(kDamagedName).string()), std::string::npos)
         << refused.Description();
     EXPECT_NE(refused.Description().find(damaged.says), std::string::npos) << refused.Description();
   }
   EXPECT_TRUE(excel.OpenWorkbookNames().empty());
-  EXPECT_TRUE(Differences(before, Snapshot(folder.root())).empty());
+  EXPECT_TRUE(test_support::Differences(before, test_support::Snapshot(folder.root())).empty());
 }
 
 TEST_P(DamagedWorkbook, TheCommandExitsWithTwoNamingTheFileAndChangesNothing) {
   const DamagedFile& damaged = GetParam();
   cli::testing::ProgramFolder folder;
   std::ofstream(folder.Book(kDamagedName), std::ios::binary) << damaged.content;
-  const FolderSnapshot before = Snapshot(folder.Book());
+  const test_support::FolderSnapshot before = test_support::Snapshot(folder.Book());
 
   const cli::testing::ProgramResult result = folder.Run(
       {"reduce", "--yes", "--remove-excess-formatting", "--clean-code-modules", kDamagedName});
@@ -132,13 +136,11 @@ TEST_P(DamagedWorkbook, TheCommandExitsWithTwoNamingTheFileAndChangesNothing) {
       std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find(damaged.says), std::string::npos) << result.err;
-  EXPECT_TRUE(Differences(before, Snapshot(folder.Book())).empty());
+  EXPECT_TRUE(test_support::Differences(before, test_support::Snapshot(folder.Book())).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedWorkbook, testing::ValuesIn(DamagedFiles()),
-                         [](const testing::TestParamInfo<DamagedFile>& info) {
-                           return std::string(info.param.label);
-                         });
+                         testing::PrintToStringParamName());
 
 struct OddPlace {
   const char* label;
@@ -146,6 +148,10 @@ struct OddPlace {
   std::string file_name;
   std::size_t workbook = 0;  // of SweepWorkbooks(): the ledger, which asks for backups
 };
+
+void PrintTo(const OddPlace& value, std::ostream* out) {
+  *out << value.label;
+}
 
 std::vector<OddPlace> OddPlaces() {
   return {
@@ -202,9 +208,7 @@ TEST_P(OddPlaceTest, TheCommandReducesTheWorkbook) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OddPlaceTest, testing::ValuesIn(OddPlaces()),
-                         [](const testing::TestParamInfo<OddPlace>& info) {
-                           return std::string(info.param.label);
-                         });
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace corvane::reliability

@@ -14,7 +14,7 @@
 #include "sim/workbook_file.h"
 #include "tests/cli/program_runner.h"
 #include "tests/reliability/long_workbook.h"
-#include "tests/reliability/run_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
 namespace {
@@ -59,8 +59,8 @@ TEST(WorkbookPath, ThroughALinkAndDotDotIsTheFileTheKernelFinds) {
   fs::create_symlink("../b/c", folder.Book("a/link"));
   WriteWorkbook(folder.Book("a/W.xls"), FormattedWorkbook(1));
   WriteWorkbook(folder.Book("b/W.xls"), FormattedWorkbook(2));
-  const std::string a_before = ReadWholeFile(folder.Book("a/W.xls"));
-  const std::string b_before = ReadWholeFile(folder.Book("b/W.xls"));
+  const std::string a_before = test_support::ReadWholeFile(folder.Book("a/W.xls"));
+  const std::string b_before = test_support::ReadWholeFile(folder.Book("b/W.xls"));
 
   // The transcript guard knows the same file: b/W.xls is the workbook.
   const ProgramResult guarded =
@@ -70,12 +70,12 @@ TEST(WorkbookPath, ThroughALinkAndDotDotIsTheFileTheKernelFinds) {
                              " would overwrite the workbook"),
             std::string::npos)
       << guarded.err;
-  EXPECT_EQ(ReadWholeFile(folder.Book("b/W.xls")), b_before);
+  EXPECT_EQ(test_support::ReadWholeFile(folder.Book("b/W.xls")), b_before);
 
   const ProgramResult result = folder.Run(ReduceArgs({"a/link/../W.xls"}));
   ASSERT_EQ(result.exit_status, 0) << result.out << result.err;
-  EXPECT_EQ(ReadWholeFile(folder.Book("a/W.xls")), a_before);
-  EXPECT_NE(ReadWholeFile(folder.Book("b/W.xls")), b_before);
+  EXPECT_EQ(test_support::ReadWholeFile(folder.Book("a/W.xls")), a_before);
+  EXPECT_NE(test_support::ReadWholeFile(folder.Book("b/W.xls")), b_before);
   // Only the row holding data keeps its formatting.
   EXPECT_EQ(
       sim::ReadWorkbookFile(folder.Book("b/W.xls").string()).sheets[0].cells.FormattedRowCount(),
@@ -87,13 +87,13 @@ TEST(WorkbookPath, ALinkToTheWorkbookIsReducedInPlaceOfItsTargetAndStaysALink) {
   fs::create_directories(folder.Book("store"));
   WriteWorkbook(folder.Book("store/Real.xls"), FormattedWorkbook(3));
   fs::create_symlink("store/Real.xls", folder.Book("Link.xls"));
-  const std::string before = ReadWholeFile(folder.Book("store/Real.xls"));
+  const std::string before = test_support::ReadWholeFile(folder.Book("store/Real.xls"));
 
   const ProgramResult result = folder.Run(ReduceArgs({"Link.xls"}));
   ASSERT_EQ(result.exit_status, 0) << result.out << result.err;
   EXPECT_TRUE(fs::is_symlink(folder.Book("Link.xls")));
   EXPECT_EQ(fs::read_symlink(folder.Book("Link.xls")), "store/Real.xls");
-  EXPECT_NE(ReadWholeFile(folder.Book("store/Real.xls")), before);
+  EXPECT_NE(test_support::ReadWholeFile(folder.Book("store/Real.xls")), before);
   EXPECT_NE(result.out.find("Real.xls\nFinished reducing of File size"), std::string::npos)
       << result.out;
   // The run's files went beside the target, and went again.
@@ -125,14 +125,14 @@ TEST(TranscriptFile, NeverAFifoADeviceOrAFolder) {
     WriteWorkbook(folder.Book("W.xls"), FormattedWorkbook(4));
     const fs::path transcript = folder.path() / "t.json";
     c.make(transcript);
-    const FolderSnapshot before = Snapshot(folder.Book());
+    const test_support::FolderSnapshot before = test_support::Snapshot(folder.Book());
     const ProgramResult result = folder.Run(
         ReduceArgs({"--transcript", transcript.string(), "W.xls"}), "", std::chrono::seconds(30));
     ASSERT_FALSE(result.hung);
     EXPECT_EQ(result.exit_status, 2) << result.err;
     EXPECT_NE(result.err.find("cannot write the transcript"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
-    EXPECT_TRUE(Differences(before, Snapshot(folder.Book())).empty());
+    EXPECT_TRUE(test_support::Differences(before, test_support::Snapshot(folder.Book())).empty());
   }
 }
 
@@ -157,7 +157,7 @@ TEST(SettingsFile, WithoutHomeOrConfigFolderTheSettingLivesInMemoryAndThatIsSaid
   folder.SetEnvironment("XDG_CONFIG_HOME", std::nullopt);
   folder.SetEnvironment("HOME", std::nullopt);
   WriteWorkbook(folder.Book("W.xls"), FormattedWorkbook(5));
-  const FolderSnapshot before = Snapshot(folder.path());
+  const test_support::FolderSnapshot before = test_support::Snapshot(folder.path());
 
   const ProgramResult result = folder.Run(ReduceArgs({"W.xls"}));
   EXPECT_EQ(result.exit_status, 0) << result.err;
@@ -167,7 +167,8 @@ TEST(SettingsFile, WithoutHomeOrConfigFolderTheSettingLivesInMemoryAndThatIsSaid
   const std::size_t first = result.err.find(note);
   EXPECT_NE(first, std::string::npos) << result.err;
   EXPECT_EQ(result.err.find(note, first + 1), std::string::npos) << result.err;
-  std::vector<std::string> changed = Differences(before, Snapshot(folder.path()));
+  std::vector<std::string> changed =
+      test_support::Differences(before, test_support::Snapshot(folder.path()));
   std::erase_if(changed, [](const std::string& line) {
     return line == "changed: book/W.xls" || line.find(": .std") != std::string::npos;
   });
@@ -180,7 +181,7 @@ TEST(WorkbookName, OneWindowsCannotHoldIsRefusedBeforeAnythingChanges) {
     SCOPED_TRACE(name);
     ProgramFolder folder;
     WriteWorkbook(folder.Book(name), FormattedWorkbook(6));
-    const FolderSnapshot before = Snapshot(folder.Book());
+    const test_support::FolderSnapshot before = test_support::Snapshot(folder.Book());
     const ProgramResult result = folder.Run(ReduceArgs({name}));
     EXPECT_EQ(result.exit_status, 2) << result.err;
     EXPECT_NE(result.err.find("cannot open " + folder.Book(name).string() +
@@ -188,7 +189,7 @@ TEST(WorkbookName, OneWindowsCannotHoldIsRefusedBeforeAnythingChanges) {
               std::string::npos)
         << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_TRUE(Differences(before, Snapshot(folder.Book())).empty());
+    EXPECT_TRUE(test_support::Differences(before, test_support::Snapshot(folder.Book())).empty());
   }
 }
 
@@ -219,9 +220,8 @@ TEST(TranscriptFile, LostAfterTheRunExitsWithFourAndTheRunsOwnStatus) {
 
 // Mode 000 stops only a user who is not root: as root the check runs as "nobody".
 TEST(UnreadableWorkbook, IsSaidToBeUnreadableWithTheSystemsReason) {
-  char pattern[] = "/tmp/corvane-unreadable-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path folder = pattern;
+  const test_support::TempFolder scratch("corvane-unreadable");
+  const fs::path& folder = scratch.path();
   fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   const fs::path file = folder / "Locked.xls";
   WriteWorkbook(file, FormattedWorkbook(7));
@@ -251,7 +251,6 @@ TEST(UnreadableWorkbook, IsSaidToBeUnreadableWithTheSystemsReason) {
   close(answer[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  fs::remove_all(folder);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged check failed";
   EXPECT_EQ(said, "Excel cannot access '" + file.string() + "': Permission denied.");
 }
@@ -334,7 +333,7 @@ TEST(SampleCommand, WritesOnlyWhereItShould) {
       EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
       EXPECT_EQ(fs::symlink_status(path).type(), before.type());
       if (fs::is_regular_file(fs::symlink_status(path))) {
-        EXPECT_EQ(ReadWholeFile(path), "mine");
+        EXPECT_EQ(test_support::ReadWholeFile(path), "mine");
       }
     }
   }

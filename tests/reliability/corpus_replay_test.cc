@@ -6,7 +6,7 @@
 
 #include "fuzz/command_line_check.h"
 #include "fuzz/workbook_reader_check.h"
-#include "tests/reliability/run_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
 namespace {
@@ -19,7 +19,7 @@ void Replay(const std::string& folder, Check check) {
   for (const fs::directory_entry& entry :
        fs::directory_iterator(fs::path(CORVANE_CORPUS) / folder)) {
     SCOPED_TRACE(entry.path().filename().string());
-    const std::optional<std::string> problem = check(ReadWholeFile(entry.path()));
+    const std::optional<std::string> problem = check(test_support::ReadWholeFile(entry.path()));
     EXPECT_FALSE(problem.has_value()) << *problem;
     ++inputs;
   }

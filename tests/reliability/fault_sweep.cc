@@ -8,6 +8,7 @@
 #include "sim/text.h"
 #include "sim/workbook_file.h"
 #include "tests/reliability/workbook_essence.h"
+#include "tests/support/call_recorder.h"
 
 namespace corvane::reliability {
 namespace {
@@ -35,7 +36,7 @@ constexpr const char* kRefusals[] = {
 };
 
 std::string DataFile(const std::string& name) {
-  return ReadWholeFile(fs::path(CORVANE_TEST_DATA) / name);
+  return test_support::ReadWholeFile(fs::path(CORVANE_TEST_DATA) / name);
 }
 
 bool StartsWith(const std::string& text, const std::string& start) {
@@ -88,8 +89,8 @@ void CheckFolder(const SweepWorkbook& workbook, const sim::WorkbookModel& origin
                  std::vector<std::string>& breaches) {
   const std::string own_file = (fs::path(run.book_in_tree) / workbook.file_name).string();
   const std::string backup = (fs::path(run.book_in_tree) / BackupName(workbook.file_name)).string();
-  FolderSnapshot before = run.before;
-  FolderSnapshot after = run.after;
+  test_support::FolderSnapshot before = run.before;
+  test_support::FolderSnapshot after = run.after;
   before.erase(own_file);
   after.erase(own_file);
   for (const std::string& name : left_behind)
@@ -108,7 +109,7 @@ void CheckFolder(const SweepWorkbook& workbook, const sim::WorkbookModel& origin
       after.erase(kept);
     }
   }
-  for (const std::string& line : Differences(before, after))
+  for (const std::string& line : test_support::Differences(before, after))
     breaches.push_back("in the folder tree, " + line);
 }
 
@@ -145,9 +146,9 @@ void CheckWorkbooksOpen(const SweepWorkbook& workbook, const SweepRun& run,
 }
 
 // A host on which no sheet has a header or footer picture.
-class NoPictures : public Lens {
+class NoPictures : public host::Lens {
  public:
-  host::Variant Answer(LensedObject&, std::string_view member, host::InvokeKind,
+  host::Variant Answer(host::LensedObject&, std::string_view member, host::InvokeKind,
                        host::Variant answer) override {
     return sim::EqualsIgnoreCase(member, "FileName") ? host::Variant("") : answer;
   }
@@ -184,6 +185,10 @@ const std::vector<SweepWorkbook>& SweepWorkbooks() {
   return workbooks;
 }
 
+std::ostream& operator<<(std::ostream& out, FaultKind kind) {
+  return out << (kind == FaultKind::kExcelError ? "Error1004" : "Disconnected");
+}
+
 Fault SweptFault(FaultKind kind, int64_t call) {
   if (kind == FaultKind::kDisconnected)
     return {call, host::ErrNumberFromHresult(0x80010108),  // RPC_E_DISCONNECTED
@@ -193,37 +198,41 @@ Fault SweptFault(FaultKind kind, int64_t call) {
           "Application-defined or object-defined error (call " + std::to_string(call) + ")"};
 }
 
+test_support::TempFolder BookFolder(const std::string& name) {
+  return test_support::TempFolder("corvane-reliability", "outer folder/" + name);
+}
+
 SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options, const RunSetup& setup) {
-  RunFolder folder(setup.book_folder);
+  const test_support::TempFolder folder = BookFolder(setup.book_folder);
   for (const SweepWorkbook::OtherFile& other : workbook.others)
     folder.Write(other.file_name, DataFile(other.data_file));
   folder.Write(workbook.file_name, DataFile(workbook.data_file));
 
   SweepRun run;
-  run.book_in_tree = fs::relative(folder.book(), folder.root()).string();
-  run.book = folder.book();
-  run.before = Snapshot(folder.root());
+  run.book_in_tree = fs::relative(folder.path(), folder.root()).string();
+  run.book = folder.path();
+  run.before = test_support::Snapshot(folder.root());
   {
     AddinSession session({setup.lens, setup.files, workbook.answers});
     for (const SweepWorkbook::OtherFile& other : workbook.others)
-      if (other.open) session.excel().OpenWorkbook(folder.HostFile(other.file_name));
-    session.excel().OpenWorkbook(folder.HostFile(workbook.file_name));
+      if (other.open) session.excel().OpenWorkbook(folder.Native(other.file_name).string());
+    session.excel().OpenWorkbook(folder.Native(workbook.file_name).string());
     // Settings the user had, unlike the ones the exit block writes.
     session.App().SetCalculation(host::xlCalculationManual);
     session.App().SetReferenceStyle(host::xlR1C1);
     session.OpenDialog();
     run.settings_before = session.ReadSettings();
-    if (setup.around_ok.before) setup.around_ok.before(folder.book());
+    if (setup.around_ok.before) setup.around_ok.before(folder.path());
     run.outcome = session.PressOK(options.check1, options.check2, setup.fault);
-    if (setup.around_ok.after) setup.around_ok.after(folder.book());
+    if (setup.around_ok.after) setup.around_ok.after(folder.path());
   }
-  run.after = Snapshot(folder.root());
-  run.file = ReadModel(folder.HostFile(workbook.file_name), run.file_problem);
+  run.after = test_support::Snapshot(folder.root());
+  run.file = ReadModel(folder.Native(workbook.file_name).string(), run.file_problem);
   return run;
 }
 
 SweepReference ReferenceRun(const SweepWorkbook& workbook, SweepOptions options) {
-  auto recorder = std::make_shared<CallRecorder>();
+  auto recorder = std::make_shared<test_support::CallRecorder>();
   SweepReference reference;
   RunSetup counting;
   counting.lens = recorder;

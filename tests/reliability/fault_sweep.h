@@ -7,13 +7,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/message_box.h"
 #include "sim/workbook_model.h"
 #include "tests/reliability/addin_session.h"
-#include "tests/reliability/run_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
 
@@ -44,10 +45,10 @@ struct SweepOptions {
 struct SweepRun {
   RunOutcome outcome;
   ExcelSettings settings_before;
-  FolderSnapshot before;
-  FolderSnapshot after;        // the whole scratch tree, relative to its root
-  std::string book_in_tree;    // the workbook's folder, relative to the scratch tree's root
-  std::filesystem::path book;  // the workbook's folder as it was named during the run
+  test_support::FolderSnapshot before;
+  test_support::FolderSnapshot after;  // the whole scratch tree, relative to its root
+  std::string book_in_tree;            // the workbook's folder, relative to the scratch tree's root
+  std::filesystem::path book;          // the workbook's folder as it was named during the run
   std::optional<sim::WorkbookModel> file;
   std::string file_problem;  // why the file would not open, when it would not
 };
@@ -65,13 +66,18 @@ struct AroundOK {
 // the add-in uses instead of the real one, each when given.
 struct RunSetup {
   std::optional<Fault> fault;
-  std::shared_ptr<Lens> lens;
+  std::shared_ptr<host::Lens> lens;
   platform::FileSystem* files = nullptr;
   AroundOK around_ok;
   std::string book_folder = "Bücher und Daten";  // the name of the workbook's folder
 };
 
 SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options, const RunSetup& setup = {});
+
+// The folder of a run's workbook: a folder of that name (spaces and any letters) two levels
+// inside a scratch tree of its own, so that a file written or deleted beside or above the
+// workbook's folder shows up as well.
+test_support::TempFolder BookFolder(const std::string& name = RunSetup{}.book_folder);
 
 // What every run of the workbook is held to: its original content and the reduction a run
 // without faults makes.
@@ -115,6 +121,8 @@ std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepRefe
 // How a swept call fails: with Excel's usual 1004, which the run also meets as an answer
 // ("No cells were found."), or as a host that went away.
 enum class FaultKind { kExcelError, kDisconnected };
+// "Error1004" or "Disconnected", in the names of the sweeps' cases.
+std::ostream& operator<<(std::ostream& out, FaultKind kind);
 Fault SweptFault(FaultKind kind, int64_t call);
 
 }  // namespace corvane::reliability

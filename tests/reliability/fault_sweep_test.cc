@@ -16,12 +16,10 @@ struct SweepCase {
   FaultKind kind;
 };
 
-std::string CaseName(const testing::TestParamInfo<SweepCase>& info) {
-  const SweepCase& c = info.param;
-  return SweepWorkbooks()[c.workbook].label + (c.options.check1 ? "_Formatting" : "") +
-         (c.options.check2 ? "_Code" : "") +
-         (!c.options.check1 && !c.options.check2 ? "_NoOptions" : "") +
-         (c.kind == FaultKind::kExcelError ? "_Error1004" : "_Disconnected");
+void PrintTo(const SweepCase& c, std::ostream* out) {
+  *out << SweepWorkbooks()[c.workbook].label << (c.options.check1 ? "_Formatting" : "")
+       << (c.options.check2 ? "_Code" : "")
+       << (!c.options.check1 && !c.options.check2 ? "_NoOptions" : "") << "_" << c.kind;
 }
 
 std::vector<SweepCase> AllCases() {
@@ -64,7 +62,8 @@ TEST_P(FaultSweep, NothingIsLostWhicheverHostCallFails) {
   std::set_terminate(previous);
 }
 
-INSTANTIATE_TEST_SUITE_P(Workbooks, FaultSweep, testing::ValuesIn(AllCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Workbooks, FaultSweep, testing::ValuesIn(AllCases()),
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace corvane::reliability

@@ -12,9 +12,9 @@
 #include <fstream>
 
 #include "sim/workbook_file.h"
-#include "tests/reliability/run_folder.h"
 #include "tests/reliability/test_user.h"
 #include "tests/reliability/workbook_essence.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
 namespace {
@@ -35,6 +35,10 @@ struct PermissionCase {
   bool reduced;    // else refused as read-only
   Who owns_after;  // a reduced workbook's owner afterwards
 };
+
+void PrintTo(const PermissionCase& value, std::ostream* out) {
+  *out << value.label;
+}
 
 const PermissionCase kCases[] = {
     {"RootPrivateFile", Who::kRoot, Who::kRoot, 0600, true, Who::kRoot},
@@ -86,12 +90,8 @@ class FilePermissions : public testing::TestWithParam<PermissionCase> {
 TEST_P(FilePermissions, TheModeAndOwnerAreKeptOrTheReadOnlyFileIsLeftAlone) {
   const PermissionCase& c = GetParam();
   // scratch/ (the program's output, root's), book/ and config/ (whoever runs).
-  std::string base = (fs::temp_directory_path() / "corvane-owners-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(base.data()), nullptr);
-  struct Remove {
-    fs::path path;
-    ~Remove() { fs::remove_all(path); }
-  } remove{base};
+  const test_support::TempFolder scratch("corvane-owners");
+  const std::string base = scratch.path().string();
   const fs::path book = fs::path(base) / "book", config = fs::path(base) / "config";
   fs::create_directories(book);
   fs::create_directories(config);
@@ -99,12 +99,13 @@ TEST_P(FilePermissions, TheModeAndOwnerAreKeptOrTheReadOnlyFileIsLeftAlone) {
   for (const fs::path& folder : {book, config})
     ASSERT_EQ(::chown(folder.c_str(), UidOf(c.runs), GidOf(c.runs)), 0);
 
-  const std::string original = ReadWholeFile(fs::path(CORVANE_TEST_DATA) / "ledger.xls");
+  const std::string original =
+      test_support::ReadWholeFile(fs::path(CORVANE_TEST_DATA) / "ledger.xls");
   const fs::path file = book / kBook;
   { std::ofstream(file, std::ios::binary) << original; }
   ASSERT_EQ(::chown(file.c_str(), UidOf(c.owns), GidOf(c.owns)), 0);
   ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
-  const FolderSnapshot before = Snapshot(book);
+  const test_support::FolderSnapshot before = test_support::Snapshot(book);
   const FileFacts facts_before = FactsOf(file);
 
   const ProgramRun run = RunProgramAs(c.runs == Who::kUser ? user_.get() : nullptr,
@@ -116,7 +117,7 @@ TEST_P(FilePermissions, TheModeAndOwnerAreKeptOrTheReadOnlyFileIsLeftAlone) {
     EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
     const sim::WorkbookModel reduced = sim::ReadWorkbookFile(file.string());
     EXPECT_TRUE(Lost(sim::ParseWorkbookJson(original), reduced).empty());
-    EXPECT_NE(ReadWholeFile(file), original);
+    EXPECT_NE(test_support::ReadWholeFile(file), original);
     const FileFacts after = FactsOf(file);
     EXPECT_EQ(after.mode, c.mode);
     EXPECT_EQ(after.uid, UidOf(c.owns_after));
@@ -124,14 +125,15 @@ TEST_P(FilePermissions, TheModeAndOwnerAreKeptOrTheReadOnlyFileIsLeftAlone) {
     const FileFacts backup = FactsOf(book / "Backup of Ledger.xlk");
     EXPECT_TRUE(backup.exists);
     EXPECT_EQ(backup.mode, c.mode);
-    for (const auto& [name, content] : Snapshot(book))
+    for (const auto& [name, content] : test_support::Snapshot(book))
       EXPECT_TRUE(name == kBook || name == "Backup of Ledger.xlk") << "left behind: " << name;
   } else {
     EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
     EXPECT_NE(run.out.find("Error Number : 1004"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Cannot access read-only document 'Ledger.xls'."), std::string::npos)
         << run.out;
-    for (const std::string& difference : Differences(before, Snapshot(book)))
+    for (const std::string& difference :
+         test_support::Differences(before, test_support::Snapshot(book)))
       ADD_FAILURE() << difference;
     const FileFacts after = FactsOf(file);
     EXPECT_EQ(after.mode, facts_before.mode);
@@ -141,9 +143,7 @@ TEST_P(FilePermissions, TheModeAndOwnerAreKeptOrTheReadOnlyFileIsLeftAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FilePermissions, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<PermissionCase>& info) {
-                           return std::string(info.param.label);
-                         });
+                         testing::PrintToStringParamName());
 
 TEST(TestUserCleanUp, AUserMadeForATestIsGoneAfterIt) {
   std::string why_not;

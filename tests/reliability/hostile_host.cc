@@ -20,7 +20,7 @@ HostileHost::HostileHost(std::vector<Rule> rules) {
   for (Rule& rule : rules) rules_.push_back({std::move(rule)});
 }
 
-bool HostileHost::Matches(Armed& armed, LensedObject& object, std::string_view member) {
+bool HostileHost::Matches(Armed& armed, host::LensedObject& object, std::string_view member) {
   if (!sim::EqualsIgnoreCase(member, armed.rule.member)) return false;
   try {
     if (object.HostTypeName() != armed.rule.type_name) return false;
@@ -30,7 +30,7 @@ bool HostileHost::Matches(Armed& armed, LensedObject& object, std::string_view m
   return armed.seen++ >= armed.rule.skip;
 }
 
-void HostileHost::BeforeCall(LensedObject& object, std::string_view member,
+void HostileHost::BeforeCall(host::LensedObject& object, std::string_view member,
                              std::optional<host::InvokeKind>, std::span<const host::Variant> args) {
   if (NamesAFile(member) && !args.empty())
     if (const std::string* name = args.front().As<std::string>()) file_names_.push_back(*name);
@@ -39,7 +39,7 @@ void HostileHost::BeforeCall(LensedObject& object, std::string_view member,
       if (Matches(armed, object, member)) throw *failure;
 }
 
-host::Variant HostileHost::Answer(LensedObject& object, std::string_view member,
+host::Variant HostileHost::Answer(host::LensedObject& object, std::string_view member,
                                   host::InvokeKind kind, host::Variant answer) {
   if (kind == host::InvokeKind::kPut || kind == host::InvokeKind::kPutRef) return answer;
   for (Armed& armed : rules_) {

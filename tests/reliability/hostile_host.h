@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "host/automation_error.h"
+#include "host/object_lens.h"
 #include "platform/file_system.h"
 #include "platform/posix/posix_file_system.h"
-#include "tests/reliability/host_lens.h"
 
 namespace corvane::reliability {
 
@@ -22,7 +22,7 @@ namespace corvane::reliability {
 // the host acts on it. It lets the first `skip` matching calls through; with `when` set, an
 // answering rule matches only calls whose true answer passes it. The lens also writes down
 // every file name the add-in hands to Excel.
-class HostileHost : public Lens {
+class HostileHost : public host::Lens {
  public:
   // The odd answer, made from the true one.
   using Rewrite = std::function<host::Variant(const host::Variant&)>;
@@ -36,10 +36,10 @@ class HostileHost : public Lens {
 
   explicit HostileHost(std::vector<Rule> rules);
 
-  void BeforeCall(LensedObject& object, std::string_view member,
+  void BeforeCall(host::LensedObject& object, std::string_view member,
                   std::optional<host::InvokeKind> kind,
                   std::span<const host::Variant> args) override;
-  host::Variant Answer(LensedObject& object, std::string_view member, host::InvokeKind kind,
+  host::Variant Answer(host::LensedObject& object, std::string_view member, host::InvokeKind kind,
                        host::Variant answer) override;
 
   // The Filename of every SaveAs and Open, and the path of every Export and Import.
@@ -51,7 +51,7 @@ class HostileHost : public Lens {
     int seen = 0;
   };
   // Counts the call when it is of the rule's member and type; true once past the skipped ones.
-  static bool Matches(Armed& armed, LensedObject& object, std::string_view member);
+  static bool Matches(Armed& armed, host::LensedObject& object, std::string_view member);
   std::vector<Armed> rules_;
   std::vector<std::string> file_names_;
 };

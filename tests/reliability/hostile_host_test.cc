@@ -24,7 +24,8 @@ const SweepWorkbook& HostileWorkbook() {
 }
 
 sim::WorkbookModel Original() {
-  return sim::ParseWorkbookJson(ReadWholeFile(std::string(CORVANE_TEST_DATA) + "/hostile.xls"));
+  return sim::ParseWorkbookJson(
+      test_support::ReadWholeFile(std::string(CORVANE_TEST_DATA) + "/hostile.xls"));
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -57,6 +58,10 @@ struct HostileCase {
   // leaves it.
   bool copy_left = false;
 };
+
+void PrintTo(const HostileCase& value, std::ostream* out) {
+  *out << value.label;
+}
 
 constexpr int32_t kBadFileName = 52;
 constexpr int32_t kFileNotFound = 53;
@@ -161,9 +166,7 @@ TEST_P(HostileHostTest, NothingOutsideTheFolderIsTouchedAndNothingIsLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HostileHostTest, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<HostileCase>& info) {
-                           return std::string(info.param.label);
-                         });
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace corvane::reliability

@@ -9,6 +9,7 @@
 #include "host/automation_error.h"
 #include "reduce/inspection.h"
 #include "tests/reliability/fault_sweep.h"
+#include "tests/support/call_recorder.h"
 
 namespace corvane::reliability {
 namespace {
@@ -36,24 +37,26 @@ struct InspectionRun {
   std::vector<std::string> open_before;
   std::vector<std::string> open_after;
   std::vector<host::Variant> status_bar;  // every value written to it
-  FolderSnapshot before;
-  FolderSnapshot after;
+  test_support::FolderSnapshot before;
+  test_support::FolderSnapshot after;
 };
 
 InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fault>& fault,
-                          const std::shared_ptr<Lens>& lens = nullptr) {
-  RunFolder folder;
+                          const std::shared_ptr<host::Lens>& lens = nullptr) {
+  const test_support::TempFolder folder = BookFolder();
   for (const SweepWorkbook::OtherFile& other : workbook.others)
-    folder.Write(other.file_name, ReadWholeFile(fs::path(CORVANE_TEST_DATA) / other.data_file));
-  folder.Write(workbook.file_name, ReadWholeFile(fs::path(CORVANE_TEST_DATA) / workbook.data_file));
+    folder.Write(other.file_name,
+                 test_support::ReadWholeFile(fs::path(CORVANE_TEST_DATA) / other.data_file));
+  folder.Write(workbook.file_name,
+               test_support::ReadWholeFile(fs::path(CORVANE_TEST_DATA) / workbook.data_file));
 
   InspectionRun run;
-  run.before = Snapshot(folder.root());
+  run.before = test_support::Snapshot(folder.root());
   {
     AddinSession session;
     sim::Excel& excel = session.excel();
     for (const SweepWorkbook::OtherFile& other : workbook.others)
-      if (other.open) excel.OpenWorkbook(folder.HostFile(other.file_name));
+      if (other.open) excel.OpenWorkbook(folder.Native(other.file_name).string());
     // Settings the user had, and a status bar text a macro of theirs left.
     session.App().SetCalculation(host::xlCalculationManual);
     session.App().SetReferenceStyle(host::xlR1C1);
@@ -63,13 +66,13 @@ InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fau
     run.open_before = excel.OpenWorkbookNames();
 
     host::Object app = excel.Application();
-    if (lens != nullptr) app = LensedObject::Wrap(app, lens);
+    if (lens != nullptr) app = host::LensedObject::Wrap(app, lens);
     platform::PosixFileSystem files;
     const platform::Services services{&files, nullptr, nullptr, nullptr, '.'};
     run.host_calls = cli::CountHostCalls(excel, fault, [&] {
       try {
         run.inspection = reduce::InspectWorkbookFile(host::Application(app), services,
-                                                     folder.HostFile(workbook.file_name));
+                                                     folder.Native(workbook.file_name).string());
       } catch (const host::AutomationError& failure) {
         run.open_failure = failure.Description();
       } catch (const std::exception& failure) {
@@ -81,7 +84,7 @@ InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fau
     run.open_after = excel.OpenWorkbookNames();
     run.status_bar = excel.StatusBarHistory();
   }
-  run.after = Snapshot(folder.root());
+  run.after = test_support::Snapshot(folder.root());
   return run;
 }
 
@@ -96,7 +99,7 @@ std::vector<std::string> Breaches(const SweepWorkbook& workbook, const Inspectio
     breaches.push_back("the inspection failed as if the file did not open: " + *run.open_failure);
   if (fault && run.host_calls < fault->call)
     breaches.push_back("only " + std::to_string(run.host_calls) + " calls: the fault never fired");
-  for (const std::string& line : Differences(run.before, run.after))
+  for (const std::string& line : test_support::Differences(run.before, run.after))
     breaches.push_back("in the folder tree, " + line);
   if (run.settings_after != run.settings_before)
     breaches.push_back("Excel's settings were " + Describe(run.settings_before) + ", now " +
@@ -111,11 +114,20 @@ std::vector<std::string> Breaches(const SweepWorkbook& workbook, const Inspectio
   return breaches;
 }
 
-class InspectionSweep : public testing::TestWithParam<std::tuple<std::size_t, FaultKind>> {};
+struct InspectionCase {
+  std::size_t fixture;  // of Fixtures()
+  FaultKind kind;
+};
+
+void PrintTo(const InspectionCase& value, std::ostream* out) {
+  *out << Fixtures()[value.fixture].label << "_" << value.kind;
+}
+
+class InspectionSweep : public testing::TestWithParam<InspectionCase> {};
 
 TEST_P(InspectionSweep, ChangesNothingWhicheverHostCallFails) {
-  const SweepWorkbook workbook = Fixtures()[std::get<0>(GetParam())];
-  auto recorder = std::make_shared<CallRecorder>();
+  const SweepWorkbook workbook = Fixtures()[GetParam().fixture];
+  auto recorder = std::make_shared<test_support::CallRecorder>();
   const InspectionRun reference = InspectOnce(workbook, std::nullopt, recorder);
   for (const std::string& breach : Breaches(workbook, reference, std::nullopt))
     ADD_FAILURE() << "without a fault: " << breach;
@@ -126,7 +138,7 @@ TEST_P(InspectionSweep, ChangesNothingWhicheverHostCallFails) {
   RecordProperty("host_calls", static_cast<int>(members.size()));
 
   for (int64_t call = 1; call <= reference.host_calls; ++call) {
-    const std::optional<Fault> fault = SweptFault(std::get<1>(GetParam()), call);
+    const std::optional<Fault> fault = SweptFault(GetParam().kind, call);
     const InspectionRun run = InspectOnce(workbook, fault);
     for (const std::string& breach : Breaches(workbook, run, fault))
       ADD_FAILURE() << "call " << call << " of " << reference.host_calls << " ("
@@ -136,22 +148,18 @@ TEST_P(InspectionSweep, ChangesNothingWhicheverHostCallFails) {
 
 // Every fixture with both kinds of failure; the large sample, whose sweep alone takes a minute
 // under the sanitizers, with Excel's 1004 only.
-std::vector<std::tuple<std::size_t, FaultKind>> Cases() {
-  std::vector<std::tuple<std::size_t, FaultKind>> cases;
+std::vector<InspectionCase> Cases() {
+  std::vector<InspectionCase> cases;
   const std::vector<SweepWorkbook> fixtures = Fixtures();
   for (std::size_t i = 0; i < fixtures.size(); ++i) {
-    cases.emplace_back(i, FaultKind::kExcelError);
-    if (fixtures[i].label != "Sample") cases.emplace_back(i, FaultKind::kDisconnected);
+    cases.push_back({i, FaultKind::kExcelError});
+    if (fixtures[i].label != "Sample") cases.push_back({i, FaultKind::kDisconnected});
   }
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, InspectionSweep, testing::ValuesIn(Cases()),
-    [](const testing::TestParamInfo<std::tuple<std::size_t, FaultKind>>& info) {
-      return Fixtures()[std::get<0>(info.param)].label +
-             (std::get<1>(info.param) == FaultKind::kExcelError ? "_Error1004" : "_Disconnected");
-    });
+INSTANTIATE_TEST_SUITE_P(Fixtures, InspectionSweep, testing::ValuesIn(Cases()),
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace corvane::reliability

@@ -10,8 +10,8 @@
 #include "sim/workbook_file.h"
 #include "tests/cli/program_runner.h"
 #include "tests/reliability/long_workbook.h"
-#include "tests/reliability/run_folder.h"
 #include "tests/reliability/workbook_essence.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
 namespace {
@@ -54,11 +54,9 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  const char* signal = info.param.signal == SIGINT    ? "Int"
-                       : info.param.signal == SIGTERM ? "Term"
-                                                      : "Hup";
-  return std::string(signal) + info.param.point.label + (info.param.twice ? "Twice" : "");
+void PrintTo(const Case& value, std::ostream* out) {
+  const char* signal = value.signal == SIGINT ? "Int" : value.signal == SIGTERM ? "Term" : "Hup";
+  *out << signal << value.point.label << (value.twice ? "Twice" : "");
 }
 
 std::size_t Count(const std::string& text, const std::string& part) {
@@ -95,7 +93,7 @@ TEST_P(InterruptedRun, EndsAsAFailedRunAndLeavesOnlyTheWorkbook) {
 
   // The run's temporary copy, Excel's backup of it, export files, the substitute Excel's
   // save-through file: none stays.
-  const FolderSnapshot after = Snapshot(folder.Book());
+  const test_support::FolderSnapshot after = test_support::Snapshot(folder.Book());
   ASSERT_EQ(after.size(), 1u) << after.rbegin()->first;
   EXPECT_TRUE(after.count("Long.xls"));
   const std::vector<std::string> lost =
@@ -126,7 +124,8 @@ TEST_P(InterruptedRun, EndsAsAFailedRunAndLeavesOnlyTheWorkbook) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun, testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun, testing::ValuesIn(Cases()),
+                         testing::PrintToStringParamName());
 
 // Started under nohup (SIGHUP ignored), the program keeps ignoring it and the run completes.
 TEST(IgnoredSignal, StaysIgnored) {

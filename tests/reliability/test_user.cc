@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/reliability/run_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
 namespace {
@@ -43,7 +43,7 @@ std::pair<int, std::string> RunTool(const std::vector<std::string>& argv) {
       ::execv(args[0], args.data());
       ::_exit(127);
     }
-    result = {WaitFor(child), ReadWholeFile(said)};
+    result = {WaitFor(child), test_support::ReadWholeFile(said)};
     // "cannot lock /etc/passwd; try again later": another process is changing users.
     if (result.first == 0 || result.second.find("lock") == std::string::npos) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -112,8 +112,8 @@ ProgramRun RunProgramAs(const TestUser* user, const std::vector<std::string>& ar
   }
   ProgramRun run;
   run.exit_status = WaitFor(child);
-  run.out = ReadWholeFile(out);
-  run.err = ReadWholeFile(err);
+  run.out = test_support::ReadWholeFile(out);
+  run.err = test_support::ReadWholeFile(err);
   return run;
 }
 

@@ -4,21 +4,23 @@
 #include "host/excel.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::sim {
 namespace {
 
+using test_support::TempFolder;
+using test_support::WorkbookJson;
 using testing::App;
-using testing::ScratchFolder;
-using testing::WorkbookText;
 
-const char* const kTwoSheets =
-    R"([{"name": "Data", "codeName": "Sheet1", "cells": {"A1": 1}},
-        {"name": "Report", "codeName": "Sheet2"}])";
+const std::vector<std::string> kTwoSheets = {
+    R"({"name": "Data", "codeName": "Sheet1", "cells": {"A1": 1}})",
+    R"({"name": "Report", "codeName": "Sheet2"})"};
 
 TEST(Application, OpensAFileAsTheActiveWorkbookWithItsFolder) {
-  ScratchFolder folder;
-  folder.Write("Book1.xls", WorkbookText(kTwoSheets));
+  TempFolder folder;
+  folder.Write("Book1.xls", WorkbookJson(kTwoSheets));
   Excel excel;
   EXPECT_TRUE(App(excel).ActiveWorkbook().IsNothing());
 
@@ -36,7 +38,7 @@ TEST(Application, OpensAFileAsTheActiveWorkbookWithItsFolder) {
 
 TEST(Application, SettingsKeepWhatIsPutAndTheStatusBarKeepsAHistory) {
   Excel excel;
-  excel.NewWorkbookFromJson(WorkbookText(kTwoSheets));
+  excel.NewWorkbookFromJson(WorkbookJson(kTwoSheets));
   host::Application app = App(excel);
   app.SetCalculation(host::xlCalculationManual);
   app.SetScreenUpdating(false);
@@ -70,7 +72,7 @@ TEST(Application, UnknownMemberFailsAsExcelsDispatchDoes) {
 
 TEST(Application, CountsCallsPerMemberWhenAsked) {
   Excel excel;
-  excel.NewWorkbookFromJson(WorkbookText(kTwoSheets));
+  excel.NewWorkbookFromJson(WorkbookJson(kTwoSheets));
   host::Application app = App(excel);
   app.Version();
   EXPECT_EQ(excel.instruments().TotalCalls(), 0);

@@ -4,13 +4,15 @@
 #include "host/excel.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::sim {
 namespace {
 
+using test_support::WorkbookJson;
 using testing::App;
 using testing::SheetNames;
-using testing::WorkbookText;
 
 // A source workbook of three sheets (one hidden) with names, and a target with one sheet.
 struct MoveFixture {
@@ -19,20 +21,18 @@ struct MoveFixture {
   host::Workbook source;
 
   MoveFixture() {
-    target = host::Workbook(excel.NewWorkbookFromJson(
-        WorkbookText(R"([{"name": "Sheet4", "codeName": "Sheet4"}])",
-                     R"([{"name": "Kept", "refersTo": "=Sheet4!$A$1"},
-            {"name": "Total", "refersTo": "=Sheet4!$B$1"}])",
-                     R"("vbaProject": {"modules": [{"name": "Module1", "code": "' target"}]}, )")));
-    source = host::Workbook(excel.NewWorkbookFromJson(WorkbookText(
-        R"([{"name": "Data", "codeName": "Sheet1", "code": "' data code", "cells": {"A1": 5}},
-            {"name": "Report", "codeName": "Sheet4", "code": "' report code"},
-            {"name": "Chart1", "kind": "chart", "codeName": "Chart1", "visible": "hidden"}])",
-        R"([{"name": "Total", "refersTo": "=Data!$A$1"},
+    target = host::Workbook(excel.NewWorkbookFromJson(WorkbookJson(
+        {R"({"name": "Sheet4", "codeName": "Sheet4"})"},
+        R"(, "vbaProject": {"modules": [{"name": "Module1", "code": "' target"}]}, "names": [{"name": "Kept", "refersTo": "=Sheet4!$A$1"},
+            {"name": "Total", "refersTo": "=Sheet4!$B$1"}])")));
+    source = host::Workbook(excel.NewWorkbookFromJson(WorkbookJson(
+        {R"({"name": "Data", "codeName": "Sheet1", "code": "' data code", "cells": {"A1": 5}})",
+         R"({"name": "Report", "codeName": "Sheet4", "code": "' report code"})",
+         R"({"name": "Chart1", "kind": "chart", "codeName": "Chart1", "visible": "hidden"})"},
+        R"(, "vbaProject": {"modules": [{"name": "Module1", "code": "' source"}]}, "names": [{"name": "Total", "refersTo": "=Data!$A$1"},
             {"name": "Span", "refersTo": "=Data!$A$1+Report!$A$1"},
             {"name": "Broken", "refersTo": "=#REF!$A$1"},
-            {"name": "Constant", "refersTo": "=0.5"}])",
-        R"("vbaProject": {"modules": [{"name": "Module1", "code": "' source"}]}, )")));
+            {"name": "Constant", "refersTo": "=0.5"}])")));
   }
 };
 
@@ -94,8 +94,8 @@ TEST(SheetsMove, MovedSheetsCanBeUsedInTheTarget) {
 
 TEST(SheetsMove, AClashingSheetNameGetsANumber) {
   Excel excel;
-  host::Workbook target(excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "Data"}])")));
-  host::Workbook source(excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "data"}])")));
+  host::Workbook target(excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "Data"})"})));
+  host::Workbook source(excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "data"})"})));
   source.GetSheets().MoveBefore(target.GetSheets().Item(1));
   EXPECT_EQ(SheetNames(target), (std::vector<std::string>{"data (2)", "Data"}));
 }
@@ -123,9 +123,9 @@ TEST(SheetsMove, WorksheetsThatWouldLeaveOnlyHiddenSheetsStay) {
 }
 
 TEST(SheetsMove, IntoAWorkbookOfFewerRowsFailsWhateverTheSheetsHold) {
-  testing::ScratchFolder folder;
-  folder.Write("Small.xls", WorkbookText(R"([{"name": "S"}])"));
-  folder.Write("Big.xlsx", WorkbookText(R"([{"name": "B", "cells": {"A1": 1}}])"));
+  test_support::TempFolder folder;
+  folder.Write("Small.xls", WorkbookJson({R"({"name": "S"})"}));
+  folder.Write("Big.xlsx", WorkbookJson({R"({"name": "B", "cells": {"A1": 1}})"}));
   Excel excel;
   host::Workbook small(excel.OpenWorkbook(folder.HostFile("Small.xls")));
   host::Workbook big(excel.OpenWorkbook(folder.HostFile("Big.xlsx")));

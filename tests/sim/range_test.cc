@@ -6,22 +6,23 @@
 #include "host/excel.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::sim {
 namespace {
 
 using host::Range;
 using host::Worksheet;
+using test_support::WorkbookJson;
 using testing::ErrorOf;
-using testing::WorkbookText;
 
 // One worksheet made of the given cells and formats (JSON fragments).
 struct SheetFixture {
   Excel excel;
   Worksheet sheet;
   explicit SheetFixture(const std::string& cells, const std::string& formats = "[]") {
-    host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookText(
-        R"j([{"name": "Data", "cells": )j" + cells + R"j(, "formats": )j" + formats + "}]")));
+    host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookJson(
+        {R"j({"name": "Data", "cells": )j" + cells + R"j(, "formats": )j" + formats + "}"})));
     sheet = workbook.GetWorksheets().All()[0];
   }
   WorkbookModel Content() { return excel.WorkbookContent("Book1"); }

@@ -9,17 +9,19 @@
 #include "host/excel.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::sim {
 namespace {
 
+using test_support::TempFolder;
+using test_support::WorkbookJson;
 using testing::App;
 using testing::ErrorOf;
-using testing::ScratchFolder;
-using testing::WorkbookText;
 
-const std::string kBook = WorkbookText(R"([{"name": "Data", "cells": {"A1": 1}}])", "[]",
-                                       R"("openPassword": "open", "writePassword": "write", )");
+const std::string kBook = WorkbookJson({R"({"name": "Data", "cells": {"A1": 1}})"},
+                                       R"(, "openPassword": "open", "writePassword": "write")");
 
 TEST(SaveAs, GivesANameWithoutExtensionTheWorkbooksOwnFormatAndRenamesTheWorkbook) {
   struct Case {
@@ -40,7 +42,7 @@ TEST(SaveAs, GivesANameWithoutExtensionTheWorkbooksOwnFormatAndRenamesTheWorkboo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.opened ? c.opened : "never saved") + " as " + c.saved_as);
-    ScratchFolder folder;
+    TempFolder folder;
     Excel excel;
     host::Workbook workbook;
     if (c.opened) {
@@ -66,7 +68,7 @@ TEST(SaveAs, GivesANameWithoutExtensionTheWorkbooksOwnFormatAndRenamesTheWorkboo
 }
 
 TEST(SaveAs, RefusesTheNameOfAnotherOpenWorkbook) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   folder.Write("Other.xls", kBook);
   Excel excel;
@@ -83,7 +85,7 @@ TEST(SaveAs, RefusesTheNameOfAnotherOpenWorkbook) {
 }
 
 TEST(SaveAs, EmptyPasswordsDropThemAndOmittedOnesKeepThem) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   Excel excel;
   host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
@@ -102,9 +104,8 @@ TEST(SaveAs, EmptyPasswordsDropThemAndOmittedOnesKeepThem) {
 }
 
 TEST(SaveAs, WithCreateBackupThePreviousFileBecomesTheBackup) {
-  ScratchFolder folder;
-  folder.Write("Book1.xls",
-               WorkbookText(R"([{"name": "Data"}])", "[]", R"("createBackup": true, )"));
+  TempFolder folder;
+  folder.Write("Book1.xls", WorkbookJson({R"({"name": "Data"})"}, R"(, "createBackup": true)"));
   folder.Write("xlDummy.xls", "the previous copy");
   Excel excel;
   host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
@@ -118,7 +119,7 @@ TEST(SaveAs, WithCreateBackupThePreviousFileBecomesTheBackup) {
 }
 
 TEST(SaveAs, WithoutCreateBackupNoBackupIsWritten) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   folder.Write("xlDummy.xls", "the previous copy");
   Excel excel;
@@ -128,7 +129,7 @@ TEST(SaveAs, WithoutCreateBackupNoBackupIsWritten) {
 }
 
 TEST(SaveAs, AFailedSaveChangesNothing) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   Excel excel;
   host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
@@ -154,9 +155,9 @@ TEST(SaveAs, OverAFileKeepsItsPermissionsAndOwnerAndTheBackupKeepsThemToo) {
   for (mode_t mode : {0600, 0640, 0604, 0660, 0755}) {
     for (bool backup : {false, true}) {
       SCOPED_TRACE(std::to_string(mode) + (backup ? " with backup" : ""));
-      ScratchFolder folder;
-      folder.Write("Book1.xls", WorkbookText(R"([{"name": "Data"}])", "[]",
-                                             backup ? R"("createBackup": true, )" : ""));
+      TempFolder folder;
+      folder.Write("Book1.xls", WorkbookJson({R"({"name": "Data"})"},
+                                             backup ? R"(, "createBackup": true)" : ""));
       ASSERT_EQ(::chmod(folder.Native("Book1.xls").c_str(), mode), 0);
       if (root) {
         ASSERT_EQ(::chown(folder.Native("Book1.xls").c_str(), 12345, 23456), 0);
@@ -182,7 +183,7 @@ TEST(SaveAs, OverAFileKeepsItsPermissionsAndOwnerAndTheBackupKeepsThemToo) {
 }
 
 TEST(SaveAs, ANewFileGetsTheProcesssUsualPermissions) {
-  ScratchFolder folder;
+  TempFolder folder;
   const mode_t mask = ::umask(027);
   Excel excel;
   host::Workbook(excel.NewWorkbookFromJson(kBook)).SaveAs(folder.HostFile("New.xls"));
@@ -191,7 +192,7 @@ TEST(SaveAs, ANewFileGetsTheProcesssUsualPermissions) {
 }
 
 TEST(ReadOnly, AFileNobodyMayWriteOpensReadOnlyAndIsNotSavedOver) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   folder.Write("Locked.xls", kBook);
   folder.Write("Writable.xls", kBook);
@@ -227,7 +228,7 @@ TEST(ReadOnly, AFileNobodyMayWriteOpensReadOnlyAndIsNotSavedOver) {
 }
 
 TEST(ReadOnly, AWorkbookOpenedReadOnlyRefusesItsOwnFileEvenWhenTheFileMayBeWritten) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   Excel excel;
   host::Workbook workbook(
@@ -241,10 +242,10 @@ TEST(ReadOnly, AWorkbookOpenedReadOnlyRefusesItsOwnFileEvenWhenTheFileMayBeWritt
 }
 
 TEST(SaveAs, ToXlsRefusesContentBeyondItsRows) {
-  ScratchFolder folder;
+  TempFolder folder;
   Excel excel;
   host::Workbook workbook(
-      excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "Big", "cells": {"A70000": 1}}])")));
+      excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "Big", "cells": {"A70000": 1}})"})));
   EXPECT_NE(ErrorOf([&] { workbook.SaveAs(folder.HostFile("Big")); }), "");
   EXPECT_FALSE(std::filesystem::exists(folder.Native("Big.xls")));
   workbook.SaveAs(folder.HostFile("Big.xlsx"));
@@ -252,7 +253,7 @@ TEST(SaveAs, ToXlsRefusesContentBeyondItsRows) {
 }
 
 TEST(Open, AnOpenFileOrNameCannotBeOpenedAgain) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   std::filesystem::create_directories(folder.Native("elsewhere"));
   folder.Write("elsewhere/Book1.xls", kBook);
@@ -266,7 +267,7 @@ TEST(Open, AnOpenFileOrNameCannotBeOpenedAgain) {
 }
 
 TEST(Open, AMissingFileFailsWith1004) {
-  ScratchFolder folder;
+  TempFolder folder;
   Excel excel;
   std::string error = ErrorOf([&] { excel.OpenWorkbook(folder.HostFile("None.xls")); });
   EXPECT_EQ(error.substr(0, 4), "1004");
@@ -274,7 +275,7 @@ TEST(Open, AMissingFileFailsWith1004) {
 }
 
 TEST(Open, ReadOnlyTheFileCannotBeSavedOverButASaveAsElsewhereWorks) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Book1.xls", kBook);
   Excel excel;
   App(excel).SetDisplayAlerts(false);
@@ -306,7 +307,7 @@ TEST(Open, ReadOnlyTheFileCannotBeSavedOverButASaveAsElsewhereWorks) {
 }
 
 TEST(Close, WithoutSavingWritesNothingAndTheNextWorkbookBecomesActive) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("First.xls", kBook);
   folder.Write("Second.xls", kBook);
   Excel excel;
@@ -325,8 +326,8 @@ TEST(Close, WithoutSavingWritesNothingAndTheNextWorkbookBecomesActive) {
 
 TEST(Windows, AHiddenWorkbooksWindowIsNotVisibleAndItIsNotActive) {
   Excel excel;
-  excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "A"}])"));
-  excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "B"}])"));
+  excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "A"})"}));
+  excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "B"})"}));
   excel.SetWorkbookWindowVisible("Book2", false);
   std::vector<bool> visible;
   for (const host::Window& window : App(excel).GetWindows().All())

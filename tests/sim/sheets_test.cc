@@ -4,13 +4,16 @@
 #include "host/excel.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/error_number.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::sim {
 namespace {
 
+using test_support::ErrorNumberOf;
+using test_support::WorkbookJson;
 using testing::App;
 using testing::SheetNames;
-using testing::WorkbookText;
 
 std::vector<std::string> ComponentNames(const host::Workbook& workbook) {
   std::vector<std::string> names;
@@ -19,22 +22,13 @@ std::vector<std::string> ComponentNames(const host::Workbook& workbook) {
   return names;
 }
 
-int32_t ErrorNumberOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const host::AutomationError& error) {
-    return error.Number();
-  }
-  return 0;
-}
-
 TEST(Sheets, WorksheetsAddGoesBeforeTheActiveSheetOfTheActiveWorkbook) {
   Excel excel;
-  host::Workbook first(excel.NewWorkbookFromJson(WorkbookText(
-      R"([{"name": "Data", "codeName": "Sheet1"}, {"name": "Sheet3", "codeName": "Sheet7"},
-          {"name": "Chart1", "kind": "chart", "codeName": "Chart1"}])")));
+  host::Workbook first(excel.NewWorkbookFromJson(WorkbookJson(
+      {R"({"name": "Data", "codeName": "Sheet1"})", R"({"name": "Sheet3", "codeName": "Sheet7"})",
+       R"({"name": "Chart1", "kind": "chart", "codeName": "Chart1"})"})));
   host::Workbook active(excel.NewWorkbookFromJson(
-      WorkbookText(R"([{"name": "Sheet1", "codeName": "Sheet2"}, {"name": "Other"}])")));
+      WorkbookJson({R"({"name": "Sheet1", "codeName": "Sheet2"})", R"({"name": "Other"})"})));
   Call(Get(active.object(), "Sheets", {"Other"}).ToObject(), "Activate");
 
   // Through the first workbook's own collection: still the active workbook gets the sheet.
@@ -56,9 +50,10 @@ TEST(Sheets, WorksheetsAddGoesBeforeTheActiveSheetOfTheActiveWorkbook) {
 
 TEST(Sheets, DeletingASheetDeletesItsDocumentModuleAndBreaksItsNames) {
   Excel excel;
-  host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookText(
-      R"([{"name": "Data", "codeName": "Sheet1"}, {"name": "My Report", "codeName": "Sheet2"}])",
-      R"([{"name": "Here", "refersTo": "='My Report'!$A$1"},
+  host::Workbook workbook(excel.NewWorkbookFromJson(
+      WorkbookJson({R"({"name": "Data", "codeName": "Sheet1"})",
+                    R"({"name": "My Report", "codeName": "Sheet2"})"},
+                   R"(, "names": [{"name": "Here", "refersTo": "='My Report'!$A$1"},
           {"name": "Both", "refersTo": "=Data!$A$1+'My Report'!$B$2"}])")));
   App(excel).SetDisplayAlerts(false);
 
@@ -74,8 +69,9 @@ TEST(Sheets, DeletingASheetDeletesItsDocumentModuleAndBreaksItsNames) {
 
 TEST(Sheets, RenamingASheetRenamesItInNames) {
   Excel excel;
-  host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookText(
-      R"([{"name": "Data"}])", R"j([{"name": "Total", "refersTo": "=SUM(Data!$A$1:$A$9)"}])j")));
+  host::Workbook workbook(excel.NewWorkbookFromJson(
+      WorkbookJson({R"({"name": "Data"})"},
+                   R"j(, "names": [{"name": "Total", "refersTo": "=SUM(Data!$A$1:$A$9)"}])j")));
   workbook.GetSheets().Item(1).SetName("Q1 Data");
   EXPECT_EQ(excel.WorkbookContent(workbook.Name()).names[0].refers_to, "=SUM('Q1 Data'!$A$1:$A$9)");
 }
@@ -93,9 +89,9 @@ TEST(Sheets, TheLastVisibleSheetCannotBeDeletedOrHidden) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Excel excel;
-    host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookText(
-        R"([{"name": "Shown"}, {"name": "Hidden", "visible": "hidden"},
-            {"name": "Secret", "visible": "veryHidden"}])")));
+    host::Workbook workbook(excel.NewWorkbookFromJson(
+        WorkbookJson({R"({"name": "Shown"})", R"({"name": "Hidden", "visible": "hidden"})",
+                      R"({"name": "Secret", "visible": "veryHidden"})"})));
     App(excel).SetDisplayAlerts(false);
     host::Sheet shown = workbook.GetSheets().Item("Shown");
     try {
@@ -111,9 +107,9 @@ TEST(Sheets, TheLastVisibleSheetCannotBeDeletedOrHidden) {
 
 TEST(Sheets, HiddenSheetsCanBeDeletedAndShownAgain) {
   Excel excel;
-  host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookText(
-      R"([{"name": "Shown"}, {"name": "Hidden", "visible": "hidden"},
-          {"name": "Secret", "visible": "veryHidden"}])")));
+  host::Workbook workbook(excel.NewWorkbookFromJson(
+      WorkbookJson({R"({"name": "Shown"})", R"({"name": "Hidden", "visible": "hidden"})",
+                    R"({"name": "Secret", "visible": "veryHidden"})"})));
   App(excel).SetDisplayAlerts(false);
   workbook.GetSheets().Item("Secret").SetVisible(true);
   EXPECT_EQ(Get(workbook.GetSheets().Item("Secret").object(), "Visible"),
@@ -147,7 +143,7 @@ TEST(Sheets, NamesFollowExcelsRules) {
     SCOPED_TRACE(c.name);
     Excel excel;
     host::Workbook workbook(
-        excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "Data"}, {"name": "Report"}])")));
+        excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "Data"})", R"({"name": "Report"})"})));
     host::Sheet data = workbook.GetSheets().Item("Data");
     int32_t number = ErrorNumberOf([&] { data.SetName(c.name); });
     EXPECT_EQ(number, c.accepted ? 0 : 1004);
@@ -158,7 +154,7 @@ TEST(Sheets, NamesFollowExcelsRules) {
 TEST(Sheets, RenamingOntoAnotherSheetGivesExcelsMessage) {
   Excel excel;
   host::Workbook workbook(
-      excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "Data"}, {"name": "Report"}])")));
+      excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "Data"})", R"({"name": "Report"})"})));
   try {
     workbook.GetSheets().Item("Data").SetName("REPORT");
     FAIL() << "renamed";
@@ -182,11 +178,11 @@ TEST(Sheets, KindsShowTheirTypeNameTypeAndCodeName) {
       {"Dialog1", "DialogSheet", -4116, ""},
   };
   Excel excel;
-  host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookText(
-      R"([{"name": "Work", "codeName": "Sheet1"},
-          {"name": "Chart1", "kind": "chart", "codeName": "Chart1"},
-          {"name": "Module1", "kind": "module"}, {"name": "Macro1", "kind": "macrosheet"},
-          {"name": "Dialog1", "kind": "dialogsheet"}])")));
+  host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookJson(
+      {R"({"name": "Work", "codeName": "Sheet1"})",
+       R"({"name": "Chart1", "kind": "chart", "codeName": "Chart1"})",
+       R"({"name": "Module1", "kind": "module"})", R"({"name": "Macro1", "kind": "macrosheet"})",
+       R"({"name": "Dialog1", "kind": "dialogsheet"})"})));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host::Sheet sheet = workbook.GetSheets().Item(c.name);
@@ -202,7 +198,7 @@ TEST(Sheets, KindsShowTheirTypeNameTypeAndCodeName) {
 TEST(Sheets, RenamingADocumentModuleChangesTheCodeName) {
   Excel excel;
   host::Workbook workbook(excel.NewWorkbookFromJson(
-      WorkbookText(R"([{"name": "Data", "codeName": "Sheet1"}, {"name": "B"}])")));
+      WorkbookJson({R"({"name": "Data", "codeName": "Sheet1"})", R"({"name": "B"})"})));
   host::VBComponents components = workbook.GetVBProject().GetVBComponents();
   components.Item("Sheet1").SetName("wbnbyss1");
   EXPECT_EQ(workbook.GetSheets().Item("Data").CodeName(), "wbnbyss1");
@@ -214,7 +210,7 @@ TEST(Sheets, RenamingADocumentModuleChangesTheCodeName) {
 TEST(Sheets, ProtectedStructureRefusesChanges) {
   Excel excel;
   host::Workbook workbook(excel.NewWorkbookFromJson(
-      WorkbookText(R"([{"name": "A"}, {"name": "B"}])", "[]", R"("protectStructure": true, )")));
+      WorkbookJson({R"({"name": "A"})", R"({"name": "B"})"}, R"(, "protectStructure": true)")));
   App(excel).SetDisplayAlerts(false);
   host::Sheet b = workbook.GetSheets().Item("B");
   EXPECT_EQ(ErrorNumberOf([&] { b.Delete(); }), 1004);
@@ -227,7 +223,7 @@ TEST(Sheets, ProtectedStructureRefusesChanges) {
 TEST(Sheets, ADeletedSheetAnswersNothing) {
   Excel excel;
   host::Workbook workbook(
-      excel.NewWorkbookFromJson(WorkbookText(R"([{"name": "A"}, {"name": "B"}])")));
+      excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "A"})", R"({"name": "B"})"})));
   host::Sheet b = workbook.GetSheets().Item("B");
   b.Delete();
   EXPECT_THROW(b.Name(), host::AutomationError);

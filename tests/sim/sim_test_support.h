@@ -1,7 +1,6 @@
-// Small helpers of the sim tests: a scratch folder and workbook texts built in code.
+// Small helpers of the sim tests: the application, errors and sheet names.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,29 +9,6 @@
 #include "sim/sim.h"
 
 namespace corvane::sim::testing {
-
-// A fresh, empty folder under the system's temporary folder, removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  // The folder as the add-in names it (a host folder; "\" + name appended gives a file).
-  std::string host_path() const { return path_.string(); }
-  std::string HostFile(const std::string& name) const { return host_path() + "\\" + name; }
-  std::filesystem::path Native(const std::string& name) const { return path_ / name; }
-  void Write(const std::string& name, const std::string& content) const;
-  std::string Read(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
-
-// A workbook file text with the given sheets array and names array (JSON fragments).
-std::string WorkbookText(const std::string& sheets, const std::string& names = "[]",
-                         const std::string& extra = "");
 
 host::Application App(const Excel& excel);
 

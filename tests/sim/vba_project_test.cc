@@ -6,21 +6,23 @@
 #include "host/excel.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::sim {
 namespace {
 
-using testing::ScratchFolder;
-using testing::WorkbookText;
+using test_support::TempFolder;
+using test_support::WorkbookJson;
 
-const std::string kProject = WorkbookText(R"([{"name": "Data", "codeName": "Sheet1"}])", "[]",
-                                          R"("vbaProject": {"modules": [
+const std::string kProject =
+    WorkbookJson({R"({"name": "Data", "codeName": "Sheet1"})"}, R"(, "vbaProject": {"modules": [
         {"name": "Module1", "type": 1, "code": "Sub A()\nEnd Sub", "compiledBytes": 4096},
         {"name": "Class1", "type": 2, "code": "Public X As Long"},
-        {"name": "UserForm1", "type": 3, "code": "Private Sub UserForm_Click()\nEnd Sub"}]}, )");
+        {"name": "UserForm1", "type": 3, "code": "Private Sub UserForm_Click()\nEnd Sub"}]})");
 
 struct ProjectFixture {
-  ScratchFolder folder;
+  TempFolder folder;
   Excel excel;
   host::Workbook workbook{excel.NewWorkbookFromJson(kProject)};
   host::VBComponents components = workbook.GetVBProject().GetVBComponents();
@@ -114,9 +116,9 @@ TEST(VBProject, FailuresAsVbaReportsThem) {
 
 TEST(VBProject, ALockedProjectRefusesChanges) {
   Excel excel;
-  host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookText(
-      R"([{"name": "A"}])", "[]",
-      R"("vbaProject": {"protection": 1, "modules": [{"name": "M", "code": ""}]}, )")));
+  host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookJson(
+      {R"({"name": "A"})"},
+      R"(, "vbaProject": {"protection": 1, "modules": [{"name": "M", "code": ""}]})")));
   host::VBProject project = workbook.GetVBProject();
   EXPECT_EQ(project.Protection(), host::vbext_pp_locked);
   host::VBComponents components = project.GetVBComponents();
@@ -170,8 +172,8 @@ namespace {
 
 TEST(VBProject, ARenamedWorkbookModuleKeepsItsCodeInTheFile) {
   Excel excel;
-  host::Workbook workbook(excel.NewWorkbookFromJson(testing::WorkbookText(
-      R"([{"name": "A"}])", "[]", R"("vbaProject": {"workbookCode": "' book code"}, )")));
+  host::Workbook workbook(excel.NewWorkbookFromJson(test_support::WorkbookJson(
+      {R"({"name": "A"})"}, R"(, "vbaProject": {"workbookCode": "' book code"})")));
   workbook.GetVBProject().GetVBComponents().Item("ThisWorkbook").SetName("Book");
   WorkbookModel content = excel.WorkbookContent(workbook.Name());
   EXPECT_EQ(content.workbook_code_name, "Book");

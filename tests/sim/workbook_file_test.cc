@@ -8,13 +8,15 @@
 #include "platform/native_path.h"
 #include "sim/sim.h"
 #include "sim_test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/workbook_json.h"
 
 namespace corvane::sim {
 namespace {
 
+using test_support::TempFolder;
+using test_support::WorkbookJson;
 using testing::App;
-using testing::ScratchFolder;
-using testing::WorkbookText;
 
 const char* const kFullExample = R"json({"format": "corvane-workbook", "version": 1,
  "openPassword": "secret", "writePassword": "w", "protectStructure": true, "createBackup": true,
@@ -67,7 +69,7 @@ TEST(WorkbookFile, ParsesEveryFieldOfTheFormat) {
 }
 
 TEST(WorkbookFile, WhatIsWrittenReadsBackTheSame) {
-  ScratchFolder folder;
+  TempFolder folder;
   WorkbookModel model = ParseWorkbookJson(kFullExample);
   WriteWorkbookFile(model, folder.HostFile("Round.xlsx"));
   WorkbookModel read = ReadWorkbookFile(folder.HostFile("Round.xlsx"));
@@ -76,7 +78,7 @@ TEST(WorkbookFile, WhatIsWrittenReadsBackTheSame) {
 }
 
 TEST(WorkbookFile, AnOpenedAndSavedWorkbookKeepsItsContent) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("In.xlsx", kFullExample);
   Excel excel;
   host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("In.xlsx")));
@@ -89,8 +91,8 @@ TEST(WorkbookFile, AnOpenedAndSavedWorkbookKeepsItsContent) {
 }
 
 std::string FormattedRows(int rows) {
-  return WorkbookText(R"([{"name": "Data", "cells": {"A1": 1}, "formats": ["A1:Z)" +
-                      std::to_string(rows) + R"("]}])");
+  return WorkbookJson({R"({"name": "Data", "cells": {"A1": 1}, "formats": ["A1:Z)" +
+                       std::to_string(rows) + R"("]})"});
 }
 
 TEST(WorkbookFile, SizeFollowsFormattedRowsAndCompiledCode) {
@@ -99,16 +101,16 @@ TEST(WorkbookFile, SizeFollowsFormattedRowsAndCompiledCode) {
   std::size_t many = written_size(ParseWorkbookJson(FormattedRows(5000)));
   EXPECT_GT(many, few + 4990 * 8) << "one record per formatted row";
 
-  WorkbookModel code = ParseWorkbookJson(WorkbookText(
-      R"([{"name": "A"}])", "[]",
-      R"("vbaProject": {"modules": [{"name": "M", "code": "", "compiledBytes": 0}]}, )"));
+  WorkbookModel code = ParseWorkbookJson(WorkbookJson(
+      {R"({"name": "A"})"},
+      R"(, "vbaProject": {"modules": [{"name": "M", "code": "", "compiledBytes": 0}]})"));
   std::size_t without_cache = written_size(code);
   code.modules[0].compiled_bytes = 40960;
   EXPECT_GE(written_size(code), without_cache + 40960);
 }
 
 TEST(WorkbookFile, AWriteThatFailsLeavesNoFile) {
-  ScratchFolder folder;
+  TempFolder folder;
   WorkbookModel model = ParseWorkbookJson(FormattedRows(3));
   std::string target = folder.HostFile("missing folder") + "\\Book.xls";
   EXPECT_THROW(WriteWorkbookFile(model, target), host::AutomationError);
@@ -125,7 +127,7 @@ struct DamagedCase {
 class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedFile, FailsToOpenNamingTheFileAndTheFaultAndOpensNothing) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Damaged.xls", GetParam().content);
   Excel excel;
   try {
@@ -143,7 +145,7 @@ TEST_P(DamagedFile, FailsToOpenNamingTheFileAndTheFaultAndOpensNothing) {
   EXPECT_TRUE(App(excel).ActiveWorkbook().IsNothing());
 }
 
-const std::string kValid = WorkbookText(R"([{"name": "A", "cells": {"A1": 1}}])");
+const std::string kValid = WorkbookJson({R"({"name": "A", "cells": {"A1": 1}})"});
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, DamagedFile,
@@ -153,47 +155,49 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"binary", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), "at byte 1"},
         DamagedCase{"foreign json", R"({"hello": "world"})", "at format"},
         DamagedCase{"newer version", R"({"format": "corvane-workbook", "version": 2})", "version"},
-        DamagedCase{"no sheets", WorkbookText("[]"), "at sheets"},
-        DamagedCase{"no visible sheet", WorkbookText(R"([{"name": "A", "visible": "hidden"}])"),
+        DamagedCase{"no sheets", WorkbookJson({}), "at sheets"},
+        DamagedCase{"no visible sheet", WorkbookJson({R"({"name": "A", "visible": "hidden"})"}),
                     "no sheet is visible"},
-        DamagedCase{"bad sheet name", WorkbookText(R"([{"name": "A"}, {"name": "a/b"}])"),
+        DamagedCase{"bad sheet name", WorkbookJson({R"({"name": "A"})", R"({"name": "a/b"})"}),
                     "at sheets[1].name"},
-        DamagedCase{"duplicate sheet name", WorkbookText(R"([{"name": "A"}, {"name": "a"}])"),
+        DamagedCase{"duplicate sheet name", WorkbookJson({R"({"name": "A"})", R"({"name": "a"})"}),
                     "at sheets[1].name"},
-        DamagedCase{"unknown kind", WorkbookText(R"([{"name": "A", "kind": "pivot"}])"),
+        DamagedCase{"unknown kind", WorkbookJson({R"({"name": "A", "kind": "pivot"})"}),
                     "at sheets[0].kind"},
-        DamagedCase{"bad address", WorkbookText(R"([{"name": "A", "cells": {"1A": 1}}])"),
+        DamagedCase{"bad address", WorkbookJson({R"({"name": "A", "cells": {"1A": 1}})"}),
                     "at sheets[0].cells.1A"},
-        DamagedCase{"row beyond xls", WorkbookText(R"([{"name": "A", "cells": {"A65537": 1}}])"),
+        DamagedCase{"row beyond xls", WorkbookJson({R"({"name": "A", "cells": {"A65537": 1}})"}),
                     "at sheets[0].cells.A65537"},
         DamagedCase{"case duplicate address",
-                    WorkbookText(R"([{"name": "A", "cells": {"A1": 1, "a1": 2}}])"),
+                    WorkbookJson({R"({"name": "A", "cells": {"A1": 1, "a1": 2}})"}),
                     "the cell addresses \"A1\" and \"a1\" name the same cell at "
                     "sheets[0].cells.a1"},
-        DamagedCase{"cell of null", WorkbookText(R"([{"name": "A", "cells": {"B2": null}}])"),
+        DamagedCase{"cell of null", WorkbookJson({R"({"name": "A", "cells": {"B2": null}})"}),
                     "at sheets[0].cells.B2"},
         DamagedCase{"unknown error value",
-                    WorkbookText(R"([{"name": "A", "cells": {"B2": {"error": "#OOPS"}}}])"),
+                    WorkbookJson({R"({"name": "A", "cells": {"B2": {"error": "#OOPS"}}})"}),
                     "at sheets[0].cells.B2"},
-        DamagedCase{"bad format range", WorkbookText(R"([{"name": "A", "formats": ["A1:B"]}])"),
+        DamagedCase{"bad format range", WorkbookJson({R"({"name": "A", "formats": ["A1:B"]})"}),
                     "at sheets[0].formats[0]"},
         DamagedCase{"cells on a chart",
-                    WorkbookText(R"([{"name": "A"}, {"name": "C", "kind": "chart",
-                                      "cells": {"A1": 1}}])"),
+                    WorkbookJson({R"({"name": "A"})", R"({"name": "C", "kind": "chart",
+                                      "cells": {"A1": 1}})"}),
                     "at sheets[1]"},
-        DamagedCase{"duplicate code name", WorkbookText(R"([{"name": "A", "codeName": "Sheet1"},
-                                     {"name": "B", "codeName": "sheet1"}])"),
+        DamagedCase{"duplicate code name",
+                    WorkbookJson({R"({"name": "A", "codeName": "Sheet1"})",
+                                  R"({"name": "B", "codeName": "sheet1"})"}),
                     "at sheets[1].codeName"},
         DamagedCase{"short compiled cache",
-                    WorkbookText(R"([{"name": "A"}])", "[]",
-                                 R"("vbaProject": {"modules": [{"name": "M", "compiledBytes": 4,
-                                     "compiledCache": "AB"}]}, )"),
+                    WorkbookJson({R"({"name": "A"})"},
+                                 R"(, "vbaProject": {"modules": [{"name": "M", "compiledBytes": 4,
+                                     "compiledCache": "AB"}]})"),
                     "at vbaProject.modules[0].compiledCache"},
-        DamagedCase{"name without formula",
-                    WorkbookText(R"([{"name": "A"}])", R"([{"name": "N", "refersTo": "A1"}])"),
-                    "at names[0].refersTo"},
+        DamagedCase{
+            "name without formula",
+            WorkbookJson({R"({"name": "A"})"}, R"(, "names": [{"name": "N", "refersTo": "A1"}])"),
+            "at names[0].refersTo"},
         DamagedCase{"wrong field type",
-                    WorkbookText(R"([{"name": "A"}])", "[]", R"("protectStructure": "yes", )"),
+                    WorkbookJson({R"({"name": "A"})"}, R"(, "protectStructure": "yes")"),
                     "at the top level.protectStructure"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) {
       std::string name = info.param.label;
@@ -203,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(WorkbookFile, RowLimitFollowsTheExtension) {
-  const std::string text = WorkbookText(R"([{"name": "A", "cells": {"A70000": 1}}])");
+  const std::string text = WorkbookJson({R"({"name": "A", "cells": {"A70000": 1}})"});
   EXPECT_THROW(ParseWorkbookJson(text, LimitsForFileName("C:\\x\\Book.XLS")), WorkbookFormatError);
   WorkbookModel model = ParseWorkbookJson(text, LimitsForFileName("C:\\x\\Book.xlsx"));
   EXPECT_NE(model.sheets[0].cells.Get(70000, 1), nullptr);
@@ -215,12 +219,11 @@ TEST(WorkbookFile, RowLimitFollowsTheExtension) {
 namespace corvane::sim {
 namespace {
 
-std::string SheetsClaiming(int sheets, const std::string& formats) {
-  std::string text = "[";
+std::vector<std::string> SheetsClaiming(int sheets, const std::string& formats) {
+  std::vector<std::string> texts;
   for (int i = 1; i <= sheets; ++i)
-    text += std::string(i > 1 ? ", " : "") + R"({"name": "S)" + std::to_string(i) +
-            R"(", "formats": )" + formats + "}";
-  return text + "]";
+    texts.push_back(R"({"name": "S)" + std::to_string(i) + R"(", "formats": )" + formats + "}");
+  return texts;
 }
 
 TEST(WorkbookFile, WhatAFileMayClaimWithoutCarryingItIsBounded) {
@@ -231,17 +234,16 @@ TEST(WorkbookFile, WhatAFileMayClaimWithoutCarryingItIsBounded) {
   };
   const std::string module = R"({"name": "M1", "compiledBytes": 41943040})";
   const Case cases[] = {
-      {"a sheet over the whole grid", WorkbookText(SheetsClaiming(1, R"(["A1:XFD1048576"])")),
+      {"a sheet over the whole grid", WorkbookJson(SheetsClaiming(1, R"(["A1:XFD1048576"])")),
        nullptr},
       {"a second sheet over the whole grid",
-       WorkbookText(SheetsClaiming(2, R"(["A1:XFD1048576"])")), "sheets[1].formats[0]"},
+       WorkbookJson(SheetsClaiming(2, R"(["A1:XFD1048576"])")), "sheets[1].formats[0]"},
       {"two column spans over every row",
-       WorkbookText(SheetsClaiming(1, R"(["A1:A1048576", "C1:C1048576"])")),
+       WorkbookJson(SheetsClaiming(1, R"(["A1:A1048576", "C1:C1048576"])")),
        "sheets[0].formats[1]"},
       {"two modules of 40 MiB compiled code",
-       WorkbookText(R"([{"name": "A"}])", "[]",
-                    R"("vbaProject": {"modules": [)" + module + ", " +
-                        R"({"name": "M2", "compiledBytes": 41943040}]}, )"),
+       WorkbookJson({R"({"name": "A"})"}, R"(, "vbaProject": {"modules": [)" + module + ", " +
+                                              R"({"name": "M2", "compiledBytes": 41943040}]})"),
        "vbaProject.modules[1].compiledBytes"},
   };
   for (const Case& c : cases) {
@@ -261,7 +263,7 @@ TEST(WorkbookFile, WhatAFileMayClaimWithoutCarryingItIsBounded) {
   }
 
   // Workbooks.Open names the file and what it claims.
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("Claims.xlsx", cases[1].text);
   Excel excel;
   try {

@@ -15,12 +15,12 @@
 #include "host/com/unique_variant.h"
 #include "host/com/variant_conversion.h"
 #include "host/excel.h"
+#include "host/object_lens.h"
 #include "host/win32/utf16.h"
 #include "recording_dispatch.h"
 #include "registry_dump.h"
 #include "sim/sim.h"
 #include "test_paths.h"
-#include "tests/support/host_lens.h"
 #include "tests/support/recording_host_object.h"
 
 namespace corvane::host::com {
@@ -160,10 +160,10 @@ TEST(CallFlagsTest, TheSubstituteExcelAnswersEachFlagFormAsExcelsDispatcherDoes)
 
 // Writes down the kind of every Invoke that reaches the host, by member in lower case (the
 // bridge hands on whichever spelling of a name this process met first).
-class KindRecorder final : public test_support::Lens {
+class KindRecorder final : public host::Lens {
  public:
-  void BeforeCall(test_support::LensedObject&, std::string_view member,
-                  std::optional<InvokeKind> kind, std::span<const Variant>) override {
+  void BeforeCall(host::LensedObject&, std::string_view member, std::optional<InvokeKind> kind,
+                  std::span<const Variant>) override {
     std::string name(member);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (kind) calls.emplace_back(name, *kind);
@@ -203,8 +203,7 @@ TEST(CallFlagsTest, TheMenuButtonsCallsReachExcelWithVisualBasicsFlags) {
   add_in->Respond([](const RecordingHostObject::Call&) { return Variant("Corvane.Connect"); });
   auto recorder = std::make_shared<KindRecorder>();
   auto present = [&](Object host_object) {
-    return DispatchBridge::Present(
-        test_support::LensedObject::Wrap(std::move(host_object), recorder));
+    return DispatchBridge::Present(host::LensedObject::Wrap(std::move(host_object), recorder));
   };
   DllConnect connect;
   ASSERT_NE(connect.get(), nullptr);

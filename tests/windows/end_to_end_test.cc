@@ -20,11 +20,11 @@
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
 #include "registry_dump.h"
-#include "scratch_folder.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
 #include "test_paths.h"
 #include "tests/support/recording_host_object.h"
+#include "tests/support/temp_folder.h"
 #include "window_capture.h"
 
 namespace corvane::addin::com {
@@ -395,8 +395,8 @@ void RedrawAll(HWND main) {
 
 // Also leaves the two pictures of the dialog that tools/test-windows turns into PNG files.
 TEST_F(EndToEndTest, ARefusedRunShowsTheSizeLineOverThePictureAndLeavesTheDialogOpen) {
-  testing::ScratchFolder folder;
-  const std::string book = folder.File("Protected.xls");
+  test_support::TempFolder folder;
+  const std::string book = folder.HostFile("Protected.xls");
   const uintmax_t size = WriteWorkbook(book, R"({"format": "corvane-workbook", "version": 1,
         "protectStructure": true, "sheets": [{"name": "Data", "cells": {"A1": "Item"}}]})");
   excel_->OpenWorkbook(book);
@@ -445,8 +445,8 @@ std::string BloatedWorkbook() {
 }
 
 TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
-  testing::ScratchFolder folder;
-  const std::string book = folder.File("Bloated.xls");
+  test_support::TempFolder folder;
+  const std::string book = folder.HostFile("Bloated.xls");
   // One record per formatted row, as Excel saves it.
   const uintmax_t size_before = WriteWorkbook(book, BloatedWorkbook());
   excel_->OpenWorkbook(book);
@@ -486,7 +486,7 @@ TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
   EXPECT_EQ(saved.modules[0].compiled_bytes, 0);
   std::vector<std::string> left;
   for (const auto& entry :
-       std::filesystem::directory_iterator(host::win32::Utf8ToUtf16(folder.path())))
+       std::filesystem::directory_iterator(host::win32::Utf8ToUtf16(folder.host_path())))
     left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"Bloated.xls"});
 

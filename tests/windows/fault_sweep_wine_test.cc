@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 
@@ -21,18 +20,17 @@
 #include "host/excel.h"
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
-#include "scratch_folder.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
 #include "test_paths.h"
 #include "tests/reliability/workbook_essence.h"
-#include "tests/support/host_lens.h"
+#include "tests/support/call_recorder.h"
 #include "tests/support/recording_host_object.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::addin::com {
 namespace {
 
-namespace fs = std::filesystem;
 using host::com::ComPtr;
 using testing::MessageBoxWatcher;
 
@@ -64,21 +62,6 @@ void Pump() {
   }
 }
 
-std::map<std::string, std::string> FolderContent(const std::string& folder) {
-  std::map<std::string, std::string> content;
-  for (const fs::directory_entry& entry :
-       fs::recursive_directory_iterator(host::win32::Utf8ToUtf16(folder))) {
-    std::string text = "<folder>";
-    if (!entry.is_directory()) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    content[host::win32::Utf16ToUtf8(
-        fs::relative(entry.path(), host::win32::Utf8ToUtf16(folder)).wstring())] = text;
-  }
-  return content;
-}
-
 // What one press of OK left behind.
 struct Outcome {
   std::vector<MessageBoxWatcher::Seen> boxes;
@@ -104,16 +87,16 @@ class FaultSweepThroughTheDll : public ::testing::Test {
   // recorder, when given, sees every host call from OK on.
   Outcome PressOK(std::optional<int64_t> failing_call,
                   const std::shared_ptr<test_support::CallRecorder>& recorder = nullptr) {
-    testing::ScratchFolder folder;
+    test_support::TempFolder folder;
     folder.Write("Ledger.xls", kWorkbook);
     folder.Write("Other.xls", kOtherWorkbook);
     Outcome outcome;
-    outcome.folder_before = FolderContent(folder.path());
+    outcome.folder_before = test_support::Snapshot(folder.path());
     {
       sim::Excel excel;
       excel.SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
-      excel.OpenWorkbook(folder.File("Other.xls"));
-      excel.OpenWorkbook(folder.File("Ledger.xls"));
+      excel.OpenWorkbook(folder.HostFile("Other.xls"));
+      excel.OpenWorkbook(folder.HostFile("Ledger.xls"));
       const host::Application app(excel.Application());
       app.SetCalculation(host::xlCalculationManual);
       app.SetReferenceStyle(host::xlR1C1);
@@ -121,8 +104,7 @@ class FaultSweepThroughTheDll : public ::testing::Test {
       ComPtr<IDTExtensibility2> connect = testing::CreateConnectByProgId<IDTExtensibility2>();
       if (!connect) return outcome;
       ComPtr<IDispatch> app_over_com = host::com::DispatchBridge::Present(
-          recorder ? test_support::LensedObject::Wrap(excel.Application(), recorder)
-                   : excel.Application());
+          recorder ? host::LensedObject::Wrap(excel.Application(), recorder) : excel.Application());
       ComPtr<IDispatch> add_in = host::com::DispatchBridge::Present(add_in_);
       SAFEARRAY* custom = SafeArrayCreateVector(VT_VARIANT, 0, 0);
       EXPECT_EQ(connect->OnConnection(app_over_com.get(), ext_cm_Startup, add_in.get(), &custom),
@@ -165,9 +147,9 @@ class FaultSweepThroughTheDll : public ::testing::Test {
       connect.reset();
       Pump();
     }
-    outcome.folder_after = FolderContent(folder.path());
+    outcome.folder_after = test_support::Snapshot(folder.path());
     try {
-      outcome.file = sim::ReadWorkbookFile(folder.File("Ledger.xls"));
+      outcome.file = sim::ReadWorkbookFile(folder.HostFile("Ledger.xls"));
     } catch (const host::AutomationError&) {
     }
     return outcome;

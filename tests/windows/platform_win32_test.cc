@@ -11,17 +11,18 @@
 #include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_window_parent.h"
 #include "registry_dump.h"
-#include "scratch_folder.h"
 #include "tests/platform/file_system_contract.h"
+#include "tests/support/error_number.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::platform::win32 {
 namespace {
 
 using host::AutomationError;
-using testing::ErrorNumberOf;
+using test_support::ErrorNumberOf;
+using test_support::TempFolder;
 using testing::FileSystemContract;
 using testing::MessageBoxWatcher;
-using testing::ScratchFolder;
 
 // ---- MessageBox
 
@@ -71,12 +72,11 @@ TEST(Win32MessageBoxTest, ABoxThatCannotBeShownIsAFailureNotAnAnswer) {
 
 // ---- FileSystem
 
-// The scratch folder beside the test program; a file with the hidden attribute is the hidden
-// one.
+// A temporary folder of its own; a file with the hidden attribute is the hidden one.
 class Win32Bed : public testing::FileSystemBed {
  public:
   FileSystem& Files() override { return files_; }
-  std::string Folder() const override { return folder_.path(); }
+  std::string Folder() const override { return folder_.host_path(); }
   void Write(const std::string& name, const std::string& content) override {
     folder_.Write(name, content);
   }
@@ -95,11 +95,11 @@ class Win32Bed : public testing::FileSystemBed {
   }
   // The system's own name of name below the folder.
   std::wstring Wide(const std::string& name) const {
-    return host::win32::Utf8ToUtf16(folder_.File(name));
+    return host::win32::Utf8ToUtf16(folder_.HostFile(name));
   }
 
  private:
-  ScratchFolder folder_;
+  TempFolder folder_;
   Win32FileSystem files_;
 };
 

@@ -8,17 +8,18 @@
 #include "batch_harness.h"
 #include "host/excel.h"
 #include "host/win32/utf16.h"
-#include "scratch_folder.h"
 #include "server/server_options.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
 #include "test_paths.h"
 #include "tests/reliability/workbook_essence.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::testing {
 namespace {
 
 using host::win32::Utf8ToUtf16;
+using test_support::TempFolder;
 
 constexpr int32_t kCallRejected = static_cast<int32_t>(0x80010001);  // RPC_E_CALL_REJECTED
 
@@ -61,9 +62,9 @@ const std::vector<Expected> kFolder = {
     {"Sub\\Deep.xlsm", "completed", Shows::kReduced},
 };
 
-void FillFolder(const ScratchFolder& folder) {
+void FillFolder(const TempFolder& folder) {
   CopyFileW((TestFolder() + L"\\Bloated.xls").c_str(),
-            Utf8ToUtf16(folder.File("Bloated.xls")).c_str(), FALSE);
+            Utf8ToUtf16(folder.HostFile("Bloated.xls")).c_str(), FALSE);
   folder.Write("Plain.xls", Book());
   folder.Write("Formatted.xls", kFormatted);
   folder.Write("Modules.xls", kModules);
@@ -75,10 +76,10 @@ void FillFolder(const ScratchFolder& folder) {
                Book("", R"(, "pageSetup": {"centerFooterPicture": "C:\\logo.jpg"})"));
   folder.Write("Damaged.xls", "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [");
   folder.Write("ReadOnly.xls", Book());
-  SetFileAttributesW(Utf8ToUtf16(folder.File("ReadOnly.xls")).c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(Utf8ToUtf16(folder.HostFile("ReadOnly.xls")).c_str(), FILE_ATTRIBUTE_READONLY);
   folder.Write("InUse.xls", Book());
   folder.Write("Notes.txt", "not a workbook");
-  CreateDirectoryW(Utf8ToUtf16(folder.File("Sub")).c_str(), nullptr);
+  CreateDirectoryW(Utf8ToUtf16(folder.HostFile("Sub")).c_str(), nullptr);
   folder.Write("Sub\\Deep.xlsm", Book());
 }
 
@@ -100,27 +101,27 @@ class BatchThroughALocalServer : public ::testing::Test {
 class FolderTest : public BatchThroughALocalServer, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FolderTest, EveryWorkbookEndsAsItsKindDoesAndTheReportSaysSo) {
-  ScratchFolder folder;
+  TempFolder folder;
   FillFolder(folder);
-  const std::map<std::string, std::string> before = FolderFiles(folder.path());
+  const std::map<std::string, std::string> before = FolderFiles(folder.host_path());
   // Another program holds InUse.xls open, sharing it for reading only, as Excel holds the
   // workbooks it has open.
-  HANDLE in_use = CreateFileW(Utf8ToUtf16(folder.File("InUse.xls")).c_str(), GENERIC_READ,
+  HANDLE in_use = CreateFileW(Utf8ToUtf16(folder.HostFile("InUse.xls")).c_str(), GENERIC_READ,
                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(in_use, INVALID_HANDLE_VALUE);
 
   const BatchRun run =
       RunCorvaneExe({"--remove-excess-formatting", "--clean-code-modules", "--no", "--recurse",
-                     "--jobs", std::to_string(GetParam()), folder.path()});
+                     "--jobs", std::to_string(GetParam()), folder.host_path()});
   CloseHandle(in_use);
-  SetFileAttributesW(Utf8ToUtf16(folder.File("ReadOnly.xls")).c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(Utf8ToUtf16(folder.HostFile("ReadOnly.xls")).c_str(), FILE_ATTRIBUTE_NORMAL);
 
   EXPECT_EQ(run.exit_code, 1) << run.out;  // Damaged.xls failed
   EXPECT_EQ(run.report.size(), kFolder.size()) << run.out;
   EXPECT_NE(run.out.find("13 workbooks: 5 completed, 7 refused, 0 declined, 1 failed"),
             std::string::npos)
       << run.out;
-  const std::map<std::string, std::string> after = FolderFiles(folder.path());
+  const std::map<std::string, std::string> after = FolderFiles(folder.host_path());
   for (const Expected& expected : kFolder) {
     SCOPED_TRACE(expected.name);
     const nlohmann::json result = run.For(expected.name);
@@ -176,18 +177,18 @@ INSTANTIATE_TEST_SUITE_P(Jobs, FolderTest, ::testing::Values(1, 3),
 
 // Three copies of one workbook, the middle one meeting a misbehaving Excel.
 struct ThreeBooks {
-  ScratchFolder folder;
+  TempFolder folder;
   std::string original = kFormatted;
   ThreeBooks() {
     for (const char* name : {"A.xls", "B.xls", "C.xls"}) folder.Write(name, original);
   }
   sim::WorkbookModel Model(const char* name) const {
-    return sim::ParseWorkbookJson(FileBytes(folder.File(name)));
+    return sim::ParseWorkbookJson(FileBytes(folder.HostFile(name)));
   }
   // The file is the workbook as it was, as its first save wrote it, or the finished reduction.
   ::testing::AssertionResult InAnAllowedState(const char* name,
                                               const sim::WorkbookModel& reduced) const {
-    const std::string bytes = FileBytes(folder.File(name));
+    const std::string bytes = FileBytes(folder.HostFile(name));
     if (bytes == original) return ::testing::AssertionSuccess();
     const sim::WorkbookModel now = sim::ParseWorkbookJson(bytes);
     const sim::WorkbookModel before = sim::ParseWorkbookJson(original);
@@ -206,8 +207,8 @@ TEST_F(BatchThroughALocalServer, ABusyExcelIsWaitedForAndOverTheLimitTheWorkbook
   {
     ThreeBooks books;
     ASSERT_TRUE(RegisterSubstituteExcel({"--busy", "B.xls:20:3"}));
-    const BatchRun run =
-        RunCorvaneExe({"--remove-excess-formatting", "--busy-limit", "1", books.folder.path()});
+    const BatchRun run = RunCorvaneExe(
+        {"--remove-excess-formatting", "--busy-limit", "1", books.folder.host_path()});
     EXPECT_EQ(run.exit_code, 0) << run.out;
     for (const char* name : {"A.xls", "B.xls", "C.xls"})
       EXPECT_EQ(run.For(name).value("outcome", ""), "completed") << name << "\n" << run.out;
@@ -218,8 +219,8 @@ TEST_F(BatchThroughALocalServer, ABusyExcelIsWaitedForAndOverTheLimitTheWorkbook
     // next workbook.
     ThreeBooks books;
     ASSERT_TRUE(RegisterSubstituteExcel({"--busy", "B.xls:5:8"}));
-    const BatchRun run =
-        RunCorvaneExe({"--remove-excess-formatting", "--busy-limit", "1", books.folder.path()});
+    const BatchRun run = RunCorvaneExe(
+        {"--remove-excess-formatting", "--busy-limit", "1", books.folder.host_path()});
     EXPECT_EQ(run.exit_code, 1) << run.out;
     EXPECT_EQ(run.For("B.xls").value("outcome", ""), "failed") << run.out;
     EXPECT_EQ(run.For("B.xls").value("errorNumber", 0), kCallRejected) << run.out;
@@ -232,7 +233,7 @@ TEST_F(BatchThroughALocalServer, ABusyExcelIsWaitedForAndOverTheLimitTheWorkbook
 TEST_F(BatchThroughALocalServer, AnExcelKilledMidWorkbookFailsItAndANewOneDoesTheRest) {
   ThreeBooks books;
   ASSERT_TRUE(RegisterSubstituteExcel({"--crash", "B.xls:60"}));
-  const BatchRun run = RunCorvaneExe({"--remove-excess-formatting", books.folder.path()});
+  const BatchRun run = RunCorvaneExe({"--remove-excess-formatting", books.folder.host_path()});
   EXPECT_EQ(run.exit_code, 1) << run.out;
   EXPECT_EQ(run.For("B.xls").value("outcome", ""), "failed") << run.out;
   EXPECT_TRUE(run.For("B.xls").value("excelLost", false)) << run.out;
@@ -252,6 +253,10 @@ struct InterruptedBatch {
   std::vector<const char*> interrupted;
 };
 
+void PrintTo(const InterruptedBatch& value, std::ostream* out) {
+  *out << "Jobs" << value.jobs;
+}
+
 class InterruptTest : public BatchThroughALocalServer,
                       public ::testing::WithParamInterface<InterruptedBatch> {};
 
@@ -260,13 +265,15 @@ TEST_P(InterruptTest, CtrlCStopsTheRunsInProgressAndTakesNoFurtherWorkbook) {
   ThreeBooks books;
   books.folder.Write("D.xls", books.original);
   ThreeBooks reference;
-  ASSERT_EQ(RunCorvaneExe({"--remove-excess-formatting", reference.folder.File("A.xls")}).exit_code,
-            0);
+  ASSERT_EQ(
+      RunCorvaneExe({"--remove-excess-formatting", reference.folder.HostFile("A.xls")}).exit_code,
+      0);
   const sim::WorkbookModel reduced = reference.Model("A.xls");
 
   ASSERT_TRUE(RegisterSubstituteExcel({"--pause", std::string(batch.pause_at) + ":10"}));
-  const BatchRun run = RunInterruptedCorvaneExe(
-      {"--remove-excess-formatting", "--jobs", std::to_string(batch.jobs), books.folder.path()});
+  const BatchRun run =
+      RunInterruptedCorvaneExe({"--remove-excess-formatting", "--jobs", std::to_string(batch.jobs),
+                                books.folder.host_path()});
   ASSERT_TRUE(run.interrupted) << "Ctrl+C was not sent\n" << run.out;
   EXPECT_EQ(run.exit_code, 130) << run.out;
   for (const char* name : batch.completed)
@@ -281,19 +288,17 @@ TEST_P(InterruptTest, CtrlCStopsTheRunsInProgressAndTakesNoFurtherWorkbook) {
   }
   for (const char* name : {"C.xls", "D.xls"}) {
     EXPECT_TRUE(run.For(name).empty()) << name << " was taken after Ctrl+C\n" << run.out;
-    EXPECT_EQ(FileBytes(books.folder.File(name)), books.original) << name;
+    EXPECT_EQ(FileBytes(books.folder.HostFile(name)), books.original) << name;
   }
   EXPECT_EQ(run.report.size(), batch.completed.size() + batch.interrupted.size());
   EXPECT_NE(run.out.find(", 2 not started"), std::string::npos) << run.out;
-  EXPECT_EQ(FolderFiles(books.folder.path()).size(), 4u) << "something left beside them";
+  EXPECT_EQ(FolderFiles(books.folder.host_path()).size(), 4u) << "something left beside them";
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, InterruptTest,
                          ::testing::Values(InterruptedBatch{1, "B.xls", {"A.xls"}, {"B.xls"}},
                                            InterruptedBatch{2, "*", {}, {"A.xls", "B.xls"}}),
-                         [](const ::testing::TestParamInfo<InterruptedBatch>& info) {
-                           return "Jobs" + std::to_string(info.param.jobs);
-                         });
+                         ::testing::PrintToStringParamName());
 
 // Rows of a worksheet with formatting, over all worksheets.
 int64_t RowsToClear(const nlohmann::json& inspected) {
@@ -314,12 +319,12 @@ int64_t FormattedRows(const sim::WorkbookModel& model) {
 // was; what it announces is what a reduction of a copy of the folder then does: the refusal
 // announced is the refusal given, the rows announced are the rows cleared.
 TEST_F(BatchThroughALocalServer, InspectChangesNothingAndAnnouncesWhatReduceDoes) {
-  ScratchFolder folder;
+  TempFolder folder;
   FillFolder(folder);
-  const std::map<std::string, std::string> before = FolderFiles(folder.path());
-  const InspectRun inspected = RunCorvaneExeInspect({"--recurse", folder.path()});
-  SetFileAttributesW(Utf8ToUtf16(folder.File("ReadOnly.xls")).c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(FolderFiles(folder.path()), before) << "inspect changed the folder";
+  const std::map<std::string, std::string> before = FolderFiles(folder.host_path());
+  const InspectRun inspected = RunCorvaneExeInspect({"--recurse", folder.host_path()});
+  SetFileAttributesW(Utf8ToUtf16(folder.HostFile("ReadOnly.xls")).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(FolderFiles(folder.host_path()), before) << "inspect changed the folder";
   // Damaged.xls and the two password workbooks cannot be opened.
   EXPECT_EQ(inspected.exit_code, 2) << inspected.out;
   ASSERT_TRUE(inspected.json.is_array()) << inspected.out;
@@ -328,13 +333,13 @@ TEST_F(BatchThroughALocalServer, InspectChangesNothingAndAnnouncesWhatReduceDoes
     EXPECT_FALSE(inspected.For(name).value("opened", true)) << name;
   EXPECT_GT(RowsToClear(inspected.For("Formatted.xls")), 0) << inspected.For("Formatted.xls");
 
-  ScratchFolder copy;
+  TempFolder copy;
   FillFolder(copy);
-  const std::map<std::string, std::string> copied = FolderFiles(copy.path());
+  const std::map<std::string, std::string> copied = FolderFiles(copy.host_path());
   const BatchRun reduced =
-      RunCorvaneExe({"--remove-excess-formatting", "--no", "--recurse", copy.path()});
-  SetFileAttributesW(Utf8ToUtf16(copy.File("ReadOnly.xls")).c_str(), FILE_ATTRIBUTE_NORMAL);
-  const std::map<std::string, std::string> after = FolderFiles(copy.path());
+      RunCorvaneExe({"--remove-excess-formatting", "--no", "--recurse", copy.host_path()});
+  SetFileAttributesW(Utf8ToUtf16(copy.HostFile("ReadOnly.xls")).c_str(), FILE_ATTRIBUTE_NORMAL);
+  const std::map<std::string, std::string> after = FolderFiles(copy.host_path());
   for (const Expected& expected : kFolder) {
     SCOPED_TRACE(expected.name);
     const nlohmann::json said = inspected.For(expected.name);
@@ -365,16 +370,16 @@ TEST_F(BatchThroughALocalServer, InspectChangesNothingAndAnnouncesWhatReduceDoes
 // changes nothing.
 TEST_F(BatchThroughALocalServer, InspectMeetingAFailedCallChangesNothing) {
   ThreeBooks reference;
-  const InspectRun clean = RunCorvaneExeInspect({reference.folder.File("A.xls")});
+  const InspectRun clean = RunCorvaneExeInspect({reference.folder.HostFile("A.xls")});
   ASSERT_EQ(clean.exit_code, 0) << clean.out;
   int met = 0;
   for (int call = 1; call <= 60; call += 3) {
     SCOPED_TRACE("call " + std::to_string(call));
     ThreeBooks books;
-    const std::map<std::string, std::string> before = FolderFiles(books.folder.path());
+    const std::map<std::string, std::string> before = FolderFiles(books.folder.host_path());
     ASSERT_TRUE(RegisterSubstituteExcel({"--fail", "A.xls:" + std::to_string(call)}));
-    const InspectRun run = RunCorvaneExeInspect({books.folder.File("A.xls")});
-    EXPECT_EQ(FolderFiles(books.folder.path()), before) << run.out;
+    const InspectRun run = RunCorvaneExeInspect({books.folder.HostFile("A.xls")});
+    EXPECT_EQ(FolderFiles(books.folder.host_path()), before) << run.out;
     EXPECT_TRUE(run.exit_code == 0 || run.exit_code == 1 || run.exit_code == 2)
         << run.exit_code << "\n"
         << run.out;
@@ -390,7 +395,7 @@ TEST_F(BatchThroughALocalServer, EveryThirteenthCallFailsAcrossTheBoundaryAndNot
   constexpr int64_t kEveryNthCall = 13;
   ThreeBooks reference;
   const BatchRun clean =
-      RunCorvaneExe({"--remove-excess-formatting", reference.folder.File("A.xls")});
+      RunCorvaneExe({"--remove-excess-formatting", reference.folder.HostFile("A.xls")});
   ASSERT_EQ(clean.For("A.xls").value("outcome", ""), "completed") << clean.out;
   const int64_t calls = clean.For("A.xls").value("hostCalls", int64_t{0});
   ASSERT_GT(calls, kEveryNthCall);
@@ -401,12 +406,13 @@ TEST_F(BatchThroughALocalServer, EveryThirteenthCallFailsAcrossTheBoundaryAndNot
     SCOPED_TRACE("call " + std::to_string(call));
     ThreeBooks books;
     ASSERT_TRUE(RegisterSubstituteExcel({"--fail", "A.xls:" + std::to_string(call)}));
-    const BatchRun run = RunCorvaneExe({"--remove-excess-formatting", books.folder.File("A.xls")});
+    const BatchRun run =
+        RunCorvaneExe({"--remove-excess-formatting", books.folder.HostFile("A.xls")});
     const std::string outcome = run.For("A.xls").value("outcome", "<none>");
     EXPECT_TRUE(outcome == "completed" || outcome == "failed") << outcome << "\n" << run.out;
     failed += outcome == "failed";
     EXPECT_TRUE(books.InAnAllowedState("A.xls", reduced));
-    EXPECT_EQ(FolderFiles(books.folder.path()).size(), 3u) << "something left beside them";
+    EXPECT_EQ(FolderFiles(books.folder.host_path()).size(), 3u) << "something left beside them";
   }
   EXPECT_GT(failed, 0) << "no injected failure reached the run";
 }

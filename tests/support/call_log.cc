@@ -1,13 +1,13 @@
-#include "tests/reduce/call_log.h"
+#include "tests/support/call_log.h"
 
 namespace corvane::reduce {
 
 // Writes down each call as it passes the lens, and lets the test rewrite what the host gets.
-class CallLog::Recorder : public test_support::Lens {
+class CallLog::Recorder : public host::Lens {
  public:
   explicit Recorder(CallLog& log) : log_(log) {}
 
-  void BeforeCall(test_support::LensedObject&, std::string_view member,
+  void BeforeCall(host::LensedObject&, std::string_view member,
                   std::optional<host::InvokeKind> kind,
                   std::span<const host::Variant> args) override {
     if (!kind) {
@@ -24,7 +24,7 @@ class CallLog::Recorder : public test_support::Lens {
     log_.calls_.push_back(text);
   }
 
-  void PassOn(test_support::LensedObject&, std::string_view member,
+  void PassOn(host::LensedObject&, std::string_view member,
               std::vector<host::Variant>& args) override {
     if (log_.rewrite) log_.rewrite(member, args);
   }
@@ -36,7 +36,7 @@ class CallLog::Recorder : public test_support::Lens {
 CallLog::CallLog() : lens_(std::make_shared<Recorder>(*this)) {}
 
 host::Object CallLog::Wrap(host::Object inner) {
-  return test_support::LensedObject::Wrap(std::move(inner), lens_);
+  return host::LensedObject::Wrap(std::move(inner), lens_);
 }
 
 std::size_t CallLog::Find(const std::string& prefix, std::size_t after) const {

@@ -1,4 +1,4 @@
-// The tests' names for the host lens, and a lens that records the calls.
+// A host lens that records the member of every call, for tests that count or list the calls.
 #pragma once
 
 #include <string>
@@ -8,13 +8,10 @@
 
 namespace corvane::test_support {
 
-using host::Lens;
-using host::LensedObject;
-
 // A lens that writes down the member of every call, in order.
-class CallRecorder : public Lens {
+class CallRecorder : public host::Lens {
  public:
-  void BeforeCall(LensedObject&, std::string_view member, std::optional<host::InvokeKind>,
+  void BeforeCall(host::LensedObject&, std::string_view member, std::optional<host::InvokeKind>,
                   std::span<const host::Variant>) override {
     members_.emplace_back(member);
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/dispatch.h"
-#include "tests/support/host_lens.h"
+#include "host/object_lens.h"
 
 namespace corvane::reduce {
 
@@ -40,7 +40,7 @@ class CallLog {
  private:
   class Recorder;
   std::vector<std::string> calls_;
-  std::shared_ptr<test_support::Lens> lens_;
+  std::shared_ptr<host::Lens> lens_;
 };
 
 // An argument as the log writes it.

@@ -2,8 +2,6 @@
 // platform: the fixture every sim-based test of the run shares.
 #pragma once
 
-#include <initializer_list>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,32 +13,11 @@
 #include "reduce/run.h"
 #include "reduce/run_outcome.h"
 #include "sim/sim.h"
-#include "tests/reduce/call_log.h"
-#include "tests/reduce/recording_dialog.h"
+#include "tests/support/call_log.h"
+#include "tests/support/recording_dialog.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::reduce {
-
-// A folder of its own under /tmp, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  // The folder as the host names it (Path of a workbook kept there).
-  const std::string& path() const { return path_; }
-  // FullName of a file in it.
-  std::string File(const std::string& name) const { return path_ + "\\" + name; }
-  bool Has(const std::string& name) const;
-  std::string Read(const std::string& name) const;
-  void Write(const std::string& name, const std::string& content) const;
-  // Every entry's name and content (folders as "<folder>"), for "nothing changed" checks.
-  std::map<std::string, std::string> Contents() const;
-
- private:
-  std::string path_;
-};
 
 class SimRun {
  public:
@@ -61,7 +38,7 @@ class SimRun {
   // The content a workbook file of the folder holds now.
   sim::WorkbookModel FileContent(const std::string& name) const;
 
-  TempFolder folder;
+  test_support::TempFolder folder;
   sim::Excel excel;
   platform::PosixFileSystem files;
   platform::ScriptedMessageBox messages;
@@ -74,15 +51,5 @@ class SimRun {
   bool logging = false;
   CallLog log;
 };
-
-// Sheet and workbook texts of the file format, for fixtures that differ in one field.
-std::string WorksheetJson(const std::string& name, const std::string& code_name,
-                          const std::string& cells = "{}", const std::string& extra = "");
-std::string WorkbookJson(const std::vector<std::string>& sheets, const std::string& extra = "");
-// Cell texts of the file format: the cells of a column from row first to row last, all holding
-// value (a JSON value); the cells object of such parts; a sheet's formats field of one range.
-std::string Column(const std::string& column, int first, int last, const std::string& value);
-std::string Cells(std::initializer_list<std::string> parts);
-std::string Formats(const std::string& range);
 
 }  // namespace corvane::reduce
