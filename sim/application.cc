@@ -237,36 +237,15 @@ const MemberTable<ApplicationObject>& ApplicationObject::Members() {
 
 WorkbooksObject::WorkbooksObject(std::shared_ptr<Instruments> instruments,
                                  std::shared_ptr<ApplicationObject> app)
-    : SimObjectOf(std::move(instruments)), app_(std::move(app)) {}
-
-std::vector<host::Variant> WorkbooksObject::Items() {
-  std::vector<host::Variant> items;
-  for (const auto& workbook : app_->Workbooks()) items.push_back(ObjectValue(workbook));
-  return items;
-}
+    : SimCollectionOf(std::move(instruments)), app_(std::move(app)) {}
 
 const MemberTable<WorkbooksObject>& WorkbooksObject::Members() {
   using Self = WorkbooksObject;
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
-    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
-      return static_cast<int32_t>(self.app_->Workbooks().size());
+    AddCountAndItem(t, [](Self& self, const std::string& name) -> host::Object {
+      return self.app_->FindWorkbook(name);
     });
-    t.Property(
-        "Item",
-        [](Self& self, const Args& args) -> host::Variant {
-          const auto& workbooks = self.app_->Workbooks();
-          if (args.At(0).Type() == host::VarType::kText) {
-            auto workbook = self.app_->FindWorkbook(args.Text(0));
-            if (workbook == nullptr) throw host::AutomationError(9, "Subscript out of range");
-            return ObjectValue(workbook);
-          }
-          int32_t index = args.Long(0);
-          if (index < 1 || index > static_cast<int32_t>(workbooks.size()))
-            throw host::AutomationError(9, "Subscript out of range");
-          return ObjectValue(workbooks[static_cast<std::size_t>(index - 1)]);
-        },
-        nullptr, 1, 1);
     // Open(Filename, UpdateLinks, ReadOnly, Format, Password, WriteResPassword,
     // IgnoreReadOnlyRecommended, Origin, Delimiter, Editable, Notify, Converter, AddToMru,
     // Local, CorruptLoad): ReadOnly is kept; the other optional arguments are checked and

@@ -102,14 +102,14 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
 };
 
 // Application.Workbooks: the open workbooks in the order they were opened.
-class WorkbooksObject : public SimObjectOf<WorkbooksObject> {
+class WorkbooksObject : public SimCollectionOf<WorkbooksObject> {
  public:
   WorkbooksObject(std::shared_ptr<Instruments> instruments, std::shared_ptr<ApplicationObject> app);
   static const MemberTable<WorkbooksObject>& Members();
+  const std::vector<std::shared_ptr<WorkbookObject>>& List() const { return app_->Workbooks(); }
 
  protected:
   std::string ClassName() const override { return "Workbooks"; }
-  std::vector<host::Variant> Items() override;
 
  private:
   std::shared_ptr<ApplicationObject> app_;

@@ -90,21 +90,23 @@ class CommandBarObject : public SimObjectOf<CommandBarObject> {
   bool deleted_ = false;
 };
 
-class CommandBarControlsObject : public SimObjectOf<CommandBarControlsObject> {
+class CommandBarControlsObject : public SimCollectionOf<CommandBarControlsObject> {
  public:
   CommandBarControlsObject(std::shared_ptr<Instruments> instruments,
                            std::shared_ptr<CommandBarObject> bar);
   static const MemberTable<CommandBarControlsObject>& Members();
+  const std::vector<std::shared_ptr<CommandBarButtonObject>>& List() const {
+    return bar_->controls();
+  }
 
  protected:
   std::string ClassName() const override { return "CommandBarControls"; }
-  std::vector<host::Variant> Items() override;
 
  private:
   std::shared_ptr<CommandBarObject> bar_;
 };
 
-class CommandBarsObject : public SimObjectOf<CommandBarsObject> {
+class CommandBarsObject : public SimCollectionOf<CommandBarsObject> {
  public:
   CommandBarsObject(std::shared_ptr<Instruments> instruments, const CommandBarsSnapshot& bars);
   static const MemberTable<CommandBarsObject>& Members();
@@ -114,10 +116,10 @@ class CommandBarsObject : public SimObjectOf<CommandBarsObject> {
   // The bars with their permanent controls, for the next Excel run.
   CommandBarsSnapshot Persistent() const;
   CommandBarsSnapshot All() const;
+  const std::vector<std::shared_ptr<CommandBarObject>>& List() const { return bars_; }
 
  protected:
   std::string ClassName() const override { return "CommandBars"; }
-  std::vector<host::Variant> Items() override;
 
  private:
   std::vector<std::shared_ptr<CommandBarObject>> bars_;

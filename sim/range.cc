@@ -360,39 +360,26 @@ const MemberTable<RangeObject>& RangeObject::Members() {
 
 AreasObject::AreasObject(std::shared_ptr<Instruments> instruments,
                          std::shared_ptr<SheetObject> sheet, std::vector<Rect> areas)
-    : SimObjectOf(std::move(instruments)), sheet_(std::move(sheet)), areas_(std::move(areas)) {}
+    : SimCollectionOf(std::move(instruments)), sheet_(std::move(sheet)), areas_(std::move(areas)) {}
 
 bool AreasObject::Alive() const {
   return !sheet_->deleted();
 }
 
-host::Variant AreasObject::Area(std::size_t index) const {
-  return ObjectValue(
-      std::make_shared<RangeObject>(instruments(), sheet_, std::vector<Rect>{areas_[index]}));
-}
-
-std::vector<host::Variant> AreasObject::Items() {
-  std::vector<host::Variant> items;
-  for (std::size_t i = 0; i < areas_.size(); ++i) items.push_back(Area(i));
-  return items;
+std::vector<std::shared_ptr<RangeObject>> AreasObject::List() const {
+  std::vector<std::shared_ptr<RangeObject>> ranges;
+  for (const Rect& area : areas_)
+    ranges.push_back(std::make_shared<RangeObject>(instruments(), sheet_, std::vector<Rect>{area}));
+  return ranges;
 }
 
 const MemberTable<AreasObject>& AreasObject::Members() {
   using Self = AreasObject;
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
-    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
-      return static_cast<int32_t>(self.areas_.size());
-    });
-    t.Property(
-        "Item",
-        [](Self& self, const Args& args) -> host::Variant {
-          int32_t index = args.Long(0);
-          if (index < 1 || index > static_cast<int32_t>(self.areas_.size()))
-            ThrowExcelError("Unable to get the Item property of the Areas class");
-          return self.Area(static_cast<std::size_t>(index - 1));
-        },
-        nullptr, 1, 1);
+    AddCountAndItem(t, nullptr,
+                    host::AutomationError(host::kErrApplicationDefined,
+                                          "Unable to get the Item property of the Areas class"));
     return t;
   }();
   return table;

@@ -192,41 +192,20 @@ const MemberTable<VBProjectObject>& VBProjectObject::Members() {
 
 VBComponentsObject::VBComponentsObject(std::shared_ptr<Instruments> instruments,
                                        std::shared_ptr<VBProjectObject> project)
-    : SimObjectOf(std::move(instruments)), project_(std::move(project)) {}
+    : SimCollectionOf(std::move(instruments)), project_(std::move(project)) {}
 
 bool VBComponentsObject::Alive() const {
   auto workbook = project_->workbook();
   return workbook && !workbook->closed();
 }
 
-std::vector<host::Variant> VBComponentsObject::Items() {
-  std::vector<host::Variant> items;
-  for (const auto& component : project_->components()) items.push_back(ObjectValue(component));
-  return items;
-}
-
 const MemberTable<VBComponentsObject>& VBComponentsObject::Members() {
   using Self = VBComponentsObject;
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
-    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
-      return static_cast<int32_t>(self.project_->components().size());
+    AddCountAndItem(t, [](Self& self, const std::string& name) -> host::Object {
+      return self.project_->Find(name);
     });
-    t.Property(
-        "Item",
-        [](Self& self, const Args& args) -> host::Variant {
-          if (args.At(0).Type() == host::VarType::kText) {
-            auto component = self.project_->Find(args.Text(0));
-            if (component == nullptr) throw host::AutomationError(9, "Subscript out of range");
-            return ObjectValue(component);
-          }
-          int32_t index = args.Long(0);
-          const auto& components = self.project_->components();
-          if (index < 1 || index > static_cast<int32_t>(components.size()))
-            throw host::AutomationError(9, "Subscript out of range");
-          return ObjectValue(*std::next(components.begin(), index - 1));
-        },
-        nullptr, 1, 1);
     t.Method(
         "Remove",
         [](Self& self, const Args& args) -> host::Variant {

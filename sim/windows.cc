@@ -40,9 +40,9 @@ const MemberTable<WindowObject>& WindowObject::Members() {
 WindowsObject::WindowsObject(std::shared_ptr<Instruments> instruments,
                              std::shared_ptr<ApplicationObject> app,
                              std::shared_ptr<WorkbookObject> only)
-    : SimObjectOf(std::move(instruments)), app_(std::move(app)), only_(std::move(only)) {}
+    : SimCollectionOf(std::move(instruments)), app_(std::move(app)), only_(std::move(only)) {}
 
-std::vector<std::shared_ptr<WindowObject>> WindowsObject::Windows() const {
+std::vector<std::shared_ptr<WindowObject>> WindowsObject::List() const {
   std::vector<std::shared_ptr<WindowObject>> windows;
   if (only_) {
     if (!only_->closed()) windows.push_back(only_->window());
@@ -53,29 +53,11 @@ std::vector<std::shared_ptr<WindowObject>> WindowsObject::Windows() const {
   return windows;
 }
 
-std::vector<host::Variant> WindowsObject::Items() {
-  std::vector<host::Variant> items;
-  for (const auto& window : Windows()) items.push_back(ObjectValue(window));
-  return items;
-}
-
 const MemberTable<WindowsObject>& WindowsObject::Members() {
   using Self = WindowsObject;
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
-    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
-      return static_cast<int32_t>(self.Windows().size());
-    });
-    t.Property(
-        "Item",
-        [](Self& self, const Args& args) -> host::Variant {
-          auto windows = self.Windows();
-          int32_t index = args.Long(0);
-          if (index < 1 || index > static_cast<int32_t>(windows.size()))
-            throw host::AutomationError(9, "Subscript out of range");
-          return ObjectValue(windows[static_cast<std::size_t>(index - 1)]);
-        },
-        nullptr, 1, 1);
+    AddCountAndItem(t);
     return t;
   }();
   return table;

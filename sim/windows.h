@@ -28,18 +28,17 @@ class WindowObject : public SimObjectOf<WindowObject> {
   bool visible_ = true;
 };
 
-class WindowsObject : public SimObjectOf<WindowsObject> {
+class WindowsObject : public SimCollectionOf<WindowsObject> {
  public:
   WindowsObject(std::shared_ptr<Instruments> instruments, std::shared_ptr<ApplicationObject> app,
                 std::shared_ptr<WorkbookObject> only = nullptr);
   static const MemberTable<WindowsObject>& Members();
+  std::vector<std::shared_ptr<WindowObject>> List() const;
 
  protected:
   std::string ClassName() const override { return "Windows"; }
-  std::vector<host::Variant> Items() override;
 
  private:
-  std::vector<std::shared_ptr<WindowObject>> Windows() const;
   std::shared_ptr<ApplicationObject> app_;
   std::shared_ptr<WorkbookObject> only_;  // a workbook's own Windows
 };
