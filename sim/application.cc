@@ -131,7 +131,8 @@ void ApplicationObject::PutStatusBar(const host::Variant& value) {
 void ApplicationObject::PutCalculation(int32_t value) {
   if (workbooks_.empty())
     ThrowExcelError("Unable to set the Calculation property of the Application class");
-  if (value != -4105 && value != -4135 && value != 2)
+  if (value != host::xlCalculationAutomatic && value != host::xlCalculationManual &&
+      value != host::xlCalculationSemiautomatic)
     ThrowExcelError("Unable to set the Calculation property of the Application class");
   calculation_ = value;
 }
@@ -211,7 +212,7 @@ const MemberTable<ApplicationObject>& ApplicationObject::Members() {
         [](Self& self, const Args&) -> host::Variant { return self.reference_style_; },
         [](Self& self, const Args&, const host::Variant& value) {
           int32_t style = PutLong(value);
-          if (style != 1 && style != -4150)
+          if (style != host::xlA1 && style != host::xlR1C1)
             ThrowExcelError("Unable to set the ReferenceStyle property of the Application class");
           self.reference_style_ = style;
         });

@@ -164,7 +164,8 @@ const MemberTable<CommandBarControlsObject>& CommandBarControlsObject::Members()
         [](Self& self, const Args& args) -> host::Variant {
           ControlRecord record;
           if (args.Has(0)) record.type = args.Long(0);
-          if (record.type != 1) ThrowInvalidArgument();  // only buttons are modelled
+          if (record.type != host::msoControlButton)
+            ThrowInvalidArgument();  // only buttons are modelled
           if (args.Has(1)) record.id = args.Long(1);
           if (args.Has(2)) record.parameter = args.Text(2);
           std::size_t position = self.bar_->controls().size();

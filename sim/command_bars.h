@@ -8,19 +8,20 @@
 #include <vector>
 
 #include "host/events.h"
+#include "host/office.h"
 #include "sim/sim_object.h"
 
 namespace corvane::sim {
 
 // A control as it is kept between Excel runs.
 struct ControlRecord {
-  int32_t type = 1;  // msoControlButton
-  int32_t id = 1;    // 1 = a custom control
+  int32_t type = host::msoControlButton;
+  int32_t id = 1;  // 1 = a custom control
   std::string caption;
   std::string tag;
   std::string parameter;
   std::string on_action;
-  int32_t style = 0;  // msoButtonAutomatic
+  int32_t style = host::msoButtonAutomatic;
   bool temporary = false;
   bool operator==(const ControlRecord&) const = default;
 };

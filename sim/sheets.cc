@@ -1,10 +1,12 @@
 #include "sim/sheets.h"
 
+#include "host/excel_constants.h"
 #include "sim/application.h"
 #include "sim/sheet.h"
 #include "sim/workbook.h"
 
 namespace corvane::sim {
+
 SheetsObject::SheetsObject(std::shared_ptr<Instruments> instruments,
                            std::shared_ptr<WorkbookObject> workbook, Filter filter)
     : SimCollectionOf(std::move(instruments)), workbook_(std::move(workbook)), filter_(filter) {}
@@ -52,17 +54,17 @@ host::Variant SheetsObject::Add(const Args& args) const {
   SheetKind kind = SheetKind::kWorksheet;
   if (args.Has(3)) {
     switch (args.Long(3)) {
-      case -4167:
+      case host::xlWorksheet:
         kind = SheetKind::kWorksheet;
         break;
-      case -4109:
+      case host::xlChart:
         kind = SheetKind::kChart;
         break;
-      case 3:
-      case 4:
+      case host::xlExcel4MacroSheet:
+      case host::xlExcel4IntlMacroSheet:
         kind = SheetKind::kMacroSheet;
         break;
-      case -4116:
+      case host::xlDialogSheet:
         kind = SheetKind::kDialogSheet;
         break;
       default:

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "host/vb_errors.h"
+#include "host/vbide.h"
 #include "platform/native_path.h"
 #include "sim/sheet_rules.h"
 #include "sim/vba_files.h"
@@ -104,7 +105,7 @@ bool VBProjectObject::Alive() const {
 }
 
 void VBProjectObject::RequireUnlocked() const {
-  if (protection_ == 1)
+  if (protection_ == host::vbext_pp_locked)
     throw host::AutomationError(50289, "Can't perform operation since the project is protected.");
 }
 
