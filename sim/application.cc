@@ -4,8 +4,8 @@
 
 #include "sim/sheet.h"
 #include "sim/sheets.h"
-#include "sim/windows.h"
 #include "sim/workbook.h"
+#include "sim/workbook_windows.h"
 
 namespace corvane::sim {
 namespace {

@@ -3,8 +3,8 @@
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
 #include "sim/application.h"
-#include "sim/windows.h"
 #include "sim/workbook.h"
+#include "sim/workbook_windows.h"
 
 namespace corvane::sim {
 namespace {

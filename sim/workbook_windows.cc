@@ -1,4 +1,4 @@
-#include "sim/windows.h"
+#include "sim/workbook_windows.h"
 
 #include "sim/application.h"
 #include "sim/workbook.h"
