@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "sim/dialogs.h"
 #include "sim/sheet.h"
 #include "sim/sheets.h"
+#include "sim/vbe_window.h"
 #include "sim/workbook.h"
 #include "sim/workbook_windows.h"
 

@@ -3,6 +3,7 @@
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
 #include "sim/application.h"
+#include "sim/vbe_window.h"
 #include "sim/workbook.h"
 #include "sim/workbook_windows.h"
 

@@ -1,5 +1,5 @@
-// Workbook windows and the Windows collection, and the smaller objects of the application:
-// built-in dialogs and the VBA editor with its main window.
+// Workbook windows: a workbook's window, and the Windows collection of the application (front
+// to back) or of one workbook.
 #pragma once
 
 #include <memory>
@@ -41,59 +41,6 @@ class WindowsObject : public SimCollectionOf<WindowsObject> {
  private:
   std::shared_ptr<ApplicationObject> app_;
   std::shared_ptr<WorkbookObject> only_;  // a workbook's own Windows
-};
-
-class DialogObject : public SimObjectOf<DialogObject> {
- public:
-  DialogObject(std::shared_ptr<Instruments> instruments, std::weak_ptr<ApplicationObject> app,
-               int32_t index);
-  static const MemberTable<DialogObject>& Members();
-
- protected:
-  std::string ClassName() const override { return "Dialog"; }
-
- private:
-  std::weak_ptr<ApplicationObject> app_;
-  int32_t index_;
-};
-
-class DialogsObject : public SimObjectOf<DialogsObject> {
- public:
-  DialogsObject(std::shared_ptr<Instruments> instruments, std::weak_ptr<ApplicationObject> app);
-  static const MemberTable<DialogsObject>& Members();
-
- protected:
-  std::string ClassName() const override { return "Dialogs"; }
-
- private:
-  std::weak_ptr<ApplicationObject> app_;
-};
-
-// The VBA editor's main window (VBIDE's Window class).
-class VBEWindowObject : public SimObjectOf<VBEWindowObject> {
- public:
-  using SimObjectOf::SimObjectOf;
-  static const MemberTable<VBEWindowObject>& Members();
-  bool visible() const { return visible_; }
-
- protected:
-  std::string ClassName() const override { return "Window"; }
-
- private:
-  bool visible_ = false;
-};
-
-class VBEObject : public SimObjectOf<VBEObject> {
- public:
-  explicit VBEObject(std::shared_ptr<Instruments> instruments);
-  static const MemberTable<VBEObject>& Members();
-  const std::shared_ptr<VBEWindowObject>& main_window() const { return main_window_; }
-
- protected:
-  std::string ClassName() const override { return "VBE"; }
-
- private:
-  std::shared_ptr<VBEWindowObject> main_window_;
 };
 
 }  // namespace corvane::sim
