@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/office.h"
+#include "host/vb_errors.h"
 
 namespace corvane::sim {
 
@@ -165,13 +166,14 @@ const MemberTable<CommandBarControlsObject>& CommandBarControlsObject::Members()
           ControlRecord record;
           if (args.Has(0)) record.type = args.Long(0);
           if (record.type != host::msoControlButton)
-            ThrowInvalidArgument();  // only buttons are modelled
+            throw host::vb::InvalidProcedureCall();  // only buttons are modelled
           if (args.Has(1)) record.id = args.Long(1);
           if (args.Has(2)) record.parameter = args.Text(2);
           std::size_t position = self.bar_->controls().size();
           if (args.Has(3)) {
             int32_t before = args.Long(3);
-            if (before < 1 || before > static_cast<int32_t>(position) + 1) ThrowInvalidArgument();
+            if (before < 1 || before > static_cast<int32_t>(position) + 1)
+              throw host::vb::InvalidProcedureCall();
             position = static_cast<std::size_t>(before - 1);
           }
           if (args.Has(4)) record.temporary = args.Bool(4);

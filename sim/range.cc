@@ -132,7 +132,7 @@ host::Variant RangeObject::Count() const {
   int64_t count = 0;
   for (const Rect& area : areas_)
     count += view_ == View::kRows ? area.Rows() : int64_t{area.Rows()} * area.Columns();
-  if (count > std::numeric_limits<int32_t>::max()) throw host::AutomationError(6, "Overflow");
+  if (count > std::numeric_limits<int32_t>::max()) throw host::vb::Overflow();
   return static_cast<int32_t>(count);
 }
 
@@ -347,7 +347,7 @@ const MemberTable<RangeObject>& RangeObject::Members() {
               break;
             }
             default:
-              throw host::AutomationError(host::kErrTypeMismatch, "Type mismatch");
+              throw host::vb::TypeMismatch();
           }
           if (!cell) return self.Cells().ClearValues(area);
           for (int32_t row = area.top; row <= area.bottom; ++row)

@@ -11,7 +11,7 @@ namespace corvane::sim {
 namespace {
 
 [[noreturn]] void ThrowNoWorkbook(const std::string& name) {
-  throw host::AutomationError(9, "Subscript out of range: no open workbook is named " + name);
+  throw host::vb::SubscriptOutOfRange("no open workbook is named " + name);
 }
 
 }  // namespace
@@ -145,7 +145,8 @@ bool Excel::ClickControl(const std::string& bar_name, const std::string& tag) {
   auto bar = application_->Bars()->Find(bar_name);
   auto control = bar ? bar->FindByTag(tag) : nullptr;
   if (control == nullptr)
-    throw host::AutomationError(5, "No control tagged " + tag + " on the " + bar_name + " bar");
+    throw host::AutomationError(host::kErrInvalidProcedureCall,
+                                "No control tagged " + tag + " on the " + bar_name + " bar");
   return control->Click();
 }
 

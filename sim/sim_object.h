@@ -41,7 +41,7 @@ class Args {
   template <typename T>
   std::shared_ptr<T> ObjectOf(std::size_t index) const {
     auto object = std::dynamic_pointer_cast<T>(Object(index));
-    if (object == nullptr) throw host::AutomationError(host::kErrTypeMismatch, "Type mismatch");
+    if (object == nullptr) throw host::vb::TypeMismatch();
     return object;
   }
 
@@ -60,7 +60,6 @@ inline host::Variant ObjectValue(host::Object object) {
 }
 
 [[noreturn]] void ThrowExcelError(std::string description);  // 1004
-[[noreturn]] void ThrowInvalidArgument();                    // 5
 [[noreturn]] void ThrowDisconnected();
 
 class SimObject;

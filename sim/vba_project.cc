@@ -15,6 +15,10 @@
 namespace corvane::sim {
 namespace {
 
+// VBA's own errors of the project model.
+constexpr int32_t kErrProjectProtected = 50289;
+constexpr int32_t kErrNameConflict = 32813;
+
 constexpr const char* kNamePrefixes[] = {"Sheet", "Module", "Class", "UserForm"};
 
 const char* PrefixForType(int32_t type) {
@@ -30,20 +34,12 @@ const char* PrefixForType(int32_t type) {
   }
 }
 
-[[noreturn]] void ThrowFileNotFound() {
-  throw host::AutomationError(host::kErrFileNotFound, "File not found");
-}
-
-[[noreturn]] void ThrowPathFileAccess() {
-  throw host::AutomationError(75, "Path/File access error");
-}
-
 std::string ReadText(const std::string& host_file_name) {
   std::filesystem::path path(platform::NativePath(host_file_name));
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) ThrowFileNotFound();
+  if (!std::filesystem::is_regular_file(path, error)) throw host::vb::FileNotFound();
   std::ifstream in(path, std::ios::binary);
-  if (!in) ThrowPathFileAccess();
+  if (!in) throw host::vb::PathFileAccess();
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -63,7 +59,7 @@ void VBComponentObject::Export(const std::string& host_file_name) const {
       WriteFileAtomically(companion, FormBinaryText(module_));
     }
   } catch (const host::AutomationError&) {
-    ThrowPathFileAccess();
+    throw host::vb::PathFileAccess();
   }
 }
 
@@ -106,7 +102,8 @@ bool VBProjectObject::Alive() const {
 
 void VBProjectObject::RequireUnlocked() const {
   if (protection_ == host::vbext_pp_locked)
-    throw host::AutomationError(50289, "Can't perform operation since the project is protected.");
+    throw host::AutomationError(kErrProjectProtected,
+                                "Can't perform operation since the project is protected.");
 }
 
 std::shared_ptr<VBComponentObject> VBProjectObject::Find(std::string_view name) const {
@@ -152,11 +149,10 @@ void VBProjectObject::Remove(const std::shared_ptr<VBComponentObject>& component
 }
 
 void VBProjectObject::Rename(VBComponentObject& component, const std::string& new_name) {
-  if (!IsValidComponentName(new_name))
-    throw host::AutomationError(5, "Invalid procedure call or argument");
+  if (!IsValidComponentName(new_name)) throw host::vb::InvalidProcedureCall();
   auto existing = Find(new_name);
   if (existing != nullptr && existing.get() != &component)
-    throw host::AutomationError(32813,
+    throw host::AutomationError(kErrNameConflict,
                                 "Name conflicts with existing module, project, or object library");
   auto it = index_.find(component.name());
   auto position = it->second;
@@ -214,7 +210,7 @@ const MemberTable<VBComponentsObject>& VBComponentsObject::Members() {
           self.project_->RequireUnlocked();
           if (component->type() == kDocumentModule ||
               self.project_->Find(component->name()) != component)
-            throw host::AutomationError(5, "Invalid procedure call or argument");
+            throw host::vb::InvalidProcedureCall();
           self.project_->Remove(component);
           return {};
         },
@@ -226,7 +222,7 @@ const MemberTable<VBComponentsObject>& VBComponentsObject::Members() {
           self.project_->RequireUnlocked();
           ImportedModule imported = ParseExportText(ReadText(file_name));
           if (imported.module.type == kUserForm) {
-            if (file_name.size() < 3) ThrowFileNotFound();
+            if (file_name.size() < 3) throw host::vb::FileNotFound();
             ReadText(file_name.substr(0, file_name.size() - 3) + "frx");
           }
           ModuleModel module = std::move(imported.module);
