@@ -199,16 +199,9 @@ const MemberTable<ApplicationObject>& ApplicationObject::Members() {
         [](Self& self, const Args&, const host::Variant& value) {
           self.PutCalculation(PutLong(value));
         });
-    auto flag = [&t](const char* name, bool Self::*field) {
-      t.Property(
-          name, [field](Self& self, const Args&) -> host::Variant { return self.*field; },
-          [field](Self& self, const Args&, const host::Variant& value) {
-            self.*field = PutValue(value).Bool(0);
-          });
-    };
-    flag("ScreenUpdating", &Self::screen_updating_);
-    flag("DisplayAlerts", &Self::display_alerts_);
-    flag("EnableEvents", &Self::enable_events_);
+    t.Flag("ScreenUpdating", &Self::screen_updating_);
+    t.Flag("DisplayAlerts", &Self::display_alerts_);
+    t.Flag("EnableEvents", &Self::enable_events_);
     t.Property(
         "ReferenceStyle",
         [](Self& self, const Args&) -> host::Variant { return self.reference_style_; },

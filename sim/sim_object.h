@@ -88,6 +88,14 @@ class MemberTable {
     Add({std::move(name), std::move(get), std::move(put), min_args, max_args, false});
     return *this;
   }
+  // A read-write Boolean property kept in a field.
+  MemberTable& Flag(std::string name, bool T::*field) {
+    return Property(
+        std::move(name), [field](T& self, const Args&) -> host::Variant { return self.*field; },
+        [field](T& self, const Args&, const host::Variant& value) {
+          self.*field = PutValue(value).Bool(0);
+        });
+  }
   MemberTable& Collection(std::string name, Getter get) {
     Add({std::move(name), std::move(get), nullptr, 0, 0, true});
     return *this;

@@ -6,11 +6,7 @@ const MemberTable<VBEWindowObject>& VBEWindowObject::Members() {
   using Self = VBEWindowObject;
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
-    t.Property(
-        "Visible", [](Self& self, const Args&) -> host::Variant { return self.visible_; },
-        [](Self& self, const Args&, const host::Variant& value) {
-          self.visible_ = PutValue(value).Bool(0);
-        });
+    t.Flag("Visible", &Self::visible_);
     t.Property("Caption", [](Self&, const Args&) -> host::Variant {
       return std::string("Microsoft Visual Basic");
     });

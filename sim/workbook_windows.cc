@@ -18,11 +18,7 @@ const MemberTable<WindowObject>& WindowObject::Members() {
   using Self = WindowObject;
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
-    t.Property(
-        "Visible", [](Self& self, const Args&) -> host::Variant { return self.visible_; },
-        [](Self& self, const Args&, const host::Variant& value) {
-          self.visible_ = PutValue(value).Bool(0);
-        });
+    t.Flag("Visible", &Self::visible_);
     t.Property("Caption", [](Self& self, const Args&) -> host::Variant {
       auto workbook = self.workbook_.lock();
       return workbook ? workbook->name() : std::string();
