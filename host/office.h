@@ -13,6 +13,7 @@ inline constexpr char kCommandBarButtonEvents[] = "_CommandBarButtonEvents";
 
 // MsoControlType, MsoButtonStyle
 inline constexpr int32_t msoControlButton = 1;
+inline constexpr int32_t msoButtonAutomatic = 0;
 inline constexpr int32_t msoButtonCaption = 2;
 
 // A command bar control; the add-in's own is a button.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "sim/dialogs.h"
 #include "sim/sheet.h"
 #include "sim/sheets.h"
-#include "sim/windows.h"
+#include "sim/vbe_window.h"
 #include "sim/workbook.h"
+#include "sim/workbook_windows.h"
 
 namespace corvane::sim {
 namespace {
@@ -131,7 +133,8 @@ void ApplicationObject::PutStatusBar(const host::Variant& value) {
 void ApplicationObject::PutCalculation(int32_t value) {
   if (workbooks_.empty())
     ThrowExcelError("Unable to set the Calculation property of the Application class");
-  if (value != -4105 && value != -4135 && value != 2)
+  if (value != host::xlCalculationAutomatic && value != host::xlCalculationManual &&
+      value != host::xlCalculationSemiautomatic)
     ThrowExcelError("Unable to set the Calculation property of the Application class");
   calculation_ = value;
 }
@@ -196,22 +199,15 @@ const MemberTable<ApplicationObject>& ApplicationObject::Members() {
         [](Self& self, const Args&, const host::Variant& value) {
           self.PutCalculation(PutLong(value));
         });
-    auto flag = [&t](const char* name, bool Self::*field) {
-      t.Property(
-          name, [field](Self& self, const Args&) -> host::Variant { return self.*field; },
-          [field](Self& self, const Args&, const host::Variant& value) {
-            self.*field = PutValue(value).Bool(0);
-          });
-    };
-    flag("ScreenUpdating", &Self::screen_updating_);
-    flag("DisplayAlerts", &Self::display_alerts_);
-    flag("EnableEvents", &Self::enable_events_);
+    t.Flag("ScreenUpdating", &Self::screen_updating_);
+    t.Flag("DisplayAlerts", &Self::display_alerts_);
+    t.Flag("EnableEvents", &Self::enable_events_);
     t.Property(
         "ReferenceStyle",
         [](Self& self, const Args&) -> host::Variant { return self.reference_style_; },
         [](Self& self, const Args&, const host::Variant& value) {
           int32_t style = PutLong(value);
-          if (style != 1 && style != -4150)
+          if (style != host::xlA1 && style != host::xlR1C1)
             ThrowExcelError("Unable to set the ReferenceStyle property of the Application class");
           self.reference_style_ = style;
         });
@@ -237,36 +233,15 @@ const MemberTable<ApplicationObject>& ApplicationObject::Members() {
 
 WorkbooksObject::WorkbooksObject(std::shared_ptr<Instruments> instruments,
                                  std::shared_ptr<ApplicationObject> app)
-    : SimObjectOf(std::move(instruments)), app_(std::move(app)) {}
-
-std::vector<host::Variant> WorkbooksObject::Items() {
-  std::vector<host::Variant> items;
-  for (const auto& workbook : app_->Workbooks()) items.push_back(ObjectValue(workbook));
-  return items;
-}
+    : SimCollectionOf(std::move(instruments)), app_(std::move(app)) {}
 
 const MemberTable<WorkbooksObject>& WorkbooksObject::Members() {
   using Self = WorkbooksObject;
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
-    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
-      return static_cast<int32_t>(self.app_->Workbooks().size());
+    AddCountAndItem(t, [](Self& self, const std::string& name) -> host::Object {
+      return self.app_->FindWorkbook(name);
     });
-    t.Property(
-        "Item",
-        [](Self& self, const Args& args) -> host::Variant {
-          const auto& workbooks = self.app_->Workbooks();
-          if (args.At(0).Type() == host::VarType::kText) {
-            auto workbook = self.app_->FindWorkbook(args.Text(0));
-            if (workbook == nullptr) throw host::AutomationError(9, "Subscript out of range");
-            return ObjectValue(workbook);
-          }
-          int32_t index = args.Long(0);
-          if (index < 1 || index > static_cast<int32_t>(workbooks.size()))
-            throw host::AutomationError(9, "Subscript out of range");
-          return ObjectValue(workbooks[static_cast<std::size_t>(index - 1)]);
-        },
-        nullptr, 1, 1);
     // Open(Filename, UpdateLinks, ReadOnly, Format, Password, WriteResPassword,
     // IgnoreReadOnlyRecommended, Origin, Delimiter, Editable, Notify, Converter, AddToMru,
     // Local, CorruptLoad): ReadOnly is kept; the other optional arguments are checked and

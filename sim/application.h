@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/excel_constants.h"
 #include "sim/command_bars.h"
 #include "sim/excel_texts.h"
 #include "sim/sim_object.h"
@@ -79,11 +80,11 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
 
   std::vector<std::shared_ptr<WorkbookObject>> workbooks_;
   std::list<std::weak_ptr<WorkbookObject>> z_order_;  // front = most recently activated
-  int32_t calculation_ = -4105;                       // xlCalculationAutomatic
+  int32_t calculation_ = host::xlCalculationAutomatic;
   bool screen_updating_ = true;
   bool display_alerts_ = true;
   bool enable_events_ = true;
-  int32_t reference_style_ = 1;  // xlA1
+  int32_t reference_style_ = host::xlA1;
   std::string status_text_;
   bool status_released_ = true;
   std::vector<host::Variant> status_history_;
@@ -102,14 +103,14 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
 };
 
 // Application.Workbooks: the open workbooks in the order they were opened.
-class WorkbooksObject : public SimObjectOf<WorkbooksObject> {
+class WorkbooksObject : public SimCollectionOf<WorkbooksObject> {
  public:
   WorkbooksObject(std::shared_ptr<Instruments> instruments, std::shared_ptr<ApplicationObject> app);
   static const MemberTable<WorkbooksObject>& Members();
+  const std::vector<std::shared_ptr<WorkbookObject>>& List() const { return app_->Workbooks(); }
 
  protected:
   std::string ClassName() const override { return "Workbooks"; }
-  std::vector<host::Variant> Items() override;
 
  private:
   std::shared_ptr<ApplicationObject> app_;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "host/excel_constants.h"
 #include "host/variant.h"
 
 namespace corvane::sim {
@@ -57,8 +58,9 @@ std::string CellValue::FormulaText() const {
 
 namespace {
 constexpr std::pair<const char*, uint32_t> kErrorValues[] = {
-    {"#NULL!", 2000}, {"#DIV/0!", 2007}, {"#VALUE!", 2015}, {"#REF!", 2023},
-    {"#NAME?", 2029}, {"#NUM!", 2036},   {"#N/A", 2042}};
+    {"#NULL!", host::xlErrNull}, {"#DIV/0!", host::xlErrDiv0}, {"#VALUE!", host::xlErrValue},
+    {"#REF!", host::xlErrRef},   {"#NAME?", host::xlErrName},  {"#NUM!", host::xlErrNum},
+    {"#N/A", host::xlErrNA}};
 }  // namespace
 
 bool IsErrorValue(const std::string& code) {

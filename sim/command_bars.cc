@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/office.h"
+#include "host/vb_errors.h"
 
 namespace corvane::sim {
 
@@ -143,50 +144,36 @@ const MemberTable<CommandBarObject>& CommandBarObject::Members() {
 
 CommandBarControlsObject::CommandBarControlsObject(std::shared_ptr<Instruments> instruments,
                                                    std::shared_ptr<CommandBarObject> bar)
-    : SimObjectOf(std::move(instruments)), bar_(std::move(bar)) {}
-
-std::vector<host::Variant> CommandBarControlsObject::Items() {
-  std::vector<host::Variant> items;
-  for (const auto& control : bar_->controls()) items.push_back(ObjectValue(control));
-  return items;
-}
+    : SimCollectionOf(std::move(instruments)), bar_(std::move(bar)) {}
 
 const MemberTable<CommandBarControlsObject>& CommandBarControlsObject::Members() {
   using Self = CommandBarControlsObject;
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
-    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
-      return static_cast<int32_t>(self.bar_->controls().size());
-    });
-    t.Property(
-        "Item",
-        [](Self& self, const Args& args) -> host::Variant {
-          auto& controls = self.bar_->controls();
-          const host::Variant& key = args.At(0);
-          if (key.Type() == host::VarType::kText) {
-            for (const auto& control : controls)
-              if (EqualsIgnoreCase(control->record().caption, args.Text(0)))
-                return ObjectValue(control);
-            ThrowInvalidArgument();
-          }
-          int32_t index = args.Long(0);
-          if (index < 1 || index > static_cast<int32_t>(controls.size())) ThrowInvalidArgument();
-          return ObjectValue(controls[static_cast<std::size_t>(index - 1)]);
+    // Office answers a control or bar it does not have with 5, not 9.
+    AddCountAndItem(
+        t,
+        [](Self& self, const std::string& caption) -> host::Object {
+          for (const auto& control : self.bar_->controls())
+            if (EqualsIgnoreCase(control->record().caption, caption)) return control;
+          return nullptr;
         },
-        nullptr, 1, 1);
+        host::vb::InvalidProcedureCall());
     // Add(Type, Id, Parameter, Before, Temporary)
     t.Method(
         "Add",
         [](Self& self, const Args& args) -> host::Variant {
           ControlRecord record;
           if (args.Has(0)) record.type = args.Long(0);
-          if (record.type != 1) ThrowInvalidArgument();  // only buttons are modelled
+          if (record.type != host::msoControlButton)
+            throw host::vb::InvalidProcedureCall();  // only buttons are modelled
           if (args.Has(1)) record.id = args.Long(1);
           if (args.Has(2)) record.parameter = args.Text(2);
           std::size_t position = self.bar_->controls().size();
           if (args.Has(3)) {
             int32_t before = args.Long(3);
-            if (before < 1 || before > static_cast<int32_t>(position) + 1) ThrowInvalidArgument();
+            if (before < 1 || before > static_cast<int32_t>(position) + 1)
+              throw host::vb::InvalidProcedureCall();
             position = static_cast<std::size_t>(before - 1);
           }
           if (args.Has(4)) record.temporary = args.Bool(4);
@@ -200,7 +187,7 @@ const MemberTable<CommandBarControlsObject>& CommandBarControlsObject::Members()
 
 CommandBarsObject::CommandBarsObject(std::shared_ptr<Instruments> instruments,
                                      const CommandBarsSnapshot& bars)
-    : SimObjectOf(std::move(instruments)) {
+    : SimCollectionOf(std::move(instruments)) {
   for (const CommandBarRecord& record : bars.bars) {
     auto bar = std::make_shared<CommandBarObject>(this->instruments(), record.name);
     bars_.push_back(bar);
@@ -241,32 +228,13 @@ CommandBarsSnapshot CommandBarsObject::Persistent() const {
   return snapshot;
 }
 
-std::vector<host::Variant> CommandBarsObject::Items() {
-  std::vector<host::Variant> items;
-  for (const auto& bar : bars_) items.push_back(ObjectValue(bar));
-  return items;
-}
-
 const MemberTable<CommandBarsObject>& CommandBarsObject::Members() {
   using Self = CommandBarsObject;
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
-    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
-      return static_cast<int32_t>(self.bars_.size());
-    });
-    t.Property(
-        "Item",
-        [](Self& self, const Args& args) -> host::Variant {
-          if (args.At(0).Type() == host::VarType::kText) {
-            auto bar = self.Find(args.Text(0));
-            if (bar == nullptr) ThrowInvalidArgument();
-            return ObjectValue(bar);
-          }
-          int32_t index = args.Long(0);
-          if (index < 1 || index > static_cast<int32_t>(self.bars_.size())) ThrowInvalidArgument();
-          return ObjectValue(self.bars_[static_cast<std::size_t>(index - 1)]);
-        },
-        nullptr, 1, 1);
+    AddCountAndItem(
+        t, [](Self& self, const std::string& name) -> host::Object { return self.Find(name); },
+        host::vb::InvalidProcedureCall());
     t.Method(
         "FindControl",
         [](Self& self, const Args& args) -> host::Variant {

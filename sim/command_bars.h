@@ -8,19 +8,20 @@
 #include <vector>
 
 #include "host/events.h"
+#include "host/office.h"
 #include "sim/sim_object.h"
 
 namespace corvane::sim {
 
 // A control as it is kept between Excel runs.
 struct ControlRecord {
-  int32_t type = 1;  // msoControlButton
-  int32_t id = 1;    // 1 = a custom control
+  int32_t type = host::msoControlButton;
+  int32_t id = 1;  // 1 = a custom control
   std::string caption;
   std::string tag;
   std::string parameter;
   std::string on_action;
-  int32_t style = 0;  // msoButtonAutomatic
+  int32_t style = host::msoButtonAutomatic;
   bool temporary = false;
   bool operator==(const ControlRecord&) const = default;
 };
@@ -90,21 +91,23 @@ class CommandBarObject : public SimObjectOf<CommandBarObject> {
   bool deleted_ = false;
 };
 
-class CommandBarControlsObject : public SimObjectOf<CommandBarControlsObject> {
+class CommandBarControlsObject : public SimCollectionOf<CommandBarControlsObject> {
  public:
   CommandBarControlsObject(std::shared_ptr<Instruments> instruments,
                            std::shared_ptr<CommandBarObject> bar);
   static const MemberTable<CommandBarControlsObject>& Members();
+  const std::vector<std::shared_ptr<CommandBarButtonObject>>& List() const {
+    return bar_->controls();
+  }
 
  protected:
   std::string ClassName() const override { return "CommandBarControls"; }
-  std::vector<host::Variant> Items() override;
 
  private:
   std::shared_ptr<CommandBarObject> bar_;
 };
 
-class CommandBarsObject : public SimObjectOf<CommandBarsObject> {
+class CommandBarsObject : public SimCollectionOf<CommandBarsObject> {
  public:
   CommandBarsObject(std::shared_ptr<Instruments> instruments, const CommandBarsSnapshot& bars);
   static const MemberTable<CommandBarsObject>& Members();
@@ -114,10 +117,10 @@ class CommandBarsObject : public SimObjectOf<CommandBarsObject> {
   // The bars with their permanent controls, for the next Excel run.
   CommandBarsSnapshot Persistent() const;
   CommandBarsSnapshot All() const;
+  const std::vector<std::shared_ptr<CommandBarObject>>& List() const { return bars_; }
 
  protected:
   std::string ClassName() const override { return "CommandBars"; }
-  std::vector<host::Variant> Items() override;
 
  private:
   std::vector<std::shared_ptr<CommandBarObject>> bars_;

@@ -1,6 +1,7 @@
 #include "sim/names.h"
 
 #include <iterator>
+#include <utility>
 
 #include "sim/cell_address.h"
 #include "sim/sheet.h"
@@ -160,41 +161,35 @@ const MemberTable<NameObject>& NameObject::Members() {
 
 NamesObject::NamesObject(std::shared_ptr<Instruments> instruments,
                          std::shared_ptr<WorkbookObject> workbook)
-    : SimObjectOf(std::move(instruments)), workbook_(std::move(workbook)) {}
+    : SimCollectionOf(std::move(instruments)), workbook_(std::move(workbook)) {}
 
 bool NamesObject::Alive() const {
   return !workbook_->closed();
 }
 
-std::vector<host::Variant> NamesObject::Items() {
-  std::vector<host::Variant> items;
-  items.reserve(workbook_->names().map().size());
-  for (const auto& [key, name] : workbook_->names().map()) items.push_back(ObjectValue(name));
-  return items;
+NamesObject::NameList NamesObject::List() const {
+  return std::views::values(std::as_const(workbook_->names()).map());
 }
 
 const MemberTable<NamesObject>& NamesObject::Members() {
   using Self = NamesObject;
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
-    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
-      return static_cast<int32_t>(self.workbook_->names().map().size());
-    });
+    AddCount(t);
     // Item(Index, IndexLocal, RefersTo): by position (alphabetical order) or by name.
     t.Property(
         "Item",
         [](Self& self, const Args& args) -> host::Variant {
+          const host::AutomationError not_held(host::kErrApplicationDefined,
+                                               "Application-defined or object-defined error");
           auto& names = self.workbook_->names().map();
           const host::Variant& key = args.Has(0) ? args.At(0) : args.At(1);
           if (key.Type() == host::VarType::kText) {
             auto it = names.find(key.ToText());
-            if (it == names.end()) ThrowExcelError("Application-defined or object-defined error");
+            if (it == names.end()) throw not_held;
             return ObjectValue(it->second);
           }
-          int32_t index = key.ToLong();
-          if (index < 1 || index > static_cast<int32_t>(names.size()))
-            ThrowExcelError("Application-defined or object-defined error");
-          return ObjectValue(std::next(names.begin(), index - 1)->second);
+          return ItemAt(self.List(), key.ToLong(), not_held);
         },
         nullptr, 0, 3);
     // Add(Name, RefersTo, ...)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -74,14 +75,15 @@ class NameTable {
   Map names_;
 };
 
-class NamesObject : public SimObjectOf<NamesObject> {
+class NamesObject : public SimCollectionOf<NamesObject> {
  public:
+  using NameList = decltype(std::views::values(std::declval<const NameTable::Map&>()));
   NamesObject(std::shared_ptr<Instruments> instruments, std::shared_ptr<WorkbookObject> workbook);
   static const MemberTable<NamesObject>& Members();
+  NameList List() const;
 
  protected:
   std::string ClassName() const override { return "Names"; }
-  std::vector<host::Variant> Items() override;
   bool Alive() const override;
 
  private:

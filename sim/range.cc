@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "host/excel_constants.h"
 #include "host/vb_errors.h"
 #include "sim/application.h"
 #include "sim/cell_address.h"
@@ -21,19 +22,20 @@ std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
   return r;
 }
 
-// The value masks of SpecialCells: numbers, text, logical values, errors.
-constexpr int32_t kNumbers = 1, kTextValues = 2, kLogical = 4, kErrors = 16;
+// The value mask of SpecialCells that takes every value type.
+constexpr int32_t kAnyValue =
+    host::xlNumbers | host::xlTextValues | host::xlLogical | host::xlErrors;
 
 bool MatchesMask(const CellValue& cell, int32_t mask) {
   switch (cell.kind) {
     case CellValue::Kind::kNumber:
-      return (mask & kNumbers) != 0;
+      return (mask & host::xlNumbers) != 0;
     case CellValue::Kind::kText:
-      return (mask & kTextValues) != 0;
+      return (mask & host::xlTextValues) != 0;
     case CellValue::Kind::kLogical:
-      return (mask & kLogical) != 0;
+      return (mask & host::xlLogical) != 0;
     case CellValue::Kind::kError:
-      return (mask & kErrors) != 0;
+      return (mask & host::xlErrors) != 0;
     case CellValue::Kind::kFormula:
       return false;
   }
@@ -130,7 +132,7 @@ host::Variant RangeObject::Count() const {
   int64_t count = 0;
   for (const Rect& area : areas_)
     count += view_ == View::kRows ? area.Rows() : int64_t{area.Rows()} * area.Columns();
-  if (count > std::numeric_limits<int32_t>::max()) throw host::AutomationError(6, "Overflow");
+  if (count > std::numeric_limits<int32_t>::max()) throw host::vb::Overflow();
   return static_cast<int32_t>(count);
 }
 
@@ -159,21 +161,20 @@ host::Variant RangeObject::Item(const Args& args) const {
 
 host::Variant RangeObject::SpecialCells(const Args& args) const {
   const int32_t type = args.Long(0);
-  const int32_t mask = args.Has(1) ? args.Long(1) : kNumbers | kTextValues | kLogical | kErrors;
+  const int32_t mask = args.Has(1) ? args.Long(1) : kAnyValue;
   const CellStore& cells = Cells();
   std::optional<Rect> used = cells.UsedRect();
-  if (type == 11) {  // xlCellTypeLastCell: the last used row and the last used column
+  if (type == host::xlCellTypeLastCell) {  // the last used row and the last used column
     auto [row, column] = cells.LastCell();
     return Make({Rect{row, column, row, column}});
   }
   std::function<bool(const CellValue&)> match;
-  if (type == 2) {  // xlCellTypeConstants
+  if (type == host::xlCellTypeConstants) {
     match = [mask](const CellValue& cell) { return MatchesMask(cell, mask); };
-  } else if (type == -4123) {  // xlCellTypeFormulas: formulas are not calculated here, so a
-                               // formula counts for every value type
+  } else if (type == host::xlCellTypeFormulas) {
+    // Formulas are not calculated here, so a formula counts for every value type.
     match = [mask](const CellValue& cell) {
-      return cell.kind == CellValue::Kind::kFormula &&
-             (mask & (kNumbers | kTextValues | kLogical | kErrors)) != 0;
+      return cell.kind == CellValue::Kind::kFormula && (mask & kAnyValue) != 0;
     };
   } else {
     ThrowExcelError("Unable to get the SpecialCells property of the Range class");
@@ -203,19 +204,21 @@ host::Variant RangeObject::Find(const Args& args) const {
     after_row = after->First().top;
     after_column = after->First().left;
   }
-  const int32_t look_in = args.Has(2) ? args.Long(2) : -4123;
-  const bool whole = args.Has(3) && args.Long(3) == 1;
-  const bool by_columns = args.Has(4) && args.Long(4) == 2;
-  const int32_t direction = args.Has(5) ? args.Long(5) : 1;  // xlNext 1, xlPrevious 2
-  if (direction != 1 && direction != 2) ThrowExcelError("Find method of Range class failed");
+  const int32_t look_in = args.Has(2) ? args.Long(2) : host::xlFormulas;
+  const bool whole = args.Has(3) && args.Long(3) == host::xlWhole;
+  const bool by_columns = args.Has(4) && args.Long(4) == host::xlByColumns;
+  const int32_t direction = args.Has(5) ? args.Long(5) : host::xlNext;
+  if (direction != host::xlNext && direction != host::xlPrevious)
+    ThrowExcelError("Find method of Range class failed");
   const bool match_case = args.Has(6) && args.Bool(6);
   if (args.Has(7)) args.Bool(7);
-  if (look_in != -4123 && look_in != -4163) return ObjectValue(nullptr);  // no comments here
+  if (look_in != host::xlFormulas && look_in != host::xlValues)
+    return ObjectValue(nullptr);  // no comments here
   auto match = [&](const CellValue& cell) {
-    if (look_in == -4163 && cell.kind == CellValue::Kind::kFormula) return false;
+    if (look_in == host::xlValues && cell.kind == CellValue::Kind::kFormula) return false;
     return Contains(cell.FormulaText(), what, whole, match_case);
   };
-  auto found = direction == 2
+  auto found = direction == host::xlPrevious
                    ? Cells().FindPrevious(area, after_row, after_column, by_columns, match)
                    : Cells().FindNext(area, after_row, after_column, by_columns, match);
   if (!found) return ObjectValue(nullptr);
@@ -344,7 +347,7 @@ const MemberTable<RangeObject>& RangeObject::Members() {
               break;
             }
             default:
-              throw host::AutomationError(host::kErrTypeMismatch, "Type mismatch");
+              throw host::vb::TypeMismatch();
           }
           if (!cell) return self.Cells().ClearValues(area);
           for (int32_t row = area.top; row <= area.bottom; ++row)
@@ -360,39 +363,26 @@ const MemberTable<RangeObject>& RangeObject::Members() {
 
 AreasObject::AreasObject(std::shared_ptr<Instruments> instruments,
                          std::shared_ptr<SheetObject> sheet, std::vector<Rect> areas)
-    : SimObjectOf(std::move(instruments)), sheet_(std::move(sheet)), areas_(std::move(areas)) {}
+    : SimCollectionOf(std::move(instruments)), sheet_(std::move(sheet)), areas_(std::move(areas)) {}
 
 bool AreasObject::Alive() const {
   return !sheet_->deleted();
 }
 
-host::Variant AreasObject::Area(std::size_t index) const {
-  return ObjectValue(
-      std::make_shared<RangeObject>(instruments(), sheet_, std::vector<Rect>{areas_[index]}));
-}
-
-std::vector<host::Variant> AreasObject::Items() {
-  std::vector<host::Variant> items;
-  for (std::size_t i = 0; i < areas_.size(); ++i) items.push_back(Area(i));
-  return items;
+std::vector<std::shared_ptr<RangeObject>> AreasObject::List() const {
+  std::vector<std::shared_ptr<RangeObject>> ranges;
+  for (const Rect& area : areas_)
+    ranges.push_back(std::make_shared<RangeObject>(instruments(), sheet_, std::vector<Rect>{area}));
+  return ranges;
 }
 
 const MemberTable<AreasObject>& AreasObject::Members() {
   using Self = AreasObject;
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
-    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
-      return static_cast<int32_t>(self.areas_.size());
-    });
-    t.Property(
-        "Item",
-        [](Self& self, const Args& args) -> host::Variant {
-          int32_t index = args.Long(0);
-          if (index < 1 || index > static_cast<int32_t>(self.areas_.size()))
-            ThrowExcelError("Unable to get the Item property of the Areas class");
-          return self.Area(static_cast<std::size_t>(index - 1));
-        },
-        nullptr, 1, 1);
+    AddCountAndItem(t, nullptr,
+                    host::AutomationError(host::kErrApplicationDefined,
+                                          "Unable to get the Item property of the Areas class"));
     return t;
   }();
   return table;

@@ -44,19 +44,19 @@ class RangeObject : public SimObjectOf<RangeObject> {
   View view_;
 };
 
-class AreasObject : public SimObjectOf<AreasObject> {
+class AreasObject : public SimCollectionOf<AreasObject> {
  public:
   AreasObject(std::shared_ptr<Instruments> instruments, std::shared_ptr<SheetObject> sheet,
               std::vector<Rect> areas);
   static const MemberTable<AreasObject>& Members();
+  // A range of each area, made as it is asked for.
+  std::vector<std::shared_ptr<RangeObject>> List() const;
 
  protected:
   std::string ClassName() const override { return "Areas"; }
   bool Alive() const override;
-  std::vector<host::Variant> Items() override;
 
  private:
-  host::Variant Area(std::size_t index) const;
   std::shared_ptr<SheetObject> sheet_;
   std::vector<Rect> areas_;
 };

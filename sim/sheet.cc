@@ -1,5 +1,6 @@
 #include "sim/sheet.h"
 
+#include "host/excel_constants.h"
 #include "sim/cell_address.h"
 #include "sim/range.h"
 #include "sim/vba_project.h"
@@ -69,13 +70,13 @@ std::shared_ptr<WorkbookObject> SheetObject::RequireWorkbook() const {
 host::Variant SheetObject::VisibleValue() const {
   switch (model_.visible) {
     case Visibility::kVisible:
-      return int32_t{-1};
+      return host::xlSheetVisible;
     case Visibility::kHidden:
-      return int32_t{0};
+      return host::xlSheetHidden;
     case Visibility::kVeryHidden:
-      return int32_t{2};
+      return host::xlSheetVeryHidden;
   }
-  return int32_t{-1};
+  return host::xlSheetVisible;
 }
 
 void SheetObject::PutVisible(const host::Variant& value) {
@@ -84,11 +85,11 @@ void SheetObject::PutVisible(const host::Variant& value) {
     visible = *flag ? Visibility::kVisible : Visibility::kHidden;
   } else {
     int32_t number = PutValue(value).Long(0);
-    if (number == -1 || number == 1)
+    if (number == host::xlSheetVisible || number == 1)
       visible = Visibility::kVisible;
-    else if (number == 0)
+    else if (number == host::xlSheetHidden)
       visible = Visibility::kHidden;
-    else if (number == 2)
+    else if (number == host::xlSheetVeryHidden)
       visible = Visibility::kVeryHidden;
     else
       ThrowExcelError("Unable to set the Visible property of the " + ClassName() + " class");
@@ -99,17 +100,17 @@ void SheetObject::PutVisible(const host::Variant& value) {
 host::Variant SheetObject::TypeValue() const {
   switch (model_.kind) {
     case SheetKind::kWorksheet:
-      return int32_t{-4167};  // xlWorksheet
+      return host::xlWorksheet;
     case SheetKind::kMacroSheet:
-      return int32_t{3};  // xlExcel4MacroSheet
+      return host::xlExcel4MacroSheet;
     case SheetKind::kChart:
-      return int32_t{51};  // the chart type: xlColumnClustered
+      return host::xlColumnClustered;  // a chart sheet's Type is its chart type
     case SheetKind::kModule:
-      return int32_t{-4146};  // xlModule
+      return host::xlModule;
     case SheetKind::kDialogSheet:
-      return int32_t{-4116};  // xlDialogSheet
+      return host::xlDialogSheet;
   }
-  return int32_t{-4167};
+  return host::xlWorksheet;
 }
 
 host::Variant SheetObject::RangeOf(std::vector<Rect> areas, bool rows) {

@@ -1,27 +1,21 @@
 #include "sim/sheets.h"
 
+#include "host/excel_constants.h"
 #include "sim/application.h"
 #include "sim/sheet.h"
 #include "sim/workbook.h"
 
 namespace corvane::sim {
-namespace {
-
-[[noreturn]] void ThrowSubscriptOutOfRange() {
-  throw host::AutomationError(9, "Subscript out of range");
-}
-
-}  // namespace
 
 SheetsObject::SheetsObject(std::shared_ptr<Instruments> instruments,
                            std::shared_ptr<WorkbookObject> workbook, Filter filter)
-    : SimObjectOf(std::move(instruments)), workbook_(std::move(workbook)), filter_(filter) {}
+    : SimCollectionOf(std::move(instruments)), workbook_(std::move(workbook)), filter_(filter) {}
 
 bool SheetsObject::Alive() const {
   return !workbook_->closed();
 }
 
-std::vector<std::shared_ptr<SheetObject>> SheetsObject::Selected() const {
+std::vector<std::shared_ptr<SheetObject>> SheetsObject::List() const {
   if (filter_ == Filter::kAll) return workbook_->sheets();
   std::vector<std::shared_ptr<SheetObject>> selected;
   for (const auto& sheet : workbook_->sheets())
@@ -29,29 +23,12 @@ std::vector<std::shared_ptr<SheetObject>> SheetsObject::Selected() const {
   return selected;
 }
 
-std::vector<host::Variant> SheetsObject::Items() {
-  std::vector<host::Variant> items;
-  for (const auto& sheet : Selected()) items.push_back(ObjectValue(sheet));
-  return items;
-}
-
-host::Variant SheetsObject::Item(const Args& args) const {
-  if (args.At(0).Type() == host::VarType::kText) {
-    auto sheet = workbook_->FindSheet(args.Text(0));
-    if (sheet == nullptr ||
-        (filter_ == Filter::kWorksheets && sheet->kind() != SheetKind::kWorksheet))
-      ThrowSubscriptOutOfRange();
-    return ObjectValue(sheet);
-  }
-  const int32_t index = args.Long(0);
-  if (filter_ == Filter::kAll) {
-    const auto& sheets = workbook_->sheets();
-    if (index < 1 || index > static_cast<int32_t>(sheets.size())) ThrowSubscriptOutOfRange();
-    return ObjectValue(sheets[static_cast<std::size_t>(index - 1)]);
-  }
-  auto selected = Selected();
-  if (index < 1 || index > static_cast<int32_t>(selected.size())) ThrowSubscriptOutOfRange();
-  return ObjectValue(selected[static_cast<std::size_t>(index - 1)]);
+std::shared_ptr<SheetObject> SheetsObject::Find(const std::string& name) const {
+  auto sheet = workbook_->FindSheet(name);
+  if (sheet == nullptr ||
+      (filter_ == Filter::kWorksheets && sheet->kind() != SheetKind::kWorksheet))
+    return nullptr;
+  return sheet;
 }
 
 // Add(Before, After, Count, Type): without Before and After the sheet goes before the active
@@ -77,17 +54,17 @@ host::Variant SheetsObject::Add(const Args& args) const {
   SheetKind kind = SheetKind::kWorksheet;
   if (args.Has(3)) {
     switch (args.Long(3)) {
-      case -4167:
+      case host::xlWorksheet:
         kind = SheetKind::kWorksheet;
         break;
-      case -4109:
+      case host::xlChart:
         kind = SheetKind::kChart;
         break;
-      case 3:
-      case 4:
+      case host::xlExcel4MacroSheet:
+      case host::xlExcel4IntlMacroSheet:
         kind = SheetKind::kMacroSheet;
         break;
-      case -4116:
+      case host::xlDialogSheet:
         kind = SheetKind::kDialogSheet;
         break;
       default:
@@ -110,7 +87,7 @@ host::Variant SheetsObject::Move(const Args& args) const {
   auto target = anchor->workbook();
   if (target == nullptr || anchor->deleted()) ThrowDisconnected();
   std::size_t position = target->IndexOf(*anchor) + (after ? 1 : 0);
-  workbook_->MoveSheets(Selected(), target, position);
+  workbook_->MoveSheets(List(), target, position);
   return {};
 }
 
@@ -118,12 +95,8 @@ const MemberTable<SheetsObject>& SheetsObject::Members() {
   using Self = SheetsObject;
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
-    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
-      return static_cast<int32_t>(self.filter_ == Filter::kAll ? self.workbook_->sheets().size()
-                                                               : self.Selected().size());
-    });
-    t.Property(
-        "Item", [](Self& self, const Args& args) { return self.Item(args); }, nullptr, 1, 1);
+    AddCountAndItem(
+        t, [](Self& self, const std::string& name) -> host::Object { return self.Find(name); });
     t.Method(
         "Add", [](Self& self, const Args& args) { return self.Add(args); }, 0, 4);
     t.Method(

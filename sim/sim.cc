@@ -3,14 +3,15 @@
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
 #include "sim/application.h"
-#include "sim/windows.h"
+#include "sim/vbe_window.h"
 #include "sim/workbook.h"
+#include "sim/workbook_windows.h"
 
 namespace corvane::sim {
 namespace {
 
 [[noreturn]] void ThrowNoWorkbook(const std::string& name) {
-  throw host::AutomationError(9, "Subscript out of range: no open workbook is named " + name);
+  throw host::vb::SubscriptOutOfRange("no open workbook is named " + name);
 }
 
 }  // namespace
@@ -144,7 +145,8 @@ bool Excel::ClickControl(const std::string& bar_name, const std::string& tag) {
   auto bar = application_->Bars()->Find(bar_name);
   auto control = bar ? bar->FindByTag(tag) : nullptr;
   if (control == nullptr)
-    throw host::AutomationError(5, "No control tagged " + tag + " on the " + bar_name + " bar");
+    throw host::AutomationError(host::kErrInvalidProcedureCall,
+                                "No control tagged " + tag + " on the " + bar_name + " bar");
   return control->Click();
 }
 

@@ -4,9 +4,6 @@
 
 namespace corvane::sim {
 namespace {
-[[noreturn]] void ThrowTypeMismatch() {
-  throw host::AutomationError(host::kErrTypeMismatch, "Type mismatch");
-}
 const host::Variant& MissingValue() {
   static const host::Variant missing = host::Variant::Missing();
   return missing;
@@ -29,40 +26,36 @@ const host::Variant& Args::Required(std::size_t index) const {
 
 std::string Args::Text(std::size_t index) const {
   const host::Variant& value = Required(index);
-  if (value.IsObject() || value.Type() == host::VarType::kError) ThrowTypeMismatch();
+  if (value.IsObject() || value.Type() == host::VarType::kError) throw host::vb::TypeMismatch();
   return value.ToText();
 }
 
 int32_t Args::Long(std::size_t index) const {
   const host::Variant& value = Required(index);
-  if (value.Type() == host::VarType::kNull) ThrowTypeMismatch();
+  if (value.Type() == host::VarType::kNull) throw host::vb::TypeMismatch();
   return value.ToLong();
 }
 
 double Args::Number(std::size_t index) const {
   const host::Variant& value = Required(index);
-  if (value.Type() == host::VarType::kNull) ThrowTypeMismatch();
+  if (value.Type() == host::VarType::kNull) throw host::vb::TypeMismatch();
   return value.ToDouble();
 }
 
 bool Args::Bool(std::size_t index) const {
   const host::Variant& value = Required(index);
-  if (value.Type() == host::VarType::kNull || value.IsObject()) ThrowTypeMismatch();
+  if (value.Type() == host::VarType::kNull || value.IsObject()) throw host::vb::TypeMismatch();
   return value.ToBool();
 }
 
 host::Object Args::Object(std::size_t index) const {
   const host::Variant& value = Required(index);
-  if (!value.IsObject()) ThrowTypeMismatch();
+  if (!value.IsObject()) throw host::vb::TypeMismatch();
   return value.ToObject();
 }
 
 void ThrowExcelError(std::string description) {
   throw host::AutomationError(host::kErrApplicationDefined, std::move(description));
-}
-
-void ThrowInvalidArgument() {
-  throw host::AutomationError(5, "Invalid procedure call or argument");
 }
 
 void ThrowDisconnected() {
@@ -105,12 +98,11 @@ void SimObject::Unadvise(uint32_t cookie) {
 }
 
 std::vector<host::Variant> SimObject::Items() {
-  throw host::AutomationError(438, "Object doesn't support this property or method");
+  throw host::vb::NotSupported();
 }
 
 uint32_t SimObject::Subscribe(std::string_view, std::shared_ptr<host::EventSink>) {
-  throw host::AutomationError(host::kErrNoEvents,
-                              "Object or class does not support the set of events");
+  throw host::vb::NoEvents();
 }
 
 void SimObject::Unsubscribe(uint32_t) {

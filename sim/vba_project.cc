@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "host/vb_errors.h"
+#include "host/vbide.h"
 #include "platform/native_path.h"
 #include "sim/sheet_rules.h"
 #include "sim/vba_files.h"
@@ -13,6 +14,10 @@
 
 namespace corvane::sim {
 namespace {
+
+// VBA's own errors of the project model.
+constexpr int32_t kErrProjectProtected = 50289;
+constexpr int32_t kErrNameConflict = 32813;
 
 constexpr const char* kNamePrefixes[] = {"Sheet", "Module", "Class", "UserForm"};
 
@@ -29,20 +34,12 @@ const char* PrefixForType(int32_t type) {
   }
 }
 
-[[noreturn]] void ThrowFileNotFound() {
-  throw host::AutomationError(host::kErrFileNotFound, "File not found");
-}
-
-[[noreturn]] void ThrowPathFileAccess() {
-  throw host::AutomationError(75, "Path/File access error");
-}
-
 std::string ReadText(const std::string& host_file_name) {
   std::filesystem::path path(platform::NativePath(host_file_name));
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) ThrowFileNotFound();
+  if (!std::filesystem::is_regular_file(path, error)) throw host::vb::FileNotFound();
   std::ifstream in(path, std::ios::binary);
-  if (!in) ThrowPathFileAccess();
+  if (!in) throw host::vb::PathFileAccess();
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -62,7 +59,7 @@ void VBComponentObject::Export(const std::string& host_file_name) const {
       WriteFileAtomically(companion, FormBinaryText(module_));
     }
   } catch (const host::AutomationError&) {
-    ThrowPathFileAccess();
+    throw host::vb::PathFileAccess();
   }
 }
 
@@ -104,8 +101,9 @@ bool VBProjectObject::Alive() const {
 }
 
 void VBProjectObject::RequireUnlocked() const {
-  if (protection_ == 1)
-    throw host::AutomationError(50289, "Can't perform operation since the project is protected.");
+  if (protection_ == host::vbext_pp_locked)
+    throw host::AutomationError(kErrProjectProtected,
+                                "Can't perform operation since the project is protected.");
 }
 
 std::shared_ptr<VBComponentObject> VBProjectObject::Find(std::string_view name) const {
@@ -151,11 +149,10 @@ void VBProjectObject::Remove(const std::shared_ptr<VBComponentObject>& component
 }
 
 void VBProjectObject::Rename(VBComponentObject& component, const std::string& new_name) {
-  if (!IsValidComponentName(new_name))
-    throw host::AutomationError(5, "Invalid procedure call or argument");
+  if (!IsValidComponentName(new_name)) throw host::vb::InvalidProcedureCall();
   auto existing = Find(new_name);
   if (existing != nullptr && existing.get() != &component)
-    throw host::AutomationError(32813,
+    throw host::AutomationError(kErrNameConflict,
                                 "Name conflicts with existing module, project, or object library");
   auto it = index_.find(component.name());
   auto position = it->second;
@@ -192,41 +189,20 @@ const MemberTable<VBProjectObject>& VBProjectObject::Members() {
 
 VBComponentsObject::VBComponentsObject(std::shared_ptr<Instruments> instruments,
                                        std::shared_ptr<VBProjectObject> project)
-    : SimObjectOf(std::move(instruments)), project_(std::move(project)) {}
+    : SimCollectionOf(std::move(instruments)), project_(std::move(project)) {}
 
 bool VBComponentsObject::Alive() const {
   auto workbook = project_->workbook();
   return workbook && !workbook->closed();
 }
 
-std::vector<host::Variant> VBComponentsObject::Items() {
-  std::vector<host::Variant> items;
-  for (const auto& component : project_->components()) items.push_back(ObjectValue(component));
-  return items;
-}
-
 const MemberTable<VBComponentsObject>& VBComponentsObject::Members() {
   using Self = VBComponentsObject;
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
-    t.Property("Count", [](Self& self, const Args&) -> host::Variant {
-      return static_cast<int32_t>(self.project_->components().size());
+    AddCountAndItem(t, [](Self& self, const std::string& name) -> host::Object {
+      return self.project_->Find(name);
     });
-    t.Property(
-        "Item",
-        [](Self& self, const Args& args) -> host::Variant {
-          if (args.At(0).Type() == host::VarType::kText) {
-            auto component = self.project_->Find(args.Text(0));
-            if (component == nullptr) throw host::AutomationError(9, "Subscript out of range");
-            return ObjectValue(component);
-          }
-          int32_t index = args.Long(0);
-          const auto& components = self.project_->components();
-          if (index < 1 || index > static_cast<int32_t>(components.size()))
-            throw host::AutomationError(9, "Subscript out of range");
-          return ObjectValue(*std::next(components.begin(), index - 1));
-        },
-        nullptr, 1, 1);
     t.Method(
         "Remove",
         [](Self& self, const Args& args) -> host::Variant {
@@ -234,7 +210,7 @@ const MemberTable<VBComponentsObject>& VBComponentsObject::Members() {
           self.project_->RequireUnlocked();
           if (component->type() == kDocumentModule ||
               self.project_->Find(component->name()) != component)
-            throw host::AutomationError(5, "Invalid procedure call or argument");
+            throw host::vb::InvalidProcedureCall();
           self.project_->Remove(component);
           return {};
         },
@@ -246,7 +222,7 @@ const MemberTable<VBComponentsObject>& VBComponentsObject::Members() {
           self.project_->RequireUnlocked();
           ImportedModule imported = ParseExportText(ReadText(file_name));
           if (imported.module.type == kUserForm) {
-            if (file_name.size() < 3) ThrowFileNotFound();
+            if (file_name.size() < 3) throw host::vb::FileNotFound();
             ReadText(file_name.substr(0, file_name.size() - 3) + "frx");
           }
           ModuleModel module = std::move(imported.module);

@@ -81,15 +81,17 @@ class VBProjectObject : public SimObjectOf<VBProjectObject> {
   std::map<std::string, std::map<int, int>> numbers_;  // prefix -> N -> components named so
 };
 
-class VBComponentsObject : public SimObjectOf<VBComponentsObject> {
+class VBComponentsObject : public SimCollectionOf<VBComponentsObject> {
  public:
   VBComponentsObject(std::shared_ptr<Instruments> instruments,
                      std::shared_ptr<VBProjectObject> project);
   static const MemberTable<VBComponentsObject>& Members();
+  const std::list<std::shared_ptr<VBComponentObject>>& List() const {
+    return project_->components();
+  }
 
  protected:
   std::string ClassName() const override { return "VBComponents"; }
-  std::vector<host::Variant> Items() override;
   bool Alive() const override;
 
  private:

@@ -7,7 +7,7 @@
 #include "sim/sheet_rules.h"
 #include "sim/sheets.h"
 #include "sim/vba_project.h"
-#include "sim/windows.h"
+#include "sim/workbook_windows.h"
 
 namespace corvane::sim {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/vbide.h"
 #include "sim/cell_store.h"
 
 namespace corvane::sim {
@@ -35,11 +36,11 @@ struct SheetModel {
   bool operator==(const SheetModel&) const = default;
 };
 
-// vbext_ComponentType values of the modules a file holds besides the document modules.
-inline constexpr int32_t kStandardModule = 1;
-inline constexpr int32_t kClassModule = 2;
-inline constexpr int32_t kUserForm = 3;
-inline constexpr int32_t kDocumentModule = 100;
+// The component types of the modules a file holds, as VBA's VBComponent.Type reports them.
+inline constexpr int32_t kStandardModule = host::vbext_ct_StdModule;
+inline constexpr int32_t kClassModule = host::vbext_ct_ClassModule;
+inline constexpr int32_t kUserForm = host::vbext_ct_MSForm;
+inline constexpr int32_t kDocumentModule = host::vbext_ct_Document;
 
 struct ModuleModel {
   std::string name;

@@ -1,6 +1,7 @@
 // SaveAs, Save and Close of a workbook: Excel's rules for names, extensions, passwords, backups.
 #include <filesystem>
 
+#include "host/excel_constants.h"
 #include "platform/native_path.h"
 #include "sim/application.h"
 #include "sim/sheet.h"
@@ -103,7 +104,8 @@ void WorkbookObject::SaveAs(const Args& args) {
   if (args.Has(5)) header_.create_backup = args.Bool(5);
   if (args.Has(6)) {
     int32_t mode = args.Long(6);
-    if (mode < 1 || mode > 3) ThrowExcelError("SaveAs method of Workbook class failed");
+    if (mode != host::xlNoChange && mode != host::xlShared && mode != host::xlExclusive)
+      ThrowExcelError("SaveAs method of Workbook class failed");
   }
   std::error_code error;
   if (app && std::filesystem::exists(platform::NativePath(file_name), error))
