@@ -1,7 +1,6 @@
 #include "dialog/frm_addin.h"
 
 #include "dialog/version_number.h"
-#include "host/automation_error.h"
 #include "host/vb_errors.h"
 #include "reduce/driver.h"
 #include "reduce/failure.h"
@@ -22,14 +21,6 @@ constexpr const char* kWarning =
     "Do it at your own risk to continue.";
 constexpr const char* kAboutCredit = " by the Corvane developers";
 constexpr const char* kAboutContact = "Corvane developers <corvane@example.org>";
-
-template <typename Service>
-Service& Require(Service* service) {
-  if (service == nullptr)
-    throw host::AutomationError(host::kErrObjectVariableNotSet,
-                                "Object variable or With block variable not set");
-  return *service;
-}
 
 // The dialog as the run sees it.
 class RunDialogAdapter : public reduce::RunDialog {
@@ -116,12 +107,10 @@ void FrmAddIn::Form_Load() {
   // A failing step ends the handler silently; what was done stays.
   Skipping([&] {
     const std::shared_ptr<DialogOwner> owner = MyConnect();
-    if (owner == nullptr)
-      throw host::AutomationError(host::kErrObjectVariableNotSet,
-                                  "Object variable or With block variable not set");
+    if (owner == nullptr) throw host::vb::ObjectVariableNotSet();
     state_->xlapp = host::Application(owner->OfficeApp());
     const double version = LeadingNumber(state_->xlapp.Version());
-    platform::WindowParent& windows = Require(state_->services.windows);
+    platform::WindowParent& windows = state_->services.Windows();
     // Excel 2000 has no Hwnd; its main window is found by class.
     const platform::WindowHandle parent =
         version == 9.0 ? windows.FindTopLevelByClass(kExcelMainWindowClass) : state_->xlapp.Hwnd();
@@ -150,10 +139,9 @@ void FrmAddIn::CancelButton_Click() {
 
 void FrmAddIn::Command1_Click() {
   Skipping([&] {
-    Require(state_->services.messages)
-        .Show(
-            std::string(platform::kAppTitle) + kVersionText + kAboutCredit + "\r\n" + kAboutContact,
-            platform::Buttons::kOk);
+    state_->services.Messages().Show(
+        std::string(platform::kAppTitle) + kVersionText + kAboutCredit + "\r\n" + kAboutContact,
+        platform::Buttons::kOk);
   });
 }
 

@@ -39,7 +39,7 @@ constexpr const char* kPictureMessage =
 using Ending = CheckVerdict::Ending;
 
 void Say(const RunContext& context, const std::string& text) {
-  Messages(context).Show(text, platform::Buttons::kOk);
+  context.services.Messages().Show(text, platform::Buttons::kOk);
 }
 
 // The run says what the checks say: the size line in the dialog, the question in a message box.
@@ -48,7 +48,8 @@ class RunVoice : public CheckListener {
   explicit RunVoice(const RunContext& context) : context_(context) {}
   void SizeLine(const std::string& caption) override { context_.dialog.ShowSizeLine(caption); }
   bool PasswordsMayGo(const std::string& question) override {
-    return Messages(context_).Show(question, platform::Buttons::kYesNo) == platform::Answer::kYes;
+    return context_.services.Messages().Show(question, platform::Buttons::kYesNo) ==
+           platform::Answer::kYes;
   }
 
  private:
@@ -77,7 +78,7 @@ std::optional<int32_t> ProjectProtection(const host::Workbook& wb) {
 }
 
 std::string SizeLine(const platform::Services& services, const Run& run) {
-  const int64_t bytes = Files(services).Length(run.wbFull);
+  const int64_t bytes = services.Files().Length(run.wbFull);
   return run.wbName + "......FileSize ... " + KilobyteText(bytes, services.decimal_separator) +
          "  Kb";
 }

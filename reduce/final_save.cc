@@ -35,7 +35,7 @@ void RemoveIfThere(platform::FileSystem& files, const std::string& file_name,
 
 void SaveAndReport(RunContext& context, Run& run) {
   const host::Application& xlapp = context.xlapp;
-  platform::FileSystem& files = Files(context);
+  platform::FileSystem& files = context.services.Files();
 
   const host::Workbook rebuilt = xlapp.ActiveWorkbook();
   xlapp.SetStatusBar("Saving cleanded workbook....");
@@ -55,8 +55,8 @@ void SaveAndReport(RunContext& context, Run& run) {
   xlapp.SetStatusBar("Cleaning of workbook finished.");
   xlapp.SetScreenUpdating(true);
   const int32_t sizeAfterKb = WholeKilobytes(files.Length(run.wbFull));
-  Messages(context).Show(run.wbName + "\n" + SizeReport(run.sizeBeforeKb, sizeAfterKb),
-                         platform::Buttons::kOk);
+  context.services.Messages().Show(run.wbName + "\n" + SizeReport(run.sizeBeforeKb, sizeAfterKb),
+                                   platform::Buttons::kOk);
   if (unknown) throw host::AutomationError(unknown->number, unknown->description);
 }
 

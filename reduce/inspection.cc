@@ -143,7 +143,7 @@ Inspection InspectOpenWorkbook(const host::Application& xlapp, const platform::S
   Inspection inspection;
   inspection.file = host_file;
   try {
-    inspection.bytes = Files(services).Length(host_file);
+    inspection.bytes = services.Files().Length(host_file);
   } catch (...) {
     // The checks measure the file again and say so when that fails.
   }
@@ -156,7 +156,7 @@ Inspection InspectOpenWorkbook(const host::Application& xlapp, const platform::S
   ReadPart(inspection.names, [&](NamesReport& names) { ReadNames(workbook, names); });
   if (inspection.checks.project == CheckVerdict::Project::kReadable)
     ReadPart(inspection.components, [&](ComponentsReport& components) {
-      ReadComponents(Files(services), run.wbPath, workbook, components);
+      ReadComponents(services.Files(), run.wbPath, workbook, components);
     });
   try {
     workbook.CloseWithoutSaving();

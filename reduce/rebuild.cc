@@ -10,7 +10,7 @@ namespace {
 // Whether anything bears that name; a folder that cannot be looked into counts as holding it.
 bool AnythingNamed(const RunContext& context, const std::string& name) {
   bool there = true;
-  Skipping([&] { there = Files(context).EntryExists(name); });
+  Skipping([&] { there = context.services.Files().EntryExists(name); });
   return there;
 }
 
@@ -62,7 +62,7 @@ void DeleteAllNames(const RunContext& context, const Run& run) {
 void RebuildWorkbook(RunContext& context, Run& run) {
   const host::Application& xlapp = context.xlapp;
 
-  run.sizeBeforeKb = WholeKilobytes(Files(context).Length(run.wbFull));
+  run.sizeBeforeKb = WholeKilobytes(context.services.Files().Length(run.wbFull));
   ResetUsedRanges(context, run);
   xlapp.SetCalculation(host::xlCalculationAutomatic);
   xlapp.SetStatusBar("Please wait...Saving Workbook.");

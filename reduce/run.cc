@@ -69,28 +69,4 @@ void LearnTemporaryCopy(Run& run) {
   run.rebuiltName = name;
 }
 
-namespace {
-
-template <typename Service>
-Service& Require(Service* service) {
-  if (service == nullptr)
-    throw host::AutomationError(host::kErrObjectVariableNotSet,
-                                "Object variable or With block variable not set");
-  return *service;
-}
-
-}  // namespace
-
-platform::FileSystem& Files(const RunContext& context) {
-  return Files(context.services);
-}
-
-platform::FileSystem& Files(const platform::Services& services) {
-  return Require(services.files);
-}
-
-platform::MessageBox& Messages(const RunContext& context) {
-  return Require(context.services.messages);
-}
-
 }  // namespace corvane::reduce

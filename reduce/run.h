@@ -85,9 +85,4 @@ void LearnTemporaryCopy(Run& run);
 // leading dot (so neither "." nor ".."). Anything else fails with 52 "Bad file name or number".
 std::string RequirePlainFileName(const std::string& name);
 
-// The platform services of a run; a missing one fails as an unset object variable does (91).
-platform::FileSystem& Files(const RunContext& context);
-platform::FileSystem& Files(const platform::Services& services);
-platform::MessageBox& Messages(const RunContext& context);
-
 }  // namespace corvane::reduce

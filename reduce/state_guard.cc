@@ -28,13 +28,13 @@ void ActivateActiveWorkbook(const host::Application& xlapp) {
 }
 
 void ReportFailure(const RunContext& context, const Failure& failure) {
-  Messages(context).Show(
+  context.services.Messages().Show(
       "Error Number : " + std::to_string(failure.number) + "\r\n" + failure.description,
       platform::Buttons::kOk);
 }
 
 void DeleteIfListed(const RunContext& context, const std::string& file_name) {
-  platform::FileSystem& files = Files(context);
+  platform::FileSystem& files = context.services.Files();
   if (files.OrdinaryFileExists(file_name)) files.Delete(file_name);
 }
 
