@@ -4,7 +4,6 @@
 #include <cctype>
 #include <string_view>
 
-#include "host/automation_error.h"
 #include "host/vb_errors.h"
 
 namespace corvane::reduce {
@@ -39,7 +38,7 @@ bool HasOwnExtension(const std::string& file_name) {
 
 std::string RequireRunFolder(const Run& run, const std::string& folder_answer) {
   if (folder_answer.empty() || !SameTextIgnoringCase(folder_answer, run.wbPath))
-    throw host::AutomationError(host::kErrPathNotFound, "Path not found");
+    throw host::vb::PathNotFound();
   return run.wbPath;
 }
 
@@ -50,7 +49,7 @@ std::string RequirePlainFileName(const std::string& name) {
       std::none_of(name.begin(), name.end(), [&](unsigned char c) {
         return c < 0x20 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos;
       });
-  if (!plain) throw host::AutomationError(52, "Bad file name or number");
+  if (!plain) throw host::vb::BadFileName();
   return name;
 }
 
@@ -63,7 +62,7 @@ void LearnTemporaryCopy(Run& run) {
   if (!SameTextIgnoringCase(full_name.substr(0, start.size()), start) ||
       extension.find('.') != std::string::npos ||
       !SameTextIgnoringCase(InFolder(run.wbPath, name), full_name))
-    throw host::AutomationError(52, "Bad file name or number");
+    throw host::vb::BadFileName();
   RequirePlainFileName(extension);
   run.tmpFull = full_name;
   run.rebuiltName = name;

@@ -12,6 +12,7 @@
 #include "dialog/frm_addin.h"
 #include "dialog/headless/headless_view.h"
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "host/win32/utf16.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/recording_window_parent.h"
@@ -190,7 +191,7 @@ const char kHasPassword[] =
 // file format.
 std::string PasswordNobodyHas() {
   GUID guid = {};
-  if (FAILED(CoCreateGuid(&guid))) throw host::AutomationError(7, "Out of memory");
+  if (FAILED(CoCreateGuid(&guid))) throw host::vb::OutOfMemory();
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string password;
   for (unsigned char byte : std::span(reinterpret_cast<const unsigned char*>(&guid), 8)) {
