@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "host/ascii.h"
 #include "host/automation_error.h"
 #include "reduce/failure.h"
 #include "reduce/kilobytes.h"
@@ -46,7 +47,7 @@ void SaveAndReport(RunContext& context, Run& run) {
   // reported after the size report. The copy is deleted under the name the host gave it; one
   // already gone is no failure.
   std::optional<Failure> unknown;
-  if (!run.tmpFull.empty() && !SameTextIgnoringCase(run.tmpFull, run.wbFull))
+  if (!run.tmpFull.empty() && !host::SameTextIgnoringCase(run.tmpFull, run.wbFull))
     RemoveIfThere(files, run.tmpFull, unknown);
   run.tmpFull.clear();
   run.tmpSaved = false;

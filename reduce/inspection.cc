@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/ascii.h"
 #include "reduce/code_modules.h"
 
 namespace corvane::reduce {
@@ -72,7 +73,7 @@ void ReadSheets(const host::Application& xlapp, const host::Workbook& workbook,
     const std::string name = worksheet.Name();
     const WorksheetMeasure measure = MeasureWorksheet(xlapp, worksheet);
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-      if (!SameTextIgnoringCase(sheets[i].name, name)) continue;
+      if (!host::SameTextIgnoringCase(sheets[i].name, name)) continue;
       sheets[i].kind = KindOf(type_names[i], true);
       sheets[i].measure = measure;
     }

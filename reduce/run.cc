@@ -1,9 +1,9 @@
 #include "reduce/run.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
+#include "host/ascii.h"
 #include "host/vb_errors.h"
 
 namespace corvane::reduce {
@@ -19,16 +19,11 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return folder + "\\" + name;
 }
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
-}
-
 bool IsRunFileName(const Run& run, const std::string& file_name) {
   const std::size_t dot = file_name.rfind('.');
   const std::string stem = dot == std::string::npos ? file_name : file_name.substr(0, dot);
-  return SameTextIgnoringCase(stem, run.tmpName) || SameTextIgnoringCase(file_name, run.bakName);
+  return host::SameTextIgnoringCase(stem, run.tmpName) ||
+         host::SameTextIgnoringCase(file_name, run.bakName);
 }
 
 bool HasOwnExtension(const std::string& file_name) {
@@ -37,7 +32,7 @@ bool HasOwnExtension(const std::string& file_name) {
 }
 
 std::string RequireRunFolder(const Run& run, const std::string& folder_answer) {
-  if (folder_answer.empty() || !SameTextIgnoringCase(folder_answer, run.wbPath))
+  if (folder_answer.empty() || !host::SameTextIgnoringCase(folder_answer, run.wbPath))
     throw host::vb::PathNotFound();
   return run.wbPath;
 }
@@ -59,9 +54,9 @@ void LearnTemporaryCopy(Run& run) {
   const std::string start = InFolder(run.wbPath, run.tmpName + ".");
   const std::string extension =
       full_name.size() > start.size() ? full_name.substr(start.size()) : std::string();
-  if (!SameTextIgnoringCase(full_name.substr(0, start.size()), start) ||
+  if (!host::SameTextIgnoringCase(full_name.substr(0, start.size()), start) ||
       extension.find('.') != std::string::npos ||
-      !SameTextIgnoringCase(InFolder(run.wbPath, name), full_name))
+      !host::SameTextIgnoringCase(InFolder(run.wbPath, name), full_name))
     throw host::vb::BadFileName();
   RequirePlainFileName(extension);
   run.tmpFull = full_name;

@@ -66,9 +66,6 @@ bool HasOwnExtension(const std::string& file_name);
 // A folder, a backslash and a name: how the run names every file it touches.
 std::string InFolder(const std::string& folder, const std::string& name);
 
-// Whether two names are the same to Windows' file system and Excel (ASCII case ignored).
-bool SameTextIgnoringCase(const std::string& a, const std::string& b);
-
 // The host's answer for the folder of one of the run's workbooks, which must be the workbook's
 // own folder wbPath: a file written or deleted anywhere else could be something of the user's.
 // Any other answer, the empty one included, fails with 76 "Path not found".

@@ -1,5 +1,7 @@
 #include "reduce/state_guard.h"
 
+#include "host/ascii.h"
+
 namespace corvane::reduce {
 namespace {
 
@@ -54,7 +56,7 @@ void DiscardRunWork(const RunContext& context, Run& run) noexcept {
   if (run.bakMadeByRun)
     Skipping([&] { DeleteIfListed(context, InFolder(run.wbPath, run.bakName)); });
   Skipping([&] {
-    if (!run.tmpFull.empty() && !SameTextIgnoringCase(run.tmpFull, run.wbFull))
+    if (!run.tmpFull.empty() && !host::SameTextIgnoringCase(run.tmpFull, run.wbFull))
       DeleteIfListed(context, run.tmpFull);
     run.tmpFull.clear();
   });
