@@ -4,7 +4,7 @@
 #include "host/vb_errors.h"
 #include "reduce/driver.h"
 #include "reduce/failure.h"
-#include "reduce/picture_test.h"
+#include "reduce/header_pictures.h"
 
 namespace corvane::dialog {
 namespace {

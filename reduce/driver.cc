@@ -7,8 +7,8 @@
 #include "reduce/code_modules.h"
 #include "reduce/excess_formatting.h"
 #include "reduce/final_save.h"
+#include "reduce/header_pictures.h"
 #include "reduce/kilobytes.h"
-#include "reduce/picture_test.h"
 #include "reduce/rebuild.h"
 #include "reduce/state_guard.h"
 
