@@ -6,11 +6,11 @@
 #include "host/vb_errors.h"
 #include "reduce/code_modules.h"
 #include "reduce/excess_formatting.h"
+#include "reduce/exit_block.h"
 #include "reduce/final_save.h"
 #include "reduce/header_pictures.h"
 #include "reduce/kilobytes.h"
 #include "reduce/rebuild.h"
-#include "reduce/state_guard.h"
 
 namespace corvane::reduce {
 namespace {

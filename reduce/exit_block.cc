@@ -1,4 +1,4 @@
-#include "reduce/state_guard.h"
+#include "reduce/exit_block.h"
 
 #include "host/ascii.h"
 
