@@ -87,10 +87,10 @@ void RebuildWorkbook(RunContext& context, Run& run) {
   DeleteAllNames(context, run);
   xlapp.SetReferenceStyle(host::xlA1);
 
-  const std::string tmpBase =
+  const std::string tmp_base =
       InFolder(RequireRunFolder(run, xlapp.GetWorkbooks().Item(run.wbName).Path()), run.tmpName);
   run.bakMadeByRun = !AnythingNamed(context, InFolder(run.wbPath, run.bakName));
-  run.wb.SaveAs(tmpBase);
+  run.wb.SaveAs(tmp_base);
   run.tmpSaved = true;
   LearnTemporaryCopy(run);
   run.wbRebuilt = xlapp.ActiveWorkbook();
