@@ -4,7 +4,6 @@
 #include "host/vb_errors.h"
 #include "reduce/driver.h"
 #include "reduce/failure.h"
-#include "reduce/header_pictures.h"
 
 namespace corvane::dialog {
 namespace {
@@ -154,10 +153,6 @@ void FrmAddIn::Reducefilesize() {
 
 const std::optional<reduce::RunOutcome>& FrmAddIn::LastOutcome() const {
   return state_->last_outcome;
-}
-
-bool FrmAddIn::picfound() {
-  return reduce::picfound(state_->xlapp);
 }
 
 FrmAddIn::Controls& FrmAddIn::controls() {

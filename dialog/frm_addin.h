@@ -55,9 +55,8 @@ class FrmAddIn : public std::enable_shared_from_this<FrmAddIn> {
   void CancelButton_Click();
   void Command1_Click();
 
-  // The run and its picture test.
+  // The run.
   void Reducefilesize();
-  bool picfound();
   // How the last run of this dialog ended; nothing before the first. Unloading keeps it.
   const std::optional<reduce::RunOutcome>& LastOutcome() const;
 
