@@ -85,7 +85,7 @@ std::string SizeLine(const platform::Services& services, const Run& run) {
 
 }  // namespace
 
-// Steps 1 to 10: everything up to the first change to Excel or the workbook.
+// The checks: everything up to the first change to Excel or the workbook.
 CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Services& services,
                            Run& run, CheckListener& listener) {
   CheckVerdict verdict;
