@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "addin/menu_button_sink.h"
-#include "host/automation_error.h"
 #include "host/excel.h"
 #include "host/vb_errors.h"
 #include "reduce/failure.h"
@@ -69,9 +68,7 @@ void Connect::Show() {
   Skipping([&] {
     if (mfrmDialog_ != nullptr) return;
     std::unique_ptr<dialog::DialogView> view = make_view_();
-    if (view == nullptr)
-      throw host::AutomationError(host::kErrObjectVariableNotSet,
-                                  "Object variable or With block variable not set");
+    if (view == nullptr) throw host::vb::ObjectVariableNotSet();
     mfrmDialog_ = std::make_shared<dialog::FrmAddIn>(services_, std::move(view));
   });
   Skipping([&] {
@@ -95,8 +92,8 @@ void Connect::AddinInstance_OnConnection(const host::Object& application, int32_
       HoldMenuButton(CreateAddInCommandBarButton(office_app_, connect_mode, addin_inst));
     }
     if (connect_mode == ext_cm_AfterStartup) {
-      const std::string display =
-          Settings().Get(platform::kAppTitle, kSettingsSection, kDisplayOnConnectKey, "0");
+      const std::string display = services_.Settings().Get(platform::kAppTitle, kSettingsSection,
+                                                           kDisplayOnConnectKey, "0");
       if (display == "1") Show();
     }
   } catch (const std::exception& failure) {
@@ -109,8 +106,8 @@ void Connect::AddinInstance_OnDisconnection(int32_t /*remove_mode*/) {
   Skipping([&] { mcbMenuButton_.Delete(); });
   const bool was_displayed = form_displayed_;
   Skipping([&] {
-    Settings().Save(platform::kAppTitle, kSettingsSection, kDisplayOnConnectKey,
-                    was_displayed ? "1" : "0");
+    services_.Settings().Save(platform::kAppTitle, kSettingsSection, kDisplayOnConnectKey,
+                              was_displayed ? "1" : "0");
   });
   form_displayed_ = false;
   if (mfrmDialog_ != nullptr) mfrmDialog_->Unload();
@@ -132,13 +129,6 @@ void Connect::HoldMenuButton(host::CommandBarButton button) {
   // Release the old subscription before the button it belongs to.
   menu_button_events_ = std::move(events);
   mcbMenuButton_ = std::move(button);
-}
-
-platform::SettingsStore& Connect::Settings() const {
-  if (services_.settings == nullptr)
-    throw host::AutomationError(host::kErrObjectVariableNotSet,
-                                "Object variable or With block variable not set");
-  return *services_.settings;
 }
 
 void Connect::ReportFailure(const std::exception& failure) noexcept {

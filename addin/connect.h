@@ -91,8 +91,6 @@ class Connect : public dialog::DialogOwner, public std::enable_shared_from_this<
   // The failure message of the connection and of the button creation: the description in an
   // OK box. A box that cannot be shown is given up on, so nothing reaches Excel.
   void ReportFailure(const std::exception& failure) noexcept;
-  // The settings store; a missing one fails like any refusing store.
-  platform::SettingsStore& Settings() const;
 
   platform::Services services_;
   DialogViewFactory make_view_;

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 
 namespace corvane::cli {
 
@@ -17,7 +18,7 @@ host::Variant AddInObject::Invoke(std::string_view member, host::InvokeKind kind
 }
 
 std::vector<host::Variant> AddInObject::Enumerate() {
-  throw host::AutomationError(438, "Object doesn't support this property or method");
+  throw host::vb::NotSupported();
 }
 
 }  // namespace corvane::cli

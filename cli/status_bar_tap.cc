@@ -1,17 +1,13 @@
 #include "cli/status_bar_tap.h"
 
-#include <algorithm>
-#include <cctype>
+#include "host/ascii.h"
 
 namespace corvane::cli {
 namespace {
 
 // Automation member names are matched without regard to case.
 bool IsStatusBar(std::string_view member) {
-  constexpr std::string_view kName = "StatusBar";
-  return std::equal(
-      member.begin(), member.end(), kName.begin(), kName.end(),
-      [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+  return host::SameTextIgnoringCase(member, "StatusBar");
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 #include "cli/terminal_message_box.h"
 
-#include <algorithm>
-#include <cctype>
 #include <istream>
 #include <ostream>
 
+#include "host/ascii.h"
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
 
@@ -18,12 +17,6 @@ std::string ForTerminal(const std::string& text) {
     out += text[i];
   }
   return out;
-}
-
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 }  // namespace
@@ -65,7 +58,7 @@ std::optional<platform::Answer> TerminalMessageBox::AskTerminal() {
     prompt_ << "Yes or No? [y/n] " << std::flush;
     std::string line;
     if (!std::getline(in_, line)) return std::nullopt;
-    const std::string word = Lowered(line);
+    const std::string word = host::AsciiLowered(line);
     if (word == "y" || word == "yes") return platform::Answer::kYes;
     if (word == "n" || word == "no") return platform::Answer::kNo;
   }

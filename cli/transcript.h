@@ -44,7 +44,9 @@ struct Transcript {
   int64_t host_calls = 0;
 };
 
-// One JSON object, in the key order of the documentation, ending in a line feed.
+// One JSON object, in the key order README.md's "The corvane command" lists for --transcript
+// (outcome, messages, status bar, size line, the dialog's state, settings, host calls), ending
+// in a line feed.
 std::string ToJson(const Transcript& transcript);
 
 }  // namespace corvane::cli

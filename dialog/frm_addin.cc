@@ -1,11 +1,9 @@
 #include "dialog/frm_addin.h"
 
 #include "dialog/version_number.h"
-#include "host/automation_error.h"
 #include "host/vb_errors.h"
 #include "reduce/driver.h"
 #include "reduce/failure.h"
-#include "reduce/picture_test.h"
 
 namespace corvane::dialog {
 namespace {
@@ -22,14 +20,6 @@ constexpr const char* kWarning =
     "Do it at your own risk to continue.";
 constexpr const char* kAboutCredit = " by the Corvane developers";
 constexpr const char* kAboutContact = "Corvane developers <corvane@example.org>";
-
-template <typename Service>
-Service& Require(Service* service) {
-  if (service == nullptr)
-    throw host::AutomationError(host::kErrObjectVariableNotSet,
-                                "Object variable or With block variable not set");
-  return *service;
-}
 
 // The dialog as the run sees it.
 class RunDialogAdapter : public reduce::RunDialog {
@@ -61,76 +51,57 @@ class RunDialogAdapter : public reduce::RunDialog {
 
 }  // namespace
 
-struct FrmAddIn::State {
-  platform::Services services;
-  std::unique_ptr<DialogView> view;
-  std::weak_ptr<DialogOwner> owner;
-  Controls controls;
-  host::Application xlapp;
-  bool loaded = false;
-  std::optional<reduce::RunOutcome> last_outcome;
-};
-
 FrmAddIn::FrmAddIn(platform::Services services, std::unique_ptr<DialogView> view)
-    : state_(std::make_unique<State>()) {
-  state_->services = services;
-  state_->view = std::move(view);
-}
+    : services_(services), view_(std::move(view)) {}
 
 FrmAddIn::~FrmAddIn() {
   Unload();
 }
 
 void FrmAddIn::SetMyConnect(std::weak_ptr<DialogOwner> owner) {
-  state_->owner = std::move(owner);
+  owner_ = std::move(owner);
 }
 
 std::shared_ptr<DialogOwner> FrmAddIn::MyConnect() const {
-  return state_->owner.lock();
+  return owner_.lock();
 }
 
 void FrmAddIn::Show() {
   const std::shared_ptr<FrmAddIn> self = weak_from_this().lock();
-  if (!state_->loaded) {
-    state_->controls = Controls{};
-    state_->view->Create(*this);
-    state_->loaded = true;
+  if (!loaded_) {
+    controls_ = Controls{};
+    view_->Create(*this);
+    loaded_ = true;
     Form_Load();
   }
-  if (state_->loaded) state_->view->Show();
+  if (loaded_) view_->Show();
 }
 
 void FrmAddIn::Unload() {
-  if (!state_->loaded) return;
-  state_->loaded = false;
-  Skipping([&] { state_->view->Destroy(); });
-  state_->controls = Controls{};
-  state_->xlapp.Release();
-}
-
-bool FrmAddIn::IsLoaded() const {
-  return state_->loaded;
+  if (!loaded_) return;
+  loaded_ = false;
+  Skipping([&] { view_->Destroy(); });
+  controls_ = Controls{};
+  xlapp_.Release();
 }
 
 void FrmAddIn::Form_Load() {
   // A failing step ends the handler silently; what was done stays.
   Skipping([&] {
     const std::shared_ptr<DialogOwner> owner = MyConnect();
-    if (owner == nullptr)
-      throw host::AutomationError(host::kErrObjectVariableNotSet,
-                                  "Object variable or With block variable not set");
-    state_->xlapp = host::Application(owner->OfficeApp());
-    const double version = LeadingNumber(state_->xlapp.Version());
-    platform::WindowParent& windows = Require(state_->services.windows);
+    if (owner == nullptr) throw host::vb::ObjectVariableNotSet();
+    xlapp_ = host::Application(owner->OfficeApp());
+    const double version = LeadingNumber(xlapp_.Version());
+    platform::WindowParent& windows = services_.Windows();
     // Excel 2000 has no Hwnd; its main window is found by class.
     const platform::WindowHandle parent =
-        version == 9.0 ? windows.FindTopLevelByClass(kExcelMainWindowClass) : state_->xlapp.Hwnd();
-    windows.SetParent(state_->view->Handle(), parent);
-    state_->view->PlaceOver(parent);
-    state_->controls.caption = std::string(platform::kAppTitle) + kVersionText;
-    state_->controls.text1 = kWarning;
+        version == 9.0 ? windows.FindTopLevelByClass(kExcelMainWindowClass) : xlapp_.Hwnd();
+    windows.SetParent(view_->Handle(), parent);
+    view_->PlaceOver(parent);
+    controls_.caption = std::string(platform::kAppTitle) + kVersionText;
+    controls_.text1 = kWarning;
   });
-  Skipping([&] { state_->view->Refresh(); });
+  Skipping([&] { view_->Refresh(); });
 }
 
 void FrmAddIn::OKButton_Click() {
@@ -140,7 +111,7 @@ void FrmAddIn::OKButton_Click() {
 
 void FrmAddIn::CancelButton_Click() {
   const std::shared_ptr<FrmAddIn> self = weak_from_this().lock();
-  state_->xlapp.Release();
+  xlapp_.Release();
   if (std::shared_ptr<DialogOwner> owner = MyConnect()) {
     Skipping([&] { owner->Hide(); });
   } else {
@@ -150,46 +121,17 @@ void FrmAddIn::CancelButton_Click() {
 
 void FrmAddIn::Command1_Click() {
   Skipping([&] {
-    Require(state_->services.messages)
-        .Show(
-            std::string(platform::kAppTitle) + kVersionText + kAboutCredit + "\r\n" + kAboutContact,
-            platform::Buttons::kOk);
+    services_.Messages().Show(
+        std::string(platform::kAppTitle) + kVersionText + kAboutCredit + "\r\n" + kAboutContact,
+        platform::Buttons::kOk);
   });
 }
 
 void FrmAddIn::Reducefilesize() {
   const std::shared_ptr<FrmAddIn> self = weak_from_this().lock();
   RunDialogAdapter dialog(*this);
-  reduce::RunContext context{state_->xlapp, state_->services, dialog};
-  state_->last_outcome = reduce::Reducefilesize(context);
-}
-
-const std::optional<reduce::RunOutcome>& FrmAddIn::LastOutcome() const {
-  return state_->last_outcome;
-}
-
-bool FrmAddIn::picfound() {
-  return reduce::picfound(state_->xlapp);
-}
-
-FrmAddIn::Controls& FrmAddIn::controls() {
-  return state_->controls;
-}
-
-const FrmAddIn::Controls& FrmAddIn::controls() const {
-  return state_->controls;
-}
-
-host::Application& FrmAddIn::xlapp() {
-  return state_->xlapp;
-}
-
-platform::Services& FrmAddIn::services() {
-  return state_->services;
-}
-
-DialogView& FrmAddIn::view() {
-  return *state_->view;
+  reduce::RunContext context{xlapp_, services_, dialog};
+  last_outcome_ = reduce::Reducefilesize(context);
 }
 
 }  // namespace corvane::dialog

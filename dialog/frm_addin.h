@@ -47,7 +47,7 @@ class FrmAddIn : public std::enable_shared_from_this<FrmAddIn> {
   // Unloads the dialog: the window is destroyed and the controls go back to design state.
   // A dialog that is not loaded stays unloaded. Never throws.
   void Unload();
-  bool IsLoaded() const;
+  bool IsLoaded() const { return loaded_; }
 
   // Handlers.
   void Form_Load();
@@ -55,22 +55,26 @@ class FrmAddIn : public std::enable_shared_from_this<FrmAddIn> {
   void CancelButton_Click();
   void Command1_Click();
 
-  // The run and its picture test.
+  // The run.
   void Reducefilesize();
-  bool picfound();
   // How the last run of this dialog ended; nothing before the first. Unloading keeps it.
-  const std::optional<reduce::RunOutcome>& LastOutcome() const;
+  const std::optional<reduce::RunOutcome>& LastOutcome() const { return last_outcome_; }
 
   // Control state, as the run and the view read and write it.
-  Controls& controls();
-  const Controls& controls() const;
-  host::Application& xlapp();
-  platform::Services& services();
-  DialogView& view();
+  Controls& controls() { return controls_; }
+  const Controls& controls() const { return controls_; }
+  host::Application& xlapp() { return xlapp_; }
+  platform::Services& services() { return services_; }
+  DialogView& view() { return *view_; }
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  platform::Services services_;
+  std::unique_ptr<DialogView> view_;
+  std::weak_ptr<DialogOwner> owner_;
+  Controls controls_;
+  host::Application xlapp_;
+  bool loaded_ = false;
+  std::optional<reduce::RunOutcome> last_outcome_;
 };
 
 }  // namespace corvane::dialog

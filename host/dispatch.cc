@@ -1,26 +1,23 @@
 #include "host/dispatch.h"
 
-#include "host/automation_error.h"
 #include "host/vb_errors.h"
 
 namespace corvane::host {
 namespace {
 
 Dispatch& Require(const Object& object) {
-  if (object == nullptr)
-    throw AutomationError(kErrObjectVariableNotSet,
-                          "Object variable or With block variable not set");
+  if (object == nullptr) throw vb::ObjectVariableNotSet();
   return *object;
 }
 
 }  // namespace
 
 uint32_t Dispatch::Advise(std::string_view, std::shared_ptr<EventSink>) {
-  throw AutomationError(kErrNoEvents, "Object or class does not support the set of events");
+  throw vb::NoEvents();
 }
 
 void Dispatch::Unadvise(uint32_t) {
-  throw AutomationError(438, "Object doesn't support this property or method");
+  throw vb::NotSupported();
 }
 
 Variant Get(const Object& object, std::string_view member, std::initializer_list<Variant> args) {

@@ -1,6 +1,5 @@
 #include "host/events.h"
 
-#include "host/automation_error.h"
 #include "host/dispatch.h"
 #include "host/vb_errors.h"
 
@@ -28,9 +27,7 @@ void EventSubscription::Reset() noexcept {
 
 EventSubscription Subscribe(const Object& source, std::string_view events,
                             std::shared_ptr<EventSink> sink) {
-  if (source == nullptr)
-    throw AutomationError(kErrObjectVariableNotSet,
-                          "Object variable or With block variable not set");
+  if (source == nullptr) throw vb::ObjectVariableNotSet();
   uint32_t cookie = source->Advise(events, std::move(sink));
   return EventSubscription(source, cookie);
 }

@@ -8,14 +8,13 @@
 #include <cstring>
 #include <limits>
 
-#include "host/automation_error.h"
 #include "host/vb_errors.h"
 
 namespace corvane::host {
 namespace {
 
 [[noreturn]] void ThrowTypeMismatch() {
-  throw AutomationError(kErrTypeMismatch, "Type mismatch");
+  throw vb::TypeMismatch();
 }
 
 // VB rounds to the nearest integer with ties to even when it converts to a whole number.
@@ -76,7 +75,7 @@ int32_t Variant::ToLong() const {
   double rounded = RoundHalfEven(number);
   if (!(rounded >= std::numeric_limits<int32_t>::min() &&
         rounded <= std::numeric_limits<int32_t>::max())) {
-    throw AutomationError(6, "Overflow");
+    throw vb::Overflow();
   }
   return static_cast<int32_t>(rounded);
 }
@@ -84,7 +83,7 @@ int32_t Variant::ToLong() const {
 int16_t Variant::ToInteger() const {
   int32_t number = ToLong();
   if (number < std::numeric_limits<int16_t>::min() || number > std::numeric_limits<int16_t>::max())
-    throw AutomationError(6, "Overflow");
+    throw vb::Overflow();
   return static_cast<int16_t>(number);
 }
 
@@ -134,7 +133,7 @@ std::string Variant::ToText() const {
 Object Variant::ToObject() const {
   if (IsEmpty()) return nullptr;
   const Object* object = As<Object>();
-  if (object == nullptr) throw AutomationError(kErrObjectRequired, "Object required");
+  if (object == nullptr) throw vb::ObjectRequired();
   return *object;
 }
 

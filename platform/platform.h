@@ -15,6 +15,12 @@ struct Services {
   SettingsStore* settings = nullptr;
   WindowParent* windows = nullptr;
   char decimal_separator = '.';
+
+  // Each service; a missing one fails as an unset object variable does (91).
+  FileSystem& Files() const;
+  MessageBox& Messages() const;
+  SettingsStore& Settings() const;
+  WindowParent& Windows() const;
 };
 
 }  // namespace corvane::platform

@@ -41,7 +41,7 @@ void CleanComponent(const RunContext& context, const Run& run, const host::VBCom
   if (type == host::vbext_ct_Document) return;
   context.xlapp.SetStatusBar("Cleaning code modules...." + component.Name());
 
-  platform::FileSystem& files = Files(context);
+  platform::FileSystem& files = context.services.Files();
   const std::string folder = RequireRunFolder(run, run.wbRebuilt.Path());
   const ExportPlace place = PlaceOfExport(files, folder, component.Name());
   std::string exportFile = place.export_file;

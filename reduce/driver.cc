@@ -6,11 +6,11 @@
 #include "host/vb_errors.h"
 #include "reduce/code_modules.h"
 #include "reduce/excess_formatting.h"
+#include "reduce/exit_block.h"
 #include "reduce/final_save.h"
+#include "reduce/header_pictures.h"
 #include "reduce/kilobytes.h"
-#include "reduce/picture_test.h"
 #include "reduce/rebuild.h"
-#include "reduce/state_guard.h"
 
 namespace corvane::reduce {
 namespace {
@@ -39,7 +39,7 @@ constexpr const char* kPictureMessage =
 using Ending = CheckVerdict::Ending;
 
 void Say(const RunContext& context, const std::string& text) {
-  Messages(context).Show(text, platform::Buttons::kOk);
+  context.services.Messages().Show(text, platform::Buttons::kOk);
 }
 
 // The run says what the checks say: the size line in the dialog, the question in a message box.
@@ -48,7 +48,8 @@ class RunVoice : public CheckListener {
   explicit RunVoice(const RunContext& context) : context_(context) {}
   void SizeLine(const std::string& caption) override { context_.dialog.ShowSizeLine(caption); }
   bool PasswordsMayGo(const std::string& question) override {
-    return Messages(context_).Show(question, platform::Buttons::kYesNo) == platform::Answer::kYes;
+    return context_.services.Messages().Show(question, platform::Buttons::kYesNo) ==
+           platform::Answer::kYes;
   }
 
  private:
@@ -77,14 +78,14 @@ std::optional<int32_t> ProjectProtection(const host::Workbook& wb) {
 }
 
 std::string SizeLine(const platform::Services& services, const Run& run) {
-  const int64_t bytes = Files(services).Length(run.wbFull);
+  const int64_t bytes = services.Files().Length(run.wbFull);
   return run.wbName + "......FileSize ... " + KilobyteText(bytes, services.decimal_separator) +
          "  Kb";
 }
 
 }  // namespace
 
-// Steps 1 to 10: everything up to the first change to Excel or the workbook.
+// The checks: everything up to the first change to Excel or the workbook.
 CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Services& services,
                            Run& run, CheckListener& listener) {
   CheckVerdict verdict;

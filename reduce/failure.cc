@@ -4,6 +4,7 @@
 #include <new>
 
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 
 namespace corvane::reduce {
 
@@ -14,7 +15,8 @@ Failure CaughtFailure() noexcept {
     } catch (const host::AutomationError& error) {
       return {error.Number(), error.Description()};
     } catch (const std::bad_alloc&) {
-      return {7, "Out of memory"};
+      const host::AutomationError out_of_memory = host::vb::OutOfMemory();
+      return {out_of_memory.Number(), out_of_memory.Description()};
     } catch (const std::exception& error) {
       return {51, std::string("Internal error: ") + error.what()};
     } catch (...) {
@@ -22,7 +24,7 @@ Failure CaughtFailure() noexcept {
     }
   } catch (...) {
     // Copying a description can itself run out of memory.
-    return {7, {}};
+    return {host::kErrOutOfMemory, {}};
   }
 }
 

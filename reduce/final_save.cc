@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "host/ascii.h"
 #include "host/automation_error.h"
 #include "reduce/failure.h"
 #include "reduce/kilobytes.h"
@@ -35,7 +36,7 @@ void RemoveIfThere(platform::FileSystem& files, const std::string& file_name,
 
 void SaveAndReport(RunContext& context, Run& run) {
   const host::Application& xlapp = context.xlapp;
-  platform::FileSystem& files = Files(context);
+  platform::FileSystem& files = context.services.Files();
 
   const host::Workbook rebuilt = xlapp.ActiveWorkbook();
   xlapp.SetStatusBar("Saving cleanded workbook....");
@@ -46,7 +47,7 @@ void SaveAndReport(RunContext& context, Run& run) {
   // reported after the size report. The copy is deleted under the name the host gave it; one
   // already gone is no failure.
   std::optional<Failure> unknown;
-  if (!run.tmpFull.empty() && !SameTextIgnoringCase(run.tmpFull, run.wbFull))
+  if (!run.tmpFull.empty() && !host::SameTextIgnoringCase(run.tmpFull, run.wbFull))
     RemoveIfThere(files, run.tmpFull, unknown);
   run.tmpFull.clear();
   run.tmpSaved = false;
@@ -55,8 +56,8 @@ void SaveAndReport(RunContext& context, Run& run) {
   xlapp.SetStatusBar("Cleaning of workbook finished.");
   xlapp.SetScreenUpdating(true);
   const int32_t sizeAfterKb = WholeKilobytes(files.Length(run.wbFull));
-  Messages(context).Show(run.wbName + "\n" + SizeReport(run.sizeBeforeKb, sizeAfterKb),
-                         platform::Buttons::kOk);
+  context.services.Messages().Show(run.wbName + "\n" + SizeReport(run.sizeBeforeKb, sizeAfterKb),
+                                   platform::Buttons::kOk);
   if (unknown) throw host::AutomationError(unknown->number, unknown->description);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/ascii.h"
 #include "reduce/code_modules.h"
 
 namespace corvane::reduce {
@@ -72,7 +73,7 @@ void ReadSheets(const host::Application& xlapp, const host::Workbook& workbook,
     const std::string name = worksheet.Name();
     const WorksheetMeasure measure = MeasureWorksheet(xlapp, worksheet);
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-      if (!SameTextIgnoringCase(sheets[i].name, name)) continue;
+      if (!host::SameTextIgnoringCase(sheets[i].name, name)) continue;
       sheets[i].kind = KindOf(type_names[i], true);
       sheets[i].measure = measure;
     }
@@ -143,7 +144,7 @@ Inspection InspectOpenWorkbook(const host::Application& xlapp, const platform::S
   Inspection inspection;
   inspection.file = host_file;
   try {
-    inspection.bytes = Files(services).Length(host_file);
+    inspection.bytes = services.Files().Length(host_file);
   } catch (...) {
     // The checks measure the file again and say so when that fails.
   }
@@ -156,7 +157,7 @@ Inspection InspectOpenWorkbook(const host::Application& xlapp, const platform::S
   ReadPart(inspection.names, [&](NamesReport& names) { ReadNames(workbook, names); });
   if (inspection.checks.project == CheckVerdict::Project::kReadable)
     ReadPart(inspection.components, [&](ComponentsReport& components) {
-      ReadComponents(Files(services), run.wbPath, workbook, components);
+      ReadComponents(services.Files(), run.wbPath, workbook, components);
     });
   try {
     workbook.CloseWithoutSaving();

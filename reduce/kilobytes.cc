@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "host/automation_error.h"
 #include "host/variant.h"
+#include "host/vb_errors.h"
 
 namespace corvane::reduce {
 
@@ -17,7 +17,7 @@ int32_t WholeKilobytes(int64_t bytes) {
   }
   if (rest > 512 || (rest == 512 && whole % 2 != 0)) whole += 1;
   if (whole > std::numeric_limits<int32_t>::max() || whole < std::numeric_limits<int32_t>::min())
-    throw host::AutomationError(6, "Overflow");
+    throw host::vb::Overflow();
   return static_cast<int32_t>(whole);
 }
 

@@ -1,6 +1,7 @@
 #include "reduce/rebuild.h"
 
-#include "host/automation_error.h"
+#include "host/ascii.h"
+#include "host/vb_errors.h"
 #include "reduce/failure.h"
 #include "reduce/kilobytes.h"
 
@@ -10,7 +11,7 @@ namespace {
 // Whether anything bears that name; a folder that cannot be looked into counts as holding it.
 bool AnythingNamed(const RunContext& context, const std::string& name) {
   bool there = true;
-  Skipping([&] { there = Files(context).EntryExists(name); });
+  Skipping([&] { there = context.services.Files().EntryExists(name); });
   return there;
 }
 
@@ -62,15 +63,14 @@ void DeleteAllNames(const RunContext& context, const Run& run) {
 void RebuildWorkbook(RunContext& context, Run& run) {
   const host::Application& xlapp = context.xlapp;
 
-  run.sizeBeforeKb = WholeKilobytes(Files(context).Length(run.wbFull));
+  run.sizeBeforeKb = WholeKilobytes(context.services.Files().Length(run.wbFull));
   ResetUsedRanges(context, run);
   xlapp.SetCalculation(host::xlCalculationAutomatic);
   xlapp.SetStatusBar("Please wait...Saving Workbook.");
   run.wb.SaveAs(run.wbFull, "", "");
   // Excel saves under another name than asked when it finds the name without an extension;
   // then wbFull does not hold the user's data, and neither file may be discarded.
-  if (!SameTextIgnoringCase(run.wb.FullName(), run.wbFull))
-    throw host::AutomationError(52, "Bad file name or number");
+  if (!host::SameTextIgnoringCase(run.wb.FullName(), run.wbFull)) throw host::vb::BadFileName();
   // The user's data is in wbFull now, without passwords.
   run.armed = true;
   run.rebuiltName = run.wbName;
@@ -87,10 +87,10 @@ void RebuildWorkbook(RunContext& context, Run& run) {
   DeleteAllNames(context, run);
   xlapp.SetReferenceStyle(host::xlA1);
 
-  const std::string tmpBase =
+  const std::string tmp_base =
       InFolder(RequireRunFolder(run, xlapp.GetWorkbooks().Item(run.wbName).Path()), run.tmpName);
   run.bakMadeByRun = !AnythingNamed(context, InFolder(run.wbPath, run.bakName));
-  run.wb.SaveAs(tmpBase);
+  run.wb.SaveAs(tmp_base);
   run.tmpSaved = true;
   LearnTemporaryCopy(run);
   run.wbRebuilt = xlapp.ActiveWorkbook();

@@ -1,10 +1,9 @@
 #include "reduce/run.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
-#include "host/automation_error.h"
+#include "host/ascii.h"
 #include "host/vb_errors.h"
 
 namespace corvane::reduce {
@@ -20,16 +19,11 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return folder + "\\" + name;
 }
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
-}
-
 bool IsRunFileName(const Run& run, const std::string& file_name) {
   const std::size_t dot = file_name.rfind('.');
   const std::string stem = dot == std::string::npos ? file_name : file_name.substr(0, dot);
-  return SameTextIgnoringCase(stem, run.tmpName) || SameTextIgnoringCase(file_name, run.bakName);
+  return host::SameTextIgnoringCase(stem, run.tmpName) ||
+         host::SameTextIgnoringCase(file_name, run.bakName);
 }
 
 bool HasOwnExtension(const std::string& file_name) {
@@ -38,8 +32,8 @@ bool HasOwnExtension(const std::string& file_name) {
 }
 
 std::string RequireRunFolder(const Run& run, const std::string& folder_answer) {
-  if (folder_answer.empty() || !SameTextIgnoringCase(folder_answer, run.wbPath))
-    throw host::AutomationError(host::kErrPathNotFound, "Path not found");
+  if (folder_answer.empty() || !host::SameTextIgnoringCase(folder_answer, run.wbPath))
+    throw host::vb::PathNotFound();
   return run.wbPath;
 }
 
@@ -50,7 +44,7 @@ std::string RequirePlainFileName(const std::string& name) {
       std::none_of(name.begin(), name.end(), [&](unsigned char c) {
         return c < 0x20 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos;
       });
-  if (!plain) throw host::AutomationError(52, "Bad file name or number");
+  if (!plain) throw host::vb::BadFileName();
   return name;
 }
 
@@ -60,37 +54,13 @@ void LearnTemporaryCopy(Run& run) {
   const std::string start = InFolder(run.wbPath, run.tmpName + ".");
   const std::string extension =
       full_name.size() > start.size() ? full_name.substr(start.size()) : std::string();
-  if (!SameTextIgnoringCase(full_name.substr(0, start.size()), start) ||
+  if (!host::SameTextIgnoringCase(full_name.substr(0, start.size()), start) ||
       extension.find('.') != std::string::npos ||
-      !SameTextIgnoringCase(InFolder(run.wbPath, name), full_name))
-    throw host::AutomationError(52, "Bad file name or number");
+      !host::SameTextIgnoringCase(InFolder(run.wbPath, name), full_name))
+    throw host::vb::BadFileName();
   RequirePlainFileName(extension);
   run.tmpFull = full_name;
   run.rebuiltName = name;
-}
-
-namespace {
-
-template <typename Service>
-Service& Require(Service* service) {
-  if (service == nullptr)
-    throw host::AutomationError(host::kErrObjectVariableNotSet,
-                                "Object variable or With block variable not set");
-  return *service;
-}
-
-}  // namespace
-
-platform::FileSystem& Files(const RunContext& context) {
-  return Files(context.services);
-}
-
-platform::FileSystem& Files(const platform::Services& services) {
-  return Require(services.files);
-}
-
-platform::MessageBox& Messages(const RunContext& context) {
-  return Require(context.services.messages);
 }
 
 }  // namespace corvane::reduce

@@ -66,9 +66,6 @@ bool HasOwnExtension(const std::string& file_name);
 // A folder, a backslash and a name: how the run names every file it touches.
 std::string InFolder(const std::string& folder, const std::string& name);
 
-// Whether two names are the same to Windows' file system and Excel (ASCII case ignored).
-bool SameTextIgnoringCase(const std::string& a, const std::string& b);
-
 // The host's answer for the folder of one of the run's workbooks, which must be the workbook's
 // own folder wbPath: a file written or deleted anywhere else could be something of the user's.
 // Any other answer, the empty one included, fails with 76 "Path not found".
@@ -84,10 +81,5 @@ void LearnTemporaryCopy(Run& run);
 // plain name, without a folder separator, a character Windows forbids in file names or a
 // leading dot (so neither "." nor ".."). Anything else fails with 52 "Bad file name or number".
 std::string RequirePlainFileName(const std::string& name);
-
-// The platform services of a run; a missing one fails as an unset object variable does (91).
-platform::FileSystem& Files(const RunContext& context);
-platform::FileSystem& Files(const platform::Services& services);
-platform::MessageBox& Messages(const RunContext& context);
 
 }  // namespace corvane::reduce

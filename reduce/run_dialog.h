@@ -17,13 +17,13 @@ class RunDialog {
   virtual int Check2() const = 0;
   // Makes Label1 visible with this caption.
   virtual void ShowSizeLine(const std::string& caption) = 0;
-  // CancelButton.Enabled = False.
+  // Disables the dialog's Cancel button.
   virtual void DisableCancel() = 0;
-  // Unload Me.
+  // Closes the dialog: its window goes and its controls return to their design state.
   virtual void Unload() noexcept = 0;
-  // Set xlapp = Nothing.
+  // Lets go of the dialog's reference to Excel's Application object.
   virtual void ReleaseApplication() noexcept = 0;
-  // myConnect.Hide.
+  // Asks the add-in object that showed the dialog to hide it.
   virtual void HideOwner() noexcept = 0;
 };
 

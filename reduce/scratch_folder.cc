@@ -1,6 +1,6 @@
 #include "reduce/scratch_folder.h"
 
-#include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "reduce/failure.h"
 #include "reduce/run.h"
 
@@ -20,7 +20,7 @@ ScratchFolder::ScratchFolder(platform::FileSystem& files, const std::string& par
     path_ = std::move(candidate);
     return;
   }
-  throw host::AutomationError(58, "File already exists");
+  throw host::vb::FileAlreadyExists();
 }
 
 ScratchFolder::~ScratchFolder() {

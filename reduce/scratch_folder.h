@@ -18,7 +18,6 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  const std::string& path() const { return path_; }
   // The file name inside the folder, recorded for clean-up.
   std::string Track(const std::string& name);
   void Remove();

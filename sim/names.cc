@@ -107,12 +107,6 @@ std::string RefersTo::Text(const WorkbookObject* home) const {
   return text;
 }
 
-bool RefersTo::RefersToLiveSheet() const {
-  for (const auto& sheet : sheets_)
-    if (!sheet->deleted()) return true;
-  return false;
-}
-
 NameObject::NameObject(std::shared_ptr<Instruments> instruments,
                        std::weak_ptr<WorkbookObject> workbook, std::string name, RefersTo refers_to)
     : SimObjectOf(std::move(instruments)),

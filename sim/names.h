@@ -30,7 +30,6 @@ class RefersTo {
   // Whether every sheet the formula refers to is live and at least one is in the set.
   template <typename Predicate>
   bool RefersOnlyTo(Predicate in_set) const;
-  bool RefersToLiveSheet() const;
   const std::vector<std::shared_ptr<SheetObject>>& Sheets() const { return sheets_; }
 
  private:

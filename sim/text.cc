@@ -3,22 +3,20 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "host/ascii.h"
+
 namespace corvane::sim {
 
 char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return host::AsciiLower(c);
 }
 
 std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = AsciiLower(c);
-  return lower;
+  return host::AsciiLowered(text);
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
+  return host::SameTextIgnoringCase(a, b);
 }
 
 int NumberAfterPrefix(std::string_view text, std::string_view prefix) {

@@ -92,7 +92,6 @@ class WorkbookObject : public SimObjectOf<WorkbookObject> {
   std::string NextSheetName(SheetKind kind) const;
   std::string FreeSheetName(const std::string& wanted) const;
   void ReplaceActiveSheet(const SheetObject& leaving);
-  int32_t VisibleSheets() const { return visible_sheets_; }
   void WriteFile(const std::string& host_file_name, bool backup) const;
   // Excel refuses to write over a read-only file, or over its own file opened read-only.
   void RefuseReadOnlyTarget(const std::string& host_file_name, const std::string& name) const;

@@ -2,7 +2,6 @@
 
 #include <objbase.h>
 
-#include <cctype>
 #include <span>
 #include <sstream>
 
@@ -11,7 +10,9 @@
 #include "dialog/dialog_owner.h"
 #include "dialog/frm_addin.h"
 #include "dialog/headless/headless_view.h"
+#include "host/ascii.h"
 #include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "host/win32/utf16.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/recording_window_parent.h"
@@ -132,7 +133,7 @@ void RunDialog(ExcelInstance& excel, const BatchOptions& options, host::Interrup
   frm->SetMyConnect(owner);
   frm->Show();
   if (!frm->IsLoaded()) {
-    Fail(result, {91, "the dialog did not load"});
+    Fail(result, {host::kErrObjectVariableNotSet, "the dialog did not load"});
     return;
   }
   if (options.remove_excess_formatting) view.SetCheck1(dialog::kChecked);
@@ -190,7 +191,7 @@ const char kHasPassword[] =
 // file format.
 std::string PasswordNobodyHas() {
   GUID guid = {};
-  if (FAILED(CoCreateGuid(&guid))) throw host::AutomationError(7, "Out of memory");
+  if (FAILED(CoCreateGuid(&guid))) throw host::vb::OutOfMemory();
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string password;
   for (unsigned char byte : std::span(reinterpret_cast<const unsigned char*>(&guid), 8)) {
@@ -203,15 +204,14 @@ std::string PasswordNobodyHas() {
 // Excel's 1004 "The password you supplied is not correct." (its text in English; in another
 // language the workbook is reported failed with Excel's own words, and left alone just as well).
 bool IsWrongPassword(const host::AutomationError& error) {
-  std::string text = error.Description();
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return error.Number() == 1004 && text.find("password") != std::string::npos;
+  return error.Number() == host::kErrApplicationDefined &&
+         host::AsciiLowered(error.Description()).find("password") != std::string::npos;
 }
 
 bool AlreadyOpen(const host::BatchApplication& app, const std::string& file) {
   const std::string name = FileNameOf(file);
   for (const host::Workbook& workbook : app.OpenWorkbooks())
-    if (reduce::SameTextIgnoringCase(workbook.Name(), name)) return true;
+    if (host::SameTextIgnoringCase(workbook.Name(), name)) return true;
   return false;
 }
 

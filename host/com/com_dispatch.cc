@@ -203,7 +203,7 @@ uint32_t ComDispatch::Advise(std::string_view events_name, std::shared_ptr<Event
   ComPtr<IConnectionPoint> point;
   if (events == nullptr || !container ||
       FAILED(container->FindConnectionPoint(events->events_iid, point.put())) || !point)
-    throw AutomationError(kErrNoEvents, "Object or class does not support the set of events");
+    throw vb::NoEvents();
   ComPtr<IUnknown> receiver = MakeCom<ComEventSink>(std::move(sink), *events);
   DWORD cookie = 0;
   const HRESULT result = point->Advise(receiver.get(), &cookie);

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "host/automation_error.h"
 #include "host/com/com_dispatch.h"
 #include "host/com/dispatch_bridge.h"
 #include "host/com/unique_bstr.h"
@@ -13,7 +12,7 @@ namespace corvane::host::com {
 namespace {
 
 [[noreturn]] void TypeMismatch() {
-  throw AutomationError(kErrTypeMismatch, "Type mismatch");
+  throw vb::TypeMismatch();
 }
 
 Variant FromLong(long long value) {

@@ -3,13 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/automation_error.h"
 #include "host/vb_errors.h"
 #include "platform/native_path.h"
 
 namespace corvane::platform {
 namespace fs = std::filesystem;
-using host::AutomationError;
 
 namespace {
 
@@ -25,7 +23,7 @@ fs::file_status LookUp(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(path, error);
   if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
-    throw AutomationError(75, "Path/File access error");
+    throw host::vb::PathFileAccess();
   return status;
 }
 
@@ -35,7 +33,7 @@ int64_t PosixFileSystem::Length(const std::string& file_name) {
   fs::path path(NativePath(file_name));
   std::error_code error;
   auto size = fs::file_size(path, error);
-  if (error || !IsRegular(path)) throw AutomationError(host::kErrFileNotFound, "File not found");
+  if (error || !IsRegular(path)) throw host::vb::FileNotFound();
   return static_cast<int64_t>(size);
 }
 
@@ -47,10 +45,9 @@ bool PosixFileSystem::OrdinaryFileExists(const std::string& file_name) {
 
 void PosixFileSystem::Delete(const std::string& file_name) {
   fs::path path(NativePath(file_name));
-  if (!IsRegular(path)) throw AutomationError(host::kErrFileNotFound, "File not found");
+  if (!IsRegular(path)) throw host::vb::FileNotFound();
   std::error_code error;
-  if (!fs::remove(path, error) || error)
-    throw AutomationError(host::kErrPermissionDenied, "Permission denied");
+  if (!fs::remove(path, error) || error) throw host::vb::PermissionDenied();
 }
 
 bool PosixFileSystem::EntryExists(const std::string& name) {
@@ -60,19 +57,16 @@ bool PosixFileSystem::EntryExists(const std::string& name) {
 void PosixFileSystem::CreateFolder(const std::string& folder_name) {
   fs::path path(NativePath(folder_name));
   std::error_code error;
-  if (!fs::is_directory(path.parent_path(), error))
-    throw AutomationError(host::kErrPathNotFound, "Path not found");
-  if (!fs::create_directory(path, error) || error)
-    throw AutomationError(75, "Path/File access error");
+  if (!fs::is_directory(path.parent_path(), error)) throw host::vb::PathNotFound();
+  if (!fs::create_directory(path, error) || error) throw host::vb::PathFileAccess();
 }
 
 void PosixFileSystem::RemoveFolder(const std::string& folder_name) {
   fs::path path(NativePath(folder_name));
   std::error_code error;
-  if (!fs::is_directory(fs::symlink_status(path, error)))
-    throw AutomationError(host::kErrPathNotFound, "Path not found");
+  if (!fs::is_directory(fs::symlink_status(path, error))) throw host::vb::PathNotFound();
   if (!fs::is_empty(path, error) || error || !fs::remove(path, error) || error)
-    throw AutomationError(75, "Path/File access error");
+    throw host::vb::PathFileAccess();
 }
 
 }  // namespace corvane::platform

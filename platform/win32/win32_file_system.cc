@@ -2,29 +2,14 @@
 
 #include <windows.h>
 
-#include "host/automation_error.h"
 #include "host/vb_errors.h"
 #include "host/win32/utf16.h"
 
 namespace corvane::platform::win32 {
 namespace {
 
-using host::AutomationError;
-
 constexpr DWORD kNotOrdinary =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
-[[noreturn]] void PathNotFound() {
-  throw AutomationError(host::kErrPathNotFound, "Path not found");
-}
-
-[[noreturn]] void PathFileAccessError() {
-  throw AutomationError(host::kErrPathFileAccess, "Path/File access error");
-}
-
-[[noreturn]] void FileNotFound() {
-  throw AutomationError(host::kErrFileNotFound, "File not found");
-}
 
 // Closes a FindFirstFile search.
 class FindHandle {
@@ -57,7 +42,7 @@ void RequireNothingThere(DWORD error) {
     case ERROR_BAD_NET_NAME:
       return;
     default:
-      PathFileAccessError();
+      throw host::vb::PathFileAccess();
   }
 }
 
@@ -73,7 +58,7 @@ int64_t Win32FileSystem::Length(const std::string& file_name) {
   WIN32_FILE_ATTRIBUTE_DATA data = {};
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-    FileNotFound();
+    throw host::vb::FileNotFound();
   return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
                               data.nFileSizeLow);
 }
@@ -96,8 +81,8 @@ void Win32FileSystem::Delete(const std::string& file_name) {
   if (DeleteFileW(path.c_str())) return;
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
-    FileNotFound();
-  throw AutomationError(host::kErrPermissionDenied, "Permission denied");
+    throw host::vb::FileNotFound();
+  throw host::vb::PermissionDenied();
 }
 
 bool Win32FileSystem::EntryExists(const std::string& name) {
@@ -110,16 +95,16 @@ bool Win32FileSystem::EntryExists(const std::string& name) {
 void Win32FileSystem::CreateFolder(const std::string& folder_name) {
   const std::wstring path = host::win32::Utf8ToUtf16(folder_name);
   if (CreateDirectoryW(path.c_str(), nullptr)) return;
-  if (GetLastError() == ERROR_PATH_NOT_FOUND) PathNotFound();
-  PathFileAccessError();
+  if (GetLastError() == ERROR_PATH_NOT_FOUND) throw host::vb::PathNotFound();
+  throw host::vb::PathFileAccess();
 }
 
 void Win32FileSystem::RemoveFolder(const std::string& folder_name) {
   const std::wstring path = host::win32::Utf8ToUtf16(folder_name);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-    PathNotFound();
-  if (!RemoveDirectoryW(path.c_str())) PathFileAccessError();
+    throw host::vb::PathNotFound();
+  if (!RemoveDirectoryW(path.c_str())) throw host::vb::PathFileAccess();
 }
 
 }  // namespace corvane::platform::win32

@@ -231,14 +231,33 @@ TEST_F(Dialog, ACompletedRunReadsTheOptionsAndClosesTheDialogFromItsOwnHandler) 
   EXPECT_EQ(saved.sheets[0].cells.LastFormattedRow(), 1);
 }
 
-TEST_F(Dialog, PicfoundLooksAtTheActiveWorkbook) {
+// The run's picture check reads the workbook the run is about, the active one, and no other.
+TEST_F(Dialog, ThePictureCheckLooksAtTheActiveWorkbook) {
+  folder.Write("Plain.xls",
+               test_support::WorkbookJson({test_support::WorksheetJson("Data", "Sheet1")}));
+  folder.Write(
+      "Pictured.xls",
+      test_support::WorkbookJson({test_support::WorksheetJson(
+          "Data", "Sheet1", "{}", R"(, "pageSetup": {"leftHeaderPicture": "C:\\a.png"})")}));
+  excel.OpenWorkbook(folder.HostFile("Plain.xls"));
+  excel.OpenWorkbook(folder.HostFile("Pictured.xls"));
   dialog->Show();
-  excel.NewWorkbookFromJson(
-      test_support::WorkbookJson({test_support::WorksheetJson("Data", "Sheet1")}));
-  EXPECT_FALSE(dialog->picfound());
-  excel.NewWorkbookFromJson(test_support::WorkbookJson({test_support::WorksheetJson(
-      "Data", "Sheet1", "{}", R"(, "pageSetup": {"leftHeaderPicture": "C:\\a.png"})")}));
-  EXPECT_TRUE(dialog->picfound());
+
+  view->ClickOK();  // Pictured.xls is active
+  ASSERT_EQ(messages.transcript().size(), 1u);
+  EXPECT_EQ(messages.transcript()[0].text,
+            "Can't proceeds as Picture\\s found in Header\\Footer.\r\n"
+            "Select other workbooks not having picture in the header\\footer");
+  ASSERT_TRUE(dialog->LastOutcome());
+  EXPECT_EQ(dialog->LastOutcome()->outcome, reduce::Outcome::kRefused);
+  EXPECT_TRUE(dialog->IsLoaded());
+
+  host::Application(excel.Application()).GetWorkbooks().Item("Plain.xls").Activate();
+  view->ClickOK();  // the picture in the other open workbook does not stop this run
+  ASSERT_EQ(messages.transcript().size(), 2u);
+  EXPECT_EQ(messages.transcript()[1].text.rfind("Plain.xls\nFinished ", 0), 0u)
+      << messages.transcript()[1].text;
+  EXPECT_EQ(dialog->LastOutcome()->outcome, reduce::Outcome::kCompleted);
 }
 
 TEST_F(Dialog, RunsWithoutMyConnectOrExcelWithoutLettingAFailureOut) {

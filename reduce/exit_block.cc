@@ -1,4 +1,6 @@
-#include "reduce/state_guard.h"
+#include "reduce/exit_block.h"
+
+#include "host/ascii.h"
 
 namespace corvane::reduce {
 namespace {
@@ -28,13 +30,13 @@ void ActivateActiveWorkbook(const host::Application& xlapp) {
 }
 
 void ReportFailure(const RunContext& context, const Failure& failure) {
-  Messages(context).Show(
+  context.services.Messages().Show(
       "Error Number : " + std::to_string(failure.number) + "\r\n" + failure.description,
       platform::Buttons::kOk);
 }
 
 void DeleteIfListed(const RunContext& context, const std::string& file_name) {
-  platform::FileSystem& files = Files(context);
+  platform::FileSystem& files = context.services.Files();
   if (files.OrdinaryFileExists(file_name)) files.Delete(file_name);
 }
 
@@ -54,7 +56,7 @@ void DiscardRunWork(const RunContext& context, Run& run) noexcept {
   if (run.bakMadeByRun)
     Skipping([&] { DeleteIfListed(context, InFolder(run.wbPath, run.bakName)); });
   Skipping([&] {
-    if (!run.tmpFull.empty() && !SameTextIgnoringCase(run.tmpFull, run.wbFull))
+    if (!run.tmpFull.empty() && !host::SameTextIgnoringCase(run.tmpFull, run.wbFull))
       DeleteIfListed(context, run.tmpFull);
     run.tmpFull.clear();
   });

@@ -1,5 +1,5 @@
 // picfound on the substitute Excel: where it looks, in which order, and its failure rule.
-#include "reduce/picture_test.h"
+#include "reduce/header_pictures.h"
 
 #include <gtest/gtest.h>
 

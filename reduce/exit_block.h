@@ -15,7 +15,8 @@ void SwitchOff(const host::Application& xlapp);
 // values (unless a failure came before the run touched them, which leaves them as the user had
 // them), the active workbook activated, a pending failure reported (and, once the first save
 // has made the user's data safe, the run's half-built workbooks closed without saving and its
-// temporary files removed), then the dialog unloaded, xlapp released and myConnect.Hide called.
+// temporary files removed), then the dialog unloaded, its Application released and the add-in
+// object asked to hide it.
 // A failure of its own, when none was pending, sends it round again with that failure pending;
 // a failure while one is pending is ignored and the next step runs. Never throws. Returns the
 // failure it ended with pending (the one it was given, or its own), if any.

@@ -1,4 +1,4 @@
-#include "reduce/picture_test.h"
+#include "reduce/header_pictures.h"
 
 #include <array>
 #include <string>

@@ -1,0 +1,32 @@
+#include "platform/platform.h"
+
+#include "host/vb_errors.h"
+
+namespace corvane::platform {
+namespace {
+
+template <typename Service>
+Service& Require(Service* service) {
+  if (service == nullptr) throw host::vb::ObjectVariableNotSet();
+  return *service;
+}
+
+}  // namespace
+
+FileSystem& Services::Files() const {
+  return Require(files);
+}
+
+MessageBox& Services::Messages() const {
+  return Require(messages);
+}
+
+SettingsStore& Services::Settings() const {
+  return Require(settings);
+}
+
+WindowParent& Services::Windows() const {
+  return Require(windows);
+}
+
+}  // namespace corvane::platform
