@@ -188,10 +188,18 @@ sim::ExcelLanguage Language(std::string_view value) {
   return *language;
 }
 
+// The value of an option that takes one of two words.
+template <typename T>
+T OneOfTwo(std::string_view option, std::string_view value, std::string_view first_word, T first,
+           std::string_view second_word, T second) {
+  if (value == first_word) return first;
+  if (value == second_word) return second;
+  throw UsageError(std::string(option) + " must be " + std::string(first_word) + " or " +
+                   std::string(second_word) + ", not '" + std::string(value) + "'");
+}
+
 bool VbaAccessTrusted(std::string_view value) {
-  if (value != "trusted" && value != "untrusted")
-    throw UsageError("--vba-access must be trusted or untrusted, not '" + std::string(value) + "'");
-  return value == "trusted";
+  return OneOfTwo("--vba-access", value, "trusted", true, "untrusted", false);
 }
 
 // The options that set the substitute Excel up as a user's Excel may be, taken by reduce and
@@ -267,22 +275,13 @@ Command ParseReduce(std::span<const std::string_view> args) {
       reader.NoValue(arg);
       options.unsaved = true;
     } else if (arg == "--calculation") {
-      std::string_view value = reader.Value(arg);
-      if (value == "manual")
-        SetOnce(options.calculation, host::xlCalculationManual, arg);
-      else if (value == "automatic")
-        SetOnce(options.calculation, host::xlCalculationAutomatic, arg);
-      else
-        throw UsageError("--calculation must be manual or automatic, not '" + std::string(value) +
-                         "'");
+      SetOnce(options.calculation,
+              OneOfTwo(arg, reader.Value(arg), "manual", host::xlCalculationManual, "automatic",
+                       host::xlCalculationAutomatic),
+              arg);
     } else if (arg == "--reference-style") {
-      std::string_view value = reader.Value(arg);
-      if (value == "a1")
-        SetOnce(options.reference_style, host::xlA1, arg);
-      else if (value == "r1c1")
-        SetOnce(options.reference_style, host::xlR1C1, arg);
-      else
-        throw UsageError("--reference-style must be a1 or r1c1, not '" + std::string(value) + "'");
+      SetOnce(options.reference_style,
+              OneOfTwo(arg, reader.Value(arg), "a1", host::xlA1, "r1c1", host::xlR1C1), arg);
     } else if (arg == "--transcript") {
       std::string_view value = reader.Value(arg);
       if (value.empty()) throw UsageError("--transcript needs a file name");
