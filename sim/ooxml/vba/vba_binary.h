@@ -27,7 +27,7 @@ class VbaProjectError : public std::runtime_error {
 enum class ModuleKind { kStandard, kClass, kForm, kDocument };
 
 struct VbaModuleInfo {
-  std::string name;         // the module's name (UTF-8), as the editor shows it
+  std::string name;  // the module's name (UTF-8), as the editor shows it
   ModuleKind kind = ModuleKind::kStandard;
   std::string stream_name;  // its stream in the VBA storage (and its designer storage, for a form)
   // The source as VBA stores it, decoded from the project's code page to UTF-8: the Attribute
@@ -40,8 +40,8 @@ struct VbaModuleInfo {
 };
 
 struct VbaProjectInfo {
-  uint16_t code_page = 1252;        // PROJECTCODEPAGE: the encoding of the source and of names
-  bool locked_for_viewing = false;  // the PROJECT stream's GC= (visibility state) says hidden
+  uint16_t code_page = 1252;           // PROJECTCODEPAGE: the encoding of the source and of names
+  bool locked_for_viewing = false;     // the PROJECT stream's GC= (visibility state) says hidden
   std::vector<VbaModuleInfo> modules;  // in the dir stream's order
 };
 
