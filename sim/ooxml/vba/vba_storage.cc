@@ -114,12 +114,16 @@ SplitSource SplitAttributes(std::string_view source) {
   SplitSource split;
   size_t at = 0;
   while (at < source.size()) {
-    size_t end = source.find('\n', at);
+    // Lines end in "\r\n" (Excel for Windows), "\n" or "\r" (Excel for the Mac).
+    size_t end = source.find_first_of("\r\n", at);
     std::string_view line = source.substr(at, end == std::string_view::npos ? end : end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.substr(0, 10) != "Attribute ") break;
     split.attributes.emplace_back(line);
-    at = end == std::string_view::npos ? source.size() : end + 1;
+    if (end == std::string_view::npos) {
+      at = source.size();
+      break;
+    }
+    at = end + (source.substr(end, 2) == "\r\n" ? 2 : 1);
   }
   split.code = std::string(source.substr(at));
   return split;
