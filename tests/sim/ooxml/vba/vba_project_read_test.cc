@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz/vba_project_check.h"
 #include "sim/ooxml/vba/project_text.h"
 #include "sim/ooxml/vba/vba_binary.h"
 #include "vba_test_files.h"
@@ -146,7 +147,8 @@ TEST(VbaProjectRead, CodeBodyIsTheCodeWithoutTheLeadingAttributes) {
   }
 }
 
-// Damaged projects end in VbaProjectError with a sentence, never in a crash or another error.
+// Damaged projects end in VbaProjectError with a sentence, never in a crash or another error;
+// what can be read can be cleaned without losing code.
 TEST(VbaProjectRead, RefusesDamagedProjectsWithAReason) {
   const Bytes& real = test::CorpusBin("vba-test.xlsm");
   std::vector<Bytes> damaged;
@@ -163,12 +165,11 @@ TEST(VbaProjectRead, RefusesDamagedProjectsWithAReason) {
   size_t refused = 0;
   for (size_t i = 0; i < damaged.size(); ++i) {
     SCOPED_TRACE(i);
+    EXPECT_EQ(fuzz::CheckVbaProject(damaged[i]), std::nullopt);
     try {
       ReadVbaProject(damaged[i]);
-      RewriteVbaProject(damaged[i], VbaEdit{.drop_compiled_caches = true});
-    } catch (const VbaProjectError& error) {
+    } catch (const VbaProjectError&) {
       ++refused;
-      EXPECT_NE(std::string(error.what()).find("VBA project"), std::string::npos) << error.what();
     }
   }
   EXPECT_GE(refused, 8u) << "at least every cut-short file is refused";
