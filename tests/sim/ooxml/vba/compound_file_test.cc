@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "sim/ooxml/vba/vba_binary.h"
@@ -91,6 +92,39 @@ TEST(CompoundFile, WritesWhatItReadsBack) {
     EXPECT_EQ(bytes.size() % 512, 0u);
     ExpectSameTree(tree, ReadCompoundFile(bytes), "");
     EXPECT_EQ(WriteCompoundFile(ReadCompoundFile(bytes)), bytes) << "writing is deterministic";
+  }
+}
+
+void ListStreams(const CfbEntry& storage, const std::string& prefix,
+                 std::map<std::string, const Bytes*>& streams) {
+  for (const CfbEntry& child : storage.children) {
+    std::string path = prefix + std::string(child.name.begin(), child.name.end());
+    if (child.is_storage)
+      ListStreams(child, path + "/", streams);
+    else
+      streams[path] = &child.data;
+  }
+}
+
+// olefile, told to refuse any defect, reads every stream back; the independent reader also
+// checks each sibling tree's order and red-black colouring.
+TEST(CompoundFile, WritesFilesAnotherReaderReads) {
+  const size_t sizes[] = {0, 70000, 8 * 1024 * 1024};
+  for (size_t large : sizes) {
+    SCOPED_TRACE(large);
+    CfbEntry tree = SampleTree(large);
+    nlohmann::json read = test::IndependentReadCompound(WriteCompoundFile(tree));
+    ASSERT_FALSE(read.contains("error")) << read.dump();
+    std::map<std::string, const Bytes*> streams;
+    ListStreams(tree, "", streams);
+    std::vector<std::string> paths;
+    for (const auto& [path, data] : streams) paths.push_back(path);
+    EXPECT_EQ(read["streams"].get<std::vector<std::string>>(), paths);
+    for (const auto& [path, data] : streams) {
+      SCOPED_TRACE(path);
+      EXPECT_EQ(read["sizes"][path], data->size());
+      EXPECT_EQ(read["digests"][path], test::Fnv1a64Hex(*data));
+    }
   }
 }
 

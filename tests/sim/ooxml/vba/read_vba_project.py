@@ -3,7 +3,8 @@
 (strict: any defect is an error), its own decompressor and dir-stream reader for the VBA
 layout. Prints one JSON object: code page, modules (name, stream, type record, offset, source),
 the PROJECT and PROJECTwm streams, the _VBA_PROJECT bytes and every stream's path and SHA-256.
-Also checks every storage's sibling tree: names in the compound file's order, red-black rules.
+With --compound first, reads any compound file: its streams' paths, FNV-1a digests and sizes.
+Both check every storage's sibling tree: names in the compound file's order, red-black rules.
 """
 import hashlib
 import json
@@ -111,6 +112,29 @@ def check_trees(ole):
                 walk(e.sid_child, None, None)
 
 
+def stream_digests(ole):
+    streams = ["/".join(p) for p in ole.listdir(streams=True, storages=False)]
+    return sorted(streams), {p: hashlib.sha256(ole.openstream(p).read()).hexdigest()
+                             for p in streams}
+
+
+def fnv1a64(data):
+    value = 0xCBF29CE484222325
+    for byte in data:
+        value = ((value ^ byte) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return "%016x" % value
+
+
+def compound(path):
+    """Any compound file: its streams, their FNV-1a digests and sizes."""
+    ole = olefile.OleFileIO(path, raise_defects=olefile.DEFECT_INCORRECT)
+    check_trees(ole)
+    streams = ["/".join(p) for p in ole.listdir(streams=True, storages=False)]
+    digests = {p: fnv1a64(ole.openstream(p).read()) for p in streams}
+    sizes = {p: ole.get_size(p) for p in streams}
+    print(json.dumps({"streams": sorted(streams), "digests": digests, "sizes": sizes}))
+
+
 def main(path):
     ole = olefile.OleFileIO(path, raise_defects=olefile.DEFECT_INCORRECT)
     check_trees(ole)
@@ -140,15 +164,14 @@ def main(path):
             current["source"] = decompress(stream[current["offset"]:]).decode(codec(code_page))
             modules.append(current)
             current = None
-    streams = ["/".join(p) for p in ole.listdir(streams=True, storages=False)]
-    digests = {p: hashlib.sha256(ole.openstream(p).read()).hexdigest() for p in streams}
+    streams, digests = stream_digests(ole)
     result = {
         "code_page": code_page,
         "modules": modules,
         "project": ole.openstream("PROJECT").read().decode(codec(code_page)),
         "project_wm": ole.openstream("PROJECTwm").read().hex() if ole.exists("PROJECTwm") else "",
         "vba_project": ole.openstream("VBA/_VBA_PROJECT").read().hex(),
-        "streams": sorted(streams),
+        "streams": streams,
         "digests": digests,
     }
     print(json.dumps(result))
@@ -156,7 +179,10 @@ def main(path):
 
 if __name__ == "__main__":
     try:
-        main(sys.argv[1])
+        if sys.argv[1] == "--compound":
+            compound(sys.argv[2])
+        else:
+            main(sys.argv[1])
     except Exception as error:  # the test shows the reader's complaint
         print(json.dumps({"error": "%s: %s" % (type(error).__name__, error)}))
         sys.exit(1)

@@ -194,21 +194,40 @@ Bytes BuildProject(const std::vector<BuiltModule>& modules, uint16_t code_page, 
   return WriteCompoundFile(root);
 }
 
-nlohmann::json IndependentRead(const Bytes& bin) {
+namespace {
+
+nlohmann::json RunReader(const Bytes& bin, const std::string& option) {
   test_support::TempFolder folder("corvane-vba");
   fs::path file = folder.Native("vbaProject.bin");
   {
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
   }
-  std::string command =
-      std::string(CORVANE_SYSTEM_PYTHON) + " " + CORVANE_VBA_READER + " '" + file.string() + "'";
+  std::string command = std::string(CORVANE_SYSTEM_PYTHON) + " " + CORVANE_VBA_READER + " " +
+                        option + " '" + file.string() + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) throw std::runtime_error("cannot run " + command);
   std::string output;
   char buffer[65536];
   while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
   return nlohmann::json::parse(output);
+}
+
+}  // namespace
+
+nlohmann::json IndependentRead(const Bytes& bin) {
+  return RunReader(bin, "");
+}
+
+std::string Fnv1a64Hex(const Bytes& bytes) {
+  uint64_t value = 0xCBF29CE484222325;
+  for (uint8_t b : bytes) value = (value ^ b) * 0x100000001B3;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+nlohmann::json IndependentReadCompound(const Bytes& bytes) {
+  return RunReader(bytes, "--compound");
 }
 
 }  // namespace corvane::vba::test

@@ -36,6 +36,10 @@ Bytes BuildProject(const std::vector<BuiltModule>& modules, uint16_t code_page =
 
 // The independent reader's report of a file's bytes; {"error": ...} when it refused them.
 nlohmann::json IndependentRead(const Bytes& bin);
+// The independent reader's report of any compound file: "streams", "digests", "sizes".
+nlohmann::json IndependentReadCompound(const Bytes& bytes);
+// The FNV-1a digest (64 bits, hex) the independent reader prints for a compound file's stream.
+std::string Fnv1a64Hex(const Bytes& bytes);
 
 Bytes ToBytes(std::string_view text);
 
