@@ -211,6 +211,50 @@ TEST(VbaProjectEdit, RenamesADocumentModuleEverywhereItIsNamed) {
   EXPECT_EQ(names, (std::vector<std::string>{"ThisWorkbook", "Data", "Sheet2", "Sheet3", "Tools"}));
 }
 
+TEST(VbaProjectEdit, RenamesAFormAndItsDesignerFrame) {
+  const Bytes& bin = test::CorpusBin("BlankSheetTypes.xlsm");
+  Bytes renamed = RewriteVbaProject(bin, VbaEdit{.rename = {{"UserForm1", "Picker"}}});
+  nlohmann::json read = test::IndependentRead(renamed);
+  ASSERT_FALSE(read.contains("error")) << read.dump();
+  EXPECT_TRUE(HasLine(read, "BaseClass=Picker"));
+  EXPECT_FALSE(HasLine(read, "BaseClass=UserForm1"));
+  EXPECT_TRUE(HasWorkspaceLine(read, "Picker"));
+  VbaProjectInfo info = ReadVbaProject(renamed);
+  const VbaModuleInfo& form = info.modules[4];
+  EXPECT_EQ(form.name, "Picker");
+  EXPECT_EQ(form.kind, ModuleKind::kForm);
+  EXPECT_EQ(form.form_frame.rfind(
+                "VERSION 5.00\r\nBegin {C62A69F0-16DC-11CE-9E98-00AA00574A4F} Picker \r\n", 0),
+            0u);
+  EXPECT_EQ(form.source.rfind("Attribute VB_Name = \"Picker\"\r\n", 0), 0u);
+  // The designer's other streams are untouched.
+  nlohmann::json before = test::IndependentRead(bin);
+  for (const char* stream : {"UserForm1/f", "UserForm1/o",
+                             "UserForm1/\x01"
+                             "CompObj"})
+    EXPECT_EQ(read["digests"][stream], before["digests"][stream]) << stream;
+}
+
+// Moving a sheet into another workbook brings its document module along.
+TEST(VbaProjectEdit, AddsADocumentModuleFromAnotherProject) {
+  const Bytes& source_bin = test::CorpusBin("tafia-calamine/tests/vba.xlsm");
+  VbaModuleInfo sheet = ReadVbaProject(source_bin).modules[1];
+  ASSERT_EQ(sheet.kind, ModuleKind::kDocument);
+  Bytes target = test::BuildProject(
+      {{"ThisWorkbook", ModuleKind::kDocument, "Attribute VB_Name = \"ThisWorkbook\"\r\n", 30}});
+  Bytes edited = RewriteVbaProject(
+      target, VbaEdit{.add = {{"Sheet7", ModuleKind::kDocument, sheet.source, {}}}});
+  nlohmann::json read = test::IndependentRead(edited);
+  ASSERT_FALSE(read.contains("error")) << read.dump();
+  EXPECT_TRUE(HasLine(read, "Document=Sheet7/&H00000000"));
+  const nlohmann::json* added = ModuleOf(read, "Sheet7");
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ((*added)["type"], 0x22);
+  const std::string rest = sheet.source.substr(sheet.source.find("\r\n") + 2);
+  EXPECT_EQ((*added)["source"], "Attribute VB_Name = \"Sheet7\"\r\n" + rest);
+  EXPECT_EQ(ReadVbaProject(edited).modules[1].kind, ModuleKind::kDocument);
+}
+
 TEST(VbaProjectEdit, RefusesEditsItCannotMakeWithAReason) {
   const Bytes& bin = test::CorpusBin("BlankSheetTypes.xlsm");
   auto add = [](std::string name) {
