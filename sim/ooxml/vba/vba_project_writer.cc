@@ -29,28 +29,10 @@ struct Working {
   std::string read_name;                  // the name it had in the original; empty if added
 };
 
-std::string Utf16Bytes(std::u16string_view text) {
-  std::string out;
-  for (char16_t c : text) {
-    out.push_back(static_cast<char>(c & 0xFF));
-    out.push_back(static_cast<char>(c >> 8));
-  }
-  return out;
-}
-
-std::u16string ToU16(std::string_view utf8) {
-  std::string le = Utf8ToUtf16Le(utf8);
-  std::u16string out;
-  for (size_t i = 0; i + 1 < le.size(); i += 2)
-    out.push_back(static_cast<char16_t>(static_cast<uint8_t>(le[i]) |
-                                        (static_cast<uint8_t>(le[i + 1]) << 8)));
-  return out;
-}
-
 // VBA's rule for module names: at most 31 characters, a letter first, then letters, digits
 // and underscores (characters beyond ASCII count as letters when the code page holds them).
 void CheckModuleName(const std::string& name, uint16_t code_page) {
-  std::u16string units = ToU16(name);
+  std::u16string units = Utf8ToU16(name);
   bool valid = !units.empty() && units.size() <= 31;
   for (size_t i = 0; valid && i < units.size(); ++i) {
     char16_t c = units[i];
@@ -107,7 +89,7 @@ class ProjectEditor {
     storage_.project.RenameModule(from_mbcs, to_mbcs);
     module.dir.Find(kModuleName)->data = Bytes(to_mbcs);
     if (DirRecord* unicode = module.dir.Find(kModuleNameUnicode))
-      unicode->data = Bytes(Utf16Bytes(ToU16(rename.to)));
+      unicode->data = Bytes(U16ToLeBytes(Utf8ToU16(rename.to)));
     module.new_source = NamedSource(CurrentSource(module), rename.to);
     if (module.kind == ModuleKind::kForm) RenameFrame(module, rename.to);
     module.name = rename.to;
@@ -134,13 +116,14 @@ class ProjectEditor {
     }
     std::u16string stream = FreeStreamName(added.name, added.kind == ModuleKind::kForm);
     std::string name_mbcs = Mbcs(added.name);
-    Working module{NewDirModule(name_mbcs, Utf16Bytes(ToU16(added.name)), Mbcs(Utf8(stream)),
-                                Utf16Bytes(stream), added.kind == ModuleKind::kStandard),
-                   added.name,
-                   added.kind,
-                   stream,
-                   NamedSource(added.source, added.name),
-                   ""};
+    Working module{
+        NewDirModule(name_mbcs, U16ToLeBytes(Utf8ToU16(added.name)), Mbcs(U16ToUtf8(stream)),
+                     U16ToLeBytes(stream), added.kind == ModuleKind::kStandard),
+        added.name,
+        added.kind,
+        stream,
+        NamedSource(added.source, added.name),
+        ""};
     CfbEntry module_stream;
     module_stream.name = stream;
     storage_.vba().children.push_back(std::move(module_stream));
@@ -189,7 +172,6 @@ class ProjectEditor {
   std::string Mbcs(const std::string& utf8) const {
     return EncodeCodePage(utf8, cp(), "The module name '" + utf8 + "'");
   }
-  static std::string Utf8(std::u16string_view text) { return Utf16LeToUtf8(Utf16Bytes(text)); }
 
   Working& Existing(const std::string& name) {
     for (Working& module : modules_)
@@ -211,11 +193,11 @@ class ProjectEditor {
 
   // The module's name if no stream (or, for a form, no root entry) has it, else name1, name2...
   std::u16string FreeStreamName(const std::string& name, bool form) const {
-    std::u16string base = ToU16(name);
+    std::u16string base = Utf8ToU16(name);
     for (int n = 0;; ++n) {
       std::u16string candidate = base;
       if (n > 0) {
-        std::u16string suffix = ToU16(std::to_string(n));
+        std::u16string suffix = Utf8ToU16(std::to_string(n));
         candidate = base.substr(0, 31 - suffix.size()) + suffix;
       }
       if (storage_.vba().Find(candidate)) continue;
@@ -269,7 +251,7 @@ class ProjectEditor {
     for (const Working* module : listed) {
       out += Mbcs(module->name);
       out.push_back('\0');
-      out += Utf16Bytes(ToU16(module->name));
+      out += U16ToLeBytes(Utf8ToU16(module->name));
       out.append(2, '\0');
     }
     out.append(2, '\0');

@@ -16,30 +16,7 @@ const CfbEntry& RequireStream(const CfbEntry& storage, std::u16string_view name,
   return *entry;
 }
 
-std::u16string FromUtf16Le(const std::vector<uint8_t>& bytes) {
-  std::u16string out;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    out.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
-  return out;
-}
-
-std::u16string FromUtf8(const std::string& utf8) {
-  std::string le = Utf8ToUtf16Le(utf8);
-  return FromUtf16Le(std::vector<uint8_t>(le.begin(), le.end()));
-}
-
 }  // namespace
-
-bool SameModuleName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 VbaStorage OpenVbaStorage(std::span<const uint8_t> bin) {
   VbaStorage storage;
@@ -64,20 +41,15 @@ std::string ModuleNameOf(const DirModule& module, uint16_t code_page) {
 std::u16string StreamNameOf(const DirModule& module, uint16_t code_page) {
   if (const DirRecord* unicode = module.Find(kModuleStreamNameUnicode);
       unicode && !unicode->data.empty())
-    return FromUtf16Le(unicode->data);
-  return FromUtf8(DecodeCodePage(module.Text(kModuleStreamName), code_page));
+    return LeBytesToU16(std::string(unicode->data.begin(), unicode->data.end()));
+  return Utf8ToU16(DecodeCodePage(module.Text(kModuleStreamName), code_page));
 }
 
 VbaModuleInfo ReadModule(const VbaStorage& storage, const DirModule& module) {
   VbaModuleInfo info;
   info.name = ModuleNameOf(module, storage.code_page);
   std::u16string stream_name = StreamNameOf(module, storage.code_page);
-  std::string stream_le = std::string();
-  for (char16_t c : stream_name) {
-    stream_le.push_back(static_cast<char>(c & 0xFF));
-    stream_le.push_back(static_cast<char>(c >> 8));
-  }
-  info.stream_name = Utf16LeToUtf8(stream_le);
+  info.stream_name = U16ToUtf8(stream_name);
   if (module.procedural()) {
     info.kind = ModuleKind::kStandard;
   } else {

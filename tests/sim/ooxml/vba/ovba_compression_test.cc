@@ -94,5 +94,15 @@ TEST(OvbaCompression, RefusesMalformedContainers) {
   }
 }
 
+// A small container can describe a huge result: 20,000 chunks of 6 bytes, each a literal and
+// a copy of 4095 bytes, would make 80 MiB.
+TEST(OvbaCompression, RefusesContainersThatGrowTooLarge) {
+  Bytes bomb{0x01};
+  for (int i = 0; i < 20000; ++i) bomb.insert(bomb.end(), {0x03, 0xB0, 0x02, 0x61, 0xFC, 0x0F});
+  EXPECT_EQ(DecompressContainer(Bytes(bomb.begin(), bomb.begin() + 1 + 6 * 2)),
+            Bytes(2 * 4096, 'a'));
+  EXPECT_THROW(DecompressContainer(bomb), VbaProjectError);
+}
+
 }  // namespace
 }  // namespace corvane::vba
