@@ -34,18 +34,23 @@ std::string_view Trimmed(std::string_view line) {
   return line;
 }
 
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(at, end - at));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  return lines;
+}
+
 // The frame with the line that points at the companion file, placed among the form's own
 // properties in the alphabetical order the editor writes them.
 std::string FrameWithBlob(const std::string& frame, const std::string& name) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < frame.size();) {
-    size_t end = frame.find('\n', at);
-    if (end == std::string::npos) end = frame.size();
-    std::string line = frame.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    at = end + 1;
-  }
+  std::vector<std::string> lines = Lines(frame);
   std::string blob = "   OleObjectBlob   =   \"" + name + ".frx\":0000";
   size_t insert_at = lines.size();
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -64,19 +69,6 @@ std::string FrameWithBlob(const std::string& frame, const std::string& name) {
   std::string out;
   for (const std::string& line : lines) out += line + "\r\n";
   return out;
-}
-
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(at, end - at));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    at = end + 1;
-  }
-  return lines;
 }
 
 std::optional<std::string> Find(const std::vector<std::string>& attributes,
