@@ -83,7 +83,7 @@ class ProjectEditor {
 
   void Rename(const VbaRename& rename) {
     Working& module = Existing(rename.from);
-    if (SameModuleName(module.name, rename.to) && module.name == rename.to) return;
+    if (module.name == rename.to) return;
     CheckNewName(rename.to, &module);
     std::string from_mbcs = Mbcs(module.name), to_mbcs = Mbcs(rename.to);
     storage_.project.RenameModule(from_mbcs, to_mbcs);
@@ -154,9 +154,10 @@ class ProjectEditor {
       return !entry.is_storage && entry.name.size() >= 6 &&
              SameEntryName(std::u16string_view(entry.name).substr(0, 6), u"__SRP_");
     });
-    vba.Find(u"_VBA_PROJECT") ? (void)(vba.Find(u"_VBA_PROJECT")->data = kFreshVbaProject)
-                              : vba.children.push_back(CfbEntry{
-                                    u"_VBA_PROJECT", false, {}, 0, 0, 0, kFreshVbaProject, {}});
+    if (CfbEntry* performance = vba.Find(u"_VBA_PROJECT"))
+      performance->data = kFreshVbaProject;
+    else
+      vba.children.push_back(CfbEntry{u"_VBA_PROJECT", false, {}, 0, 0, 0, kFreshVbaProject, {}});
 
     storage_.dir.modules.clear();
     for (const Working& module : modules_) storage_.dir.modules.push_back(module.dir);
