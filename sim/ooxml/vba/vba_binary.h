@@ -106,6 +106,10 @@ std::string ExportText(const VbaModuleInfo& module, uint16_t code_page);
 // Throws VbaProjectError when `bin` has no form of that name.
 std::vector<uint8_t> ExportFormDesigner(std::span<const uint8_t> bin, std::string_view form_name);
 
+// The companion file an exported form's text names in its OleObjectBlob line ("UserForm1.frx"),
+// which Import reads from the folder of the exported file; empty when the text names none.
+std::string FormCompanionFileName(std::string_view text, uint16_t code_page);
+
 // Reads an exported file (bytes in `code_page`) back into a module to add, as VBA's Import
 // does: the header tells the kind ("VERSION 1.0 CLASS": class module; "VERSION 5.00" with a
 // Begin {C62A69F0-16DC-11CE-9E98-00AA00704CBD} block: user form; none: standard module), the

@@ -116,6 +116,18 @@ std::vector<uint8_t> ExportFormDesigner(std::span<const uint8_t> bin, std::strin
   throw VbaProjectError("The VBA project has no form named '" + std::string(form_name) + "'.");
 }
 
+std::string FormCompanionFileName(std::string_view text, uint16_t code_page) {
+  for (const std::string& line : Lines(DecodeCodePage(text, code_page))) {
+    std::string_view trimmed = Trimmed(line);
+    if (!StartsWith(trimmed, "OleObjectBlob")) continue;
+    size_t open = trimmed.find('"');
+    size_t close = open == std::string_view::npos ? open : trimmed.find('"', open + 1);
+    if (close == std::string_view::npos) return "";
+    return std::string(trimmed.substr(open + 1, close - open - 1));
+  }
+  return "";
+}
+
 VbaNewModule ParseExportedModule(std::string_view text, uint16_t code_page,
                                  std::span<const uint8_t> form_designer) {
   std::vector<std::string> lines = Lines(DecodeCodePage(text, code_page));

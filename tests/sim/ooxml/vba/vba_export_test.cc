@@ -105,6 +105,8 @@ TEST(VbaExport, ImportsAFormOnlyWithItsOwnDesignerData) {
   Bytes own = ExportFormDesigner(bin, "AutoComp");
   Bytes other = ExportFormDesigner(bin, "EditNoncomps");
 
+  EXPECT_EQ(FormCompanionFileName(text, info.code_page), "AutoComp.frx");
+  EXPECT_EQ(FormCompanionFileName("Attribute VB_Name = \"Module1\"\r\n", 1252), "");
   VbaNewModule imported = ParseExportedModule(text, info.code_page, own);
   EXPECT_EQ(imported.name, "AutoComp");
   EXPECT_EQ(imported.kind, ModuleKind::kForm);
