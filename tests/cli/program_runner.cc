@@ -95,6 +95,30 @@ ProgramResult ProgramFolder::Run(const std::vector<std::string>& args,
   return result;
 }
 
+ProgramResult ProgramFolder::RunIntoClosedPipe(const std::vector<std::string>& args,
+                                               std::chrono::seconds timeout) const {
+  std::vector<std::string> argv = {CORVANE_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int output[2];
+  if (pipe(output) != 0) throw std::runtime_error("pipe failed");
+  close(output[0]);  // the reader is gone before the program writes anything
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    signal(SIGPIPE, SIG_DFL);  // an ignored SIGPIPE would be inherited through exec
+    const int in_fd = open("/dev/null", O_RDONLY);
+    if (in_fd < 0 || dup2(in_fd, 0) < 0 || dup2(output[1], 1) < 0 || dup2(output[1], 2) < 0)
+      _exit(127);
+    Exec(std::move(argv));
+  }
+  close(output[1]);
+  ProgramResult result;
+  const std::optional<int> status = WaitFor(child, timeout);
+  result.hung = !status;
+  result.exit_status = status.value_or(-1);
+  return result;
+}
+
 ProgramResult ProgramFolder::RunOnTerminal(const std::vector<std::string>& args,
                                            const std::string& typed) const {
   std::vector<std::string> argv = {CORVANE_PROGRAM};

@@ -70,6 +70,10 @@ class ProgramFolder {
   // default is XDG_CONFIG_HOME set to config/.
   void SetEnvironment(const std::string& name, std::optional<std::string> value);
   std::filesystem::path path() const { return folder_.root(); }
+  // Runs corvane with standard output and standard error both into a pipe whose reader has
+  // gone (as `corvane ... 2>&1 | head` once head has exited), SIGPIPE at its default action.
+  ProgramResult RunIntoClosedPipe(const std::vector<std::string>& args,
+                                  std::chrono::seconds timeout = std::chrono::seconds(120)) const;
   // Runs corvane on a pseudo-terminal on which typed is typed; out holds all it wrote there.
   ProgramResult RunOnTerminal(const std::vector<std::string>& args, const std::string& typed) const;
 
