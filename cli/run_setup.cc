@@ -10,10 +10,7 @@
 #include <string_view>
 
 #include "host/automation_error.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/posix/regular_file.h"
-#include "reduce/driver.h"
-#include "reduce/run.h"
 
 namespace corvane::cli {
 namespace {
@@ -111,29 +108,6 @@ void ApplyExcelSettings(const host::Application& app, const ReduceOptions& optio
     apply("--calculation", [&] { app.SetCalculation(*options.calculation); });
   if (options.reference_style)
     apply("--reference-style", [&] { app.SetReferenceStyle(*options.reference_style); });
-}
-
-bool WillAskAboutPasswords(const host::Application& app) {
-  // The run's own checks, stopped at the question as a No would stop them.
-  class Listener : public reduce::CheckListener {
-   public:
-    void SizeLine(const std::string&) override {}
-    bool PasswordsMayGo(const std::string&) override {
-      asked = true;
-      return false;
-    }
-    bool asked = false;
-  } listener;
-  platform::PosixFileSystem files;
-  platform::Services services;
-  services.files = &files;
-  try {
-    reduce::Run run;
-    reduce::CheckWorkbook(app, services, run, listener);
-  } catch (const host::AutomationError&) {
-    // The run meets the same failure first and reports it.
-  }
-  return listener.asked;
 }
 
 }  // namespace corvane::cli

@@ -11,8 +11,7 @@
 namespace corvane::cli {
 
 // A run that cannot start: the workbook cannot be opened, the transcript cannot be written,
-// Excel refuses a setting asked for, or a question would come that nobody can answer. Nothing
-// has changed; exit status 2.
+// or Excel refuses a setting asked for. Nothing has changed; exit status 2.
 class StartError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -42,9 +41,5 @@ void ApplyInstallation(sim::Excel& excel, const ReduceOptions& options);
 
 // Sets Excel's calculation and reference style as the user had them before the run.
 void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options);
-
-// Whether a run will reach its password question: the run's own checks, without showing
-// anything, come to it on the active workbook.
-bool WillAskAboutPasswords(const host::Application& app);
 
 }  // namespace corvane::cli

@@ -22,7 +22,7 @@ using cli::testing::ProgramFolder;
 using cli::testing::ProgramResult;
 using nlohmann::json;
 
-[[maybe_unused]] sim::WorkbookModel OneSheet(double value) {
+sim::WorkbookModel OneSheet(double value) {
   sim::WorkbookModel model;
   sim::SheetModel sheet;
   sheet.name = "Data";
@@ -70,6 +70,30 @@ TEST(ClosedOutput, TheRunAndTheInspectionFinishAsWithAReader) {
   ASSERT_EQ(report.size(), 2u);
   EXPECT_EQ(report[0]["opened"], true);
   EXPECT_EQ(report[1]["opened"], false);
+}
+
+// Ctrl-D at the question (at once, or after an answer it could not read) is the answer No.
+TEST(EndOfInput, AtTheQuestionIsTheAnswerNo) {
+  for (const char* typed : {"\x04", "perhaps\n\x04"}) {
+    SCOPED_TRACE(typed);
+    ProgramFolder folder;
+    sim::WorkbookModel model = OneSheet(3);
+    model.open_password = "secret";
+    WriteWorkbook(folder.Book("Book1.xls"), model);
+    const std::string before = test_support::ReadWholeFile(folder.Book("Book1.xls"));
+
+    const ProgramResult result = folder.RunOnTerminal(
+        {"reduce", "--remove-excess-formatting", "--transcript", "../run.json", "Book1.xls"},
+        typed);
+
+    EXPECT_EQ(result.exit_status, 3) << result.out;
+    EXPECT_NE(result.out.find("No (end of input)"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("there is no terminal"), std::string::npos) << result.out;
+    EXPECT_TRUE(test_support::ReadWholeFile(folder.Book("Book1.xls")) == before) << "changed";
+    EXPECT_EQ(EntriesOf(folder.Book()), std::vector<std::string>{"Book1.xls"});
+    const json transcript = json::parse(test_support::ReadWholeFile(folder.Book("../run.json")));
+    EXPECT_EQ(transcript["outcome"], "declined");
+  }
 }
 
 }  // namespace
