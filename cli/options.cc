@@ -78,7 +78,8 @@ constexpr std::string_view kInspectHelp =
     "\n"
     "Exit status: 0 every workbook inspected, and the run would refuse none; 3 the run would\n"
     "refuse one of them; 1 a read failed, so a report is incomplete; 2 bad usage or a workbook\n"
-    "that cannot be opened (the others are still inspected).\n";
+    "that cannot be opened (the others are still inspected); 4 the JSON file could not be\n"
+    "written after the inspection (its own status is on standard error).\n";
 
 constexpr std::string_view kSampleHelp =
     "Usage: corvane sample [--force] PATH\n"

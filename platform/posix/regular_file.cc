@@ -77,11 +77,13 @@ std::optional<std::string> WriteProblem(const fs::path& path) {
     return std::nullopt;
   }
   if (errno != ENOENT) return SystemReason(path, errno);
+  // What stops a new file is its folder, but the message names the file asked for.
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   struct stat parent {};
-  if (::stat(folder.c_str(), &parent) != 0) return SystemReason(folder, errno);
-  if (!S_ISDIR(parent.st_mode)) return folder.string() + ": it is not a folder";
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return SystemReason(folder, errno);
+  if (::stat(folder.c_str(), &parent) != 0) return SystemReason(path, errno);
+  if (!S_ISDIR(parent.st_mode)) return SystemReason(path, ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return SystemReason(path, errno) + " (its folder " + folder.string() + ")";
   return std::nullopt;
 }
 

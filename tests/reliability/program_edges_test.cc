@@ -96,5 +96,70 @@ TEST(EndOfInput, AtTheQuestionIsTheAnswerNo) {
   }
 }
 
+// The JSON file's name changes while the workbooks are inspected (the program is held at its
+// summary lines, standard output being a pipe of one page nobody reads yet): the write after
+// the inspection follows the rule the check before it did, and nothing hangs or is overwritten.
+TEST(InspectJsonFile, SwappedDuringTheInspectionIsNeverWrittenThrough) {
+  struct Case {
+    const char* name;
+    void (*swap)(const fs::path& json, const fs::path& victim);
+    const char* reason;
+  } cases[] = {
+      {"a link to another file",
+       [](const fs::path& json, const fs::path& victim) { fs::create_symlink(victim, json); },
+       "it is a symbolic link, not a regular file"},
+      {"a FIFO",
+       [](const fs::path& json, const fs::path&) { ASSERT_EQ(mkfifo(json.c_str(), 0644), 0); },
+       "it is a FIFO, not a regular file"},
+      {"a folder", [](const fs::path& json, const fs::path&) { fs::create_directory(json); },
+       "it is a folder, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    std::vector<std::string> args = {"inspect", "--json", "../inspect.json"};
+    for (int i = 1; i <= 60; ++i) {
+      const std::string name = "Book" + std::to_string(i) + ".xls";
+      WriteWorkbook(folder.Book(name), OneSheet(i));
+      args.push_back(name);
+    }
+    const fs::path json_file = fs::weakly_canonical(folder.Book("../inspect.json"));
+    const fs::path victim = folder.Book("../victim.txt");
+    std::ofstream(victim) << "the user's own file";
+
+    auto program = folder.Start(args, cli::testing::PipedStream::kOut);
+    ASSERT_TRUE(program->NextErrLine());  // 60 lines are far more than one page
+    c.swap(json_file, victim);
+    const ProgramResult result = program->Finish(std::chrono::seconds(60));
+
+    ASSERT_FALSE(result.hung);
+    EXPECT_EQ(result.exit_status, 4) << result.err;
+    EXPECT_NE(result.err.find("corvane: cannot write the JSON file " + json_file.string() + ": " +
+                              c.reason),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("the inspection's exit status is 0, but its JSON file was not "
+                              "written"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(test_support::ReadWholeFile(victim) == "the user's own file") << "overwritten";
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 60);
+  }
+}
+
+// A JSON file in a folder that is not there: the message names the file asked for.
+TEST(InspectJsonFile, AProblemOfItsFolderNamesTheFile) {
+  ProgramFolder folder;
+  WriteWorkbook(folder.Book("Book1.xls"), OneSheet(1));
+  const ProgramResult result =
+      folder.Run({"inspect", "--json", "missing/inspect.json", "Book1.xls"});
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_NE(
+      result.err.find("corvane: cannot write the JSON file " +
+                      folder.Book("missing/inspect.json").string() + ": No such file or directory"),
+      std::string::npos)
+      << result.err;
+}
+
 }  // namespace
 }  // namespace corvane::reliability
