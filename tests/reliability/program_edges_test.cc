@@ -161,5 +161,33 @@ TEST(InspectJsonFile, AProblemOfItsFolderNamesTheFile) {
       << result.err;
 }
 
+// A file that opens but fails as it is read (/proc/self/mem fails every read at offset 0 with
+// EIO, as a failing disk does): "cannot open" with the system's reason, and an inspection goes
+// on to the next workbook.
+TEST(ReadError, IsACannotOpenWithTheSystemsReason) {
+  ProgramFolder folder;
+  WriteWorkbook(folder.Book("Book1.xls"), OneSheet(1));
+  const std::string reason = "': Input/output error.";
+
+  const ProgramResult reduced = folder.Run({"reduce", "--yes", "/proc/self/mem"});
+  EXPECT_EQ(reduced.exit_status, 2) << reduced.err;
+  EXPECT_NE(reduced.err.find("corvane: cannot open /proc/"), std::string::npos) << reduced.err;
+  EXPECT_NE(reduced.err.find(reason), std::string::npos) << reduced.err;
+  EXPECT_EQ(reduced.err.find("basic_filebuf"), std::string::npos) << reduced.err;
+
+  const ProgramResult inspected =
+      folder.Run({"inspect", "--json", "../inspect.json", "/proc/self/mem", "Book1.xls"});
+  EXPECT_EQ(inspected.exit_status, 2) << inspected.err;
+  EXPECT_NE(inspected.out.find("/proc/self/mem: cannot be opened: Excel cannot access '/proc/"),
+            std::string::npos)
+      << inspected.out;
+  EXPECT_NE(inspected.out.find("Book1.xls: "), std::string::npos) << inspected.out;
+  const json report = json::parse(test_support::ReadWholeFile(folder.Book("../inspect.json")));
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[0]["opened"], false);
+  EXPECT_NE(report[0]["openProblem"].get<std::string>().find(reason), std::string::npos);
+  EXPECT_EQ(report[1]["opened"], true);
+}
+
 }  // namespace
 }  // namespace corvane::reliability
