@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "sim/workbook_file.h"
@@ -187,6 +188,90 @@ TEST(ReadError, IsACannotOpenWithTheSystemsReason) {
   EXPECT_EQ(report[0]["opened"], false);
   EXPECT_NE(report[0]["openProblem"].get<std::string>().find(reason), std::string::npos);
   EXPECT_EQ(report[1]["opened"], true);
+}
+
+struct FileFacts {
+  mode_t mode;
+  uid_t owner;
+  gid_t group;
+};
+
+FileFacts FactsOf(const fs::path& file) {
+  struct stat facts {};
+  if (::stat(file.c_str(), &facts) != 0) return {0, 0, 0};
+  return {static_cast<mode_t>(facts.st_mode & 07777), facts.st_uid, facts.st_gid};
+}
+
+// Every run saves the setting: the settings file keeps its permissions, owner and group, also
+// through a link; owners other than the process's own need root to set up.
+TEST(SettingsFile, KeepsItsModeOwnerAndGroup) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool foreign_owner;  // 12345:23456
+    bool through_link;
+  } cases[] = {
+      {"0600", 0600, false, false},
+      {"0640, another owner and group", 0640, true, false},
+      {"a link to a 0640 file of another owner", 0640, true, true},
+      {"0444", 0444, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.foreign_owner && ::geteuid() != 0) {
+      std::cout << "skipped \"" << c.name << "\": only root may give a file away\n";
+      continue;
+    }
+    ProgramFolder folder;
+    WriteWorkbook(folder.Book("W.xls"), OneSheet(2));
+    fs::create_directories(folder.SettingsFile().parent_path());
+    const fs::path target =
+        c.through_link ? folder.path() / "elsewhere/target.ini" : folder.SettingsFile();
+    fs::create_directories(target.parent_path());
+    std::ofstream(target) << "; mine\n[Corvane\\\\Settings]\nDisplayOnConnect=1\n";
+    if (c.through_link) fs::create_symlink(target, folder.SettingsFile());
+    if (c.foreign_owner) {
+      ASSERT_EQ(::chown(target.c_str(), 12345, 23456), 0);
+    }
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    const FileFacts before = FactsOf(target);
+
+    const ProgramResult result = folder.Run({"reduce", "--yes", "W.xls"});
+
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(fs::is_symlink(folder.SettingsFile()), c.through_link);
+    const FileFacts after = FactsOf(target);
+    EXPECT_EQ(after.mode, before.mode) << std::oct << after.mode;
+    EXPECT_EQ(after.owner, before.owner);
+    EXPECT_EQ(after.group, before.group);
+    EXPECT_EQ(test_support::ReadWholeFile(target),
+              "; mine\n[Corvane\\\\Settings]\nDisplayOnConnect=0\n");
+    EXPECT_EQ(EntriesOf(target.parent_path()).size(), 1u) << "a temporary file left";
+    EXPECT_EQ(EntriesOf(folder.SettingsFile().parent_path()),
+              std::vector<std::string>{"settings.ini"});
+  }
+}
+
+// A settings file far larger than any settings file (300 MB, sparse) is neither read whole nor
+// written back: the setting lives in memory for the run, and the program says so.
+TEST(SettingsFile, OneTooLargeIsLeftAloneAndTheSettingKeptInMemory) {
+  ProgramFolder folder;
+  WriteWorkbook(folder.Book("W.xls"), OneSheet(2));
+  fs::create_directories(folder.SettingsFile().parent_path());
+  std::ofstream(folder.SettingsFile()) << "[Corvane\\\\Settings]\nDisplayOnConnect=1\n";
+  fs::resize_file(folder.SettingsFile(), 300u << 20);
+  const auto written = fs::last_write_time(folder.SettingsFile());
+
+  const ProgramResult result = folder.Run({"reduce", "--yes", "W.xls"});
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_NE(result.err.find("corvane: " + folder.SettingsFile().string() +
+                            ": it is larger than 65536 bytes, more than a settings file holds; "
+                            "the setting is kept in memory for this run only"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(fs::file_size(folder.SettingsFile()), 300u << 20);
+  EXPECT_EQ(fs::last_write_time(folder.SettingsFile()), written);
 }
 
 }  // namespace
