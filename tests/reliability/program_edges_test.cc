@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "sim/workbook_file.h"
 #include "tests/cli/program_runner.h"
 #include "tests/reliability/long_workbook.h"
+#include "tests/reliability/test_user.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvane::reliability {
@@ -272,6 +275,109 @@ TEST(SettingsFile, OneTooLargeIsLeftAloneAndTheSettingKeptInMemory) {
       << result.err;
   EXPECT_EQ(fs::file_size(folder.SettingsFile()), 300u << 20);
   EXPECT_EQ(fs::last_write_time(folder.SettingsFile()), written);
+}
+
+// Undoes a folder's set-up (a mount, an attribute) when the test ends, whatever it did.
+class Undo {
+ public:
+  explicit Undo(std::string command) : command_(std::move(command)) {}
+  ~Undo() {
+    if (!command_.empty() && std::system(command_.c_str()) != 0)
+      ADD_FAILURE() << "could not undo: " << command_;
+  }
+  Undo(const Undo&) = delete;
+  Undo& operator=(const Undo&) = delete;
+
+ private:
+  std::string command_;
+};
+
+bool Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A first save that fails says what the system said (in Excel's words where Excel has them),
+// leaves the workbook as it was and leaves no file of its own behind.
+TEST(FailedSave, SaysTheRealReasonAndLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    const char* said;
+  } cases[] = {
+      {"the backup's name too long", "File name too long"},
+      {"an append-only folder", "its folder is append-only or immutable"},
+      {"a full disk", "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    const fs::path book = folder.Book("place");
+    fs::create_directories(book);
+    std::string name = "W.xls";
+    sim::WorkbookModel model = OneSheet(4);
+    std::optional<Undo> undo;
+    if (std::string(c.name) == "the backup's name too long") {
+      // "Backup of " + 250 letters + ".xlk" is 264 bytes, more than a folder entry holds.
+      name = std::string(250, 'L') + ".xls";
+      model.create_backup = true;
+    } else if (std::string(c.name) == "an append-only folder") {
+      if (::geteuid() != 0 || !Shell("chattr +a '" + book.string() + "'")) {
+        std::cout << "skipped \"" << c.name << "\": chattr +a needs root and ext4 or XFS\n";
+        continue;
+      }
+      undo.emplace("chattr -a '" + book.string() + "'");
+    } else {
+      // Room for the workbook but not for a second copy of it beside.
+      if (::geteuid() != 0 || !Shell("mount -t tmpfs -o size=64k tmpfs '" + book.string() + "'")) {
+        std::cout << "skipped \"" << c.name << "\": mounting a small tmpfs needs root\n";
+        continue;
+      }
+      undo.emplace("umount '" + book.string() + "'");
+      for (int i = 0; i < 40; ++i)
+        model.sheets[0].cells.Set(i + 2, 1, sim::CellValue::Text(std::string(900, 'x')));
+    }
+    // Written as a file, not saved: the save refuses the append-only folder.
+    std::ofstream(book / name, std::ios::binary) << sim::WorkbookJson(model);
+    const std::string before = test_support::ReadWholeFile(book / name);
+
+    const ProgramResult result =
+        folder.Run({"reduce", "--yes", "--remove-excess-formatting", "place/" + name});
+
+    EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
+    EXPECT_NE(result.out.find("Error Number : 1004\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(c.said), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("read-only"), std::string::npos) << result.out;
+    EXPECT_TRUE(test_support::ReadWholeFile(book / name) == before) << "changed";
+    EXPECT_EQ(EntriesOf(book), std::vector<std::string>{name});
+  }
+}
+
+// A folder its user may write but not read (mode 0300): the save itself works there, and so the
+// run completes; only the folder's sync after the rename cannot be had.
+TEST(FailedSave, NeverReportedAfterASaveThatSucceeded) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder its user may not read needs root to set up";
+  std::string why_not;
+  const std::unique_ptr<TestUser> user = TestUser::Create(why_not);
+  if (user == nullptr) GTEST_SKIP() << "no unprivileged user to run as: " << why_not;
+  const test_support::TempFolder scratch("corvane-unreadable-folder");
+  const fs::path base = scratch.path(), book = base / "book", config = base / "config";
+  fs::create_directories(book);
+  fs::create_directories(config);
+  ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
+  WriteWorkbook(book / "W.xls", OneSheet(5));
+  const std::string before = test_support::ReadWholeFile(book / "W.xls");
+  for (const fs::path& path : {book, config, book / "W.xls"})
+    ASSERT_EQ(::chown(path.c_str(), user->uid(), user->gid()), 0);
+  ASSERT_EQ(::chmod(book.c_str(), 0300), 0);
+
+  const ProgramRun run = RunProgramAs(
+      user.get(), {CORVANE_PROGRAM, "reduce", "--yes", "--remove-excess-formatting", "W.xls"}, book,
+      config, base);
+
+  ASSERT_EQ(::chmod(book.c_str(), 0755), 0);
+  EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out.find("Error Number"), std::string::npos) << run.out;
+  EXPECT_TRUE(test_support::ReadWholeFile(book / "W.xls") != before) << "not reduced";
+  EXPECT_EQ(EntriesOf(book), std::vector<std::string>{"W.xls"});
 }
 
 }  // namespace
