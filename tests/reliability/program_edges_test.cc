@@ -306,6 +306,7 @@ TEST(FailedSave, SaysTheRealReasonAndLeavesNothingBehind) {
       {"the backup's name too long", "File name too long"},
       {"an append-only folder", "its folder is append-only or immutable"},
       {"a full disk", "No space left on device"},
+      {"a workbook bind-mounted from elsewhere", "Device or resource busy"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -325,6 +326,17 @@ TEST(FailedSave, SaysTheRealReasonAndLeavesNothingBehind) {
         continue;
       }
       undo.emplace("chattr -a '" + book.string() + "'");
+    } else if (std::string(c.name) == "a workbook bind-mounted from elsewhere") {
+      // Nothing can be renamed over a mount point.
+      const fs::path outside = folder.path() / "outside.xls";
+      std::ofstream(outside).flush();
+      std::ofstream(book / name).flush();
+      if (::geteuid() != 0 ||
+          !Shell("mount --bind '" + outside.string() + "' '" + (book / name).string() + "'")) {
+        std::cout << "skipped \"" << c.name << "\": a bind mount needs root\n";
+        continue;
+      }
+      undo.emplace("umount '" + (book / name).string() + "'");
     } else {
       // Room for the workbook but not for a second copy of it beside.
       if (::geteuid() != 0 || !Shell("mount -t tmpfs -o size=64k tmpfs '" + book.string() + "'")) {
