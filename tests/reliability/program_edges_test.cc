@@ -392,5 +392,44 @@ TEST(FailedSave, NeverReportedAfterASaveThatSucceeded) {
   EXPECT_EQ(EntriesOf(book), std::vector<std::string>{"W.xls"});
 }
 
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Excel counts a sheet name's 31 characters in UTF-16 code units: a letter beyond ASCII counts
+// one, whatever its UTF-8 bytes, and one beyond the Basic Multilingual Plane counts two.
+TEST(SheetName, ItsLengthIsCountedAsExcelCountsIt) {
+  struct Case {
+    std::string name;
+    bool held;
+  } cases[] = {
+      {Repeat("\u00fc", 31), true},            // 62 bytes
+      {Repeat("\u65e5", 31), true},            // 93 bytes
+      {Repeat("\U0001F600", 15) + "a", true},  // 31 units, 61 bytes
+      {Repeat("\u00fc", 32), false},          {Repeat("\U0001F600", 16), false},  // 32 units
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    sim::WorkbookModel model = OneSheet(6);
+    model.sheets[0].name = c.name;
+    std::ofstream(folder.Book("W.xls"), std::ios::binary) << sim::WorkbookJson(model);
+
+    const ProgramResult result = folder.Run({"reduce", "--yes", "W.xls"});
+
+    if (c.held) {
+      EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
+      const sim::WorkbookModel reduced = sim::ReadWorkbookFile(folder.Book("W.xls").string());
+      ASSERT_EQ(reduced.sheets.size(), 1u);
+      EXPECT_EQ(reduced.sheets[0].name, c.name);
+    } else {
+      EXPECT_EQ(result.exit_status, 2) << result.out << result.err;
+      EXPECT_NE(result.err.find("invalid sheet name"), std::string::npos) << result.err;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane::reliability
