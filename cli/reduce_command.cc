@@ -84,7 +84,12 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
   sim::Excel& excel = session.excel();
   ApplyInstallation(excel, options);
   const host::Application app = session.App();
-  if (options.workbook) OpenWorkbook(excel, options);
+  if (options.workbook) {
+    OpenWorkbook(excel, options);
+    if (!options.unsaved)
+      if (const std::optional<std::string> note = HardLinkNote(*options.workbook))
+        terminal.err << "corvane: " << *note << '\n';
+  }
   ApplyExcelSettings(app, options);
 
   // From here on a signal does not end the program: the run meets it as Excel's Ctrl+Break.

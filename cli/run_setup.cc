@@ -1,5 +1,6 @@
 #include "cli/run_setup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,15 @@ std::string ResolveWorkbook(const std::string& workbook) {
                      ": Excel on Windows cannot hold a file name with any of * | ? \" < > : "
                      "or a control character in it");
   return resolved.string();
+}
+
+std::optional<std::string> HardLinkNote(const std::string& workbook) {
+  struct stat facts {};
+  if (::stat(workbook.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_nlink < 2)
+    return std::nullopt;
+  return workbook + " has " + std::to_string(facts.st_nlink) +
+         " names (hard links); the run saves it as a new file under this name, so its other " +
+         "names keep the old content, as with Excel on Windows";
 }
 
 void OpenWorkbook(sim::Excel& excel, const ReduceOptions& options) {

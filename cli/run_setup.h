@@ -2,7 +2,9 @@
 // anything changes.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "cli/options.h"
 #include "host/excel.h"
@@ -31,6 +33,10 @@ std::string ResolveTranscript(const std::string& transcript);
 // run (a regular file or a new one, never a FIFO or device) and without touching the file, so a
 // run that cannot start leaves no file behind.
 void CheckTranscriptFile(const ReduceOptions& options);
+
+// What to tell the user before a run when the (resolved) workbook has other names, hard links:
+// the run's saves write a new file under this name, so the other names keep the old content.
+std::optional<std::string> HardLinkNote(const std::string& workbook);
 
 // Opens options.workbook (resolved) as the options say (as a never saved copy, or hidden) and
 // makes it active.

@@ -431,5 +431,31 @@ TEST(SheetName, ItsLengthIsCountedAsExcelCountsIt) {
   }
 }
 
+// A workbook with a second name (a hard link): the atomic save gives this name a new file and
+// leaves the other name the old one, as Excel on Windows does, and the program says so first.
+TEST(HardLinkedWorkbook, IsSplitByTheSaveAndTheProgramSaysSo) {
+  for (const bool linked : {true, false}) {
+    SCOPED_TRACE(linked ? "two names" : "one name");
+    ProgramFolder folder;
+    WriteWorkbook(folder.Book("W.xls"), OneSheet(7));
+    const std::string before = test_support::ReadWholeFile(folder.Book("W.xls"));
+    if (linked) fs::create_hard_link(folder.Book("W.xls"), folder.Book("../Other name.xls"));
+
+    const ProgramResult result =
+        folder.Run({"reduce", "--yes", "--remove-excess-formatting", "W.xls"});
+
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    const std::string note = "corvane: " + folder.Book("W.xls").string() +
+                             " has 2 names (hard links); the run saves it as a new file under "
+                             "this name, so its other names keep the old content";
+    EXPECT_EQ(result.err.find(note) != std::string::npos, linked) << result.err;
+    EXPECT_TRUE(test_support::ReadWholeFile(folder.Book("W.xls")) != before) << "not reduced";
+    if (linked) {
+      EXPECT_TRUE(test_support::ReadWholeFile(folder.Book("../Other name.xls")) == before);
+      EXPECT_EQ(fs::hard_link_count(folder.Book("W.xls")), 1u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane::reliability
