@@ -8,7 +8,6 @@
 #include "host/automation_error.h"
 #include "platform/locale.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/posix/regular_file.h"
 #include "sim/sim.h"
 
 namespace corvane::cli {
@@ -33,19 +32,6 @@ std::optional<std::string> CheckJsonFile(const InspectOptions& options) {
     throw StartError(text);
   }
   return probe.transcript;
-}
-
-// By the rule the check before the inspection used: a regular file or a new one, never written
-// through a link or held up by a FIFO put in its place meanwhile. False, with the reason on err.
-bool WriteJson(const std::string& file_name, const std::vector<InspectedWorkbook>& workbooks,
-               std::ostream& err) {
-  try {
-    platform::WriteRegularFile(file_name, ToJson(workbooks));
-    return true;
-  } catch (const platform::RegularFileError& problem) {
-    err << "corvane: cannot write the JSON file " << problem.what() << '\n';
-    return false;
-  }
 }
 
 InspectedWorkbook Inspect(const host::Application& app, const platform::Services& services,
@@ -84,7 +70,7 @@ int RunInspectCommand(const InspectOptions& options, std::ostream& out, std::ost
   for (const std::string& given : options.workbooks)
     ReportInspected(workbooks.emplace_back(Inspect(app, services, given)), out, err);
   const int status = InspectionStatus(workbooks);
-  if (json_file && !WriteJson(*json_file, workbooks, err)) {
+  if (json_file && !WriteReportFile(*json_file, ToJson(workbooks), "the JSON file", err)) {
     err << "corvane: the inspection's exit status is " << status
         << ", but its JSON file was not written\n";
     return kTranscriptNotWritten;

@@ -12,6 +12,15 @@ using platform::Buttons;
 
 constexpr const char* kQuestion = "Do you want Continue to reduce file size?";
 
+// How many times the question's prompt was shown.
+int PromptsIn(const std::string& prompts) {
+  int count = 0;
+  for (std::size_t at = prompts.find("[y/n]"); at != std::string::npos;
+       at = prompts.find("[y/n]", at + 1))
+    ++count;
+  return count;
+}
+
 TEST(TerminalMessageBoxTest, PrintsOkBoxesWithLineFeedsAndRecordsThem) {
   std::ostringstream out, prompt;
   std::istringstream in;
@@ -65,12 +74,7 @@ TEST(TerminalMessageBoxTest, QuestionIsAskedOnTheTerminalUntilAnswered) {
     TerminalMessageBox box(out, prompt, in, /*in_is_terminal=*/true, std::nullopt);
     EXPECT_EQ(box.Show(kQuestion, Buttons::kYesNo), c.expected);
     EXPECT_EQ(out.str(), std::string(kQuestion) + "\n");
-    std::string prompts = prompt.str();
-    int count = 0;
-    for (std::size_t at = prompts.find("[y/n]"); at != std::string::npos;
-         at = prompts.find("[y/n]", at + 1))
-      ++count;
-    EXPECT_EQ(count, c.prompts);
+    EXPECT_EQ(PromptsIn(prompt.str()), c.prompts);
   }
 }
 
@@ -96,12 +100,7 @@ TEST(TerminalMessageBoxTest, QuestionNobodyAnswersIsAnsweredNoAndSaysWhy) {
     if (!c.in_is_terminal) {
       EXPECT_EQ(in.tellg(), 0);
     }
-    std::string prompts = prompt.str();
-    int count = 0;
-    for (std::size_t at = prompts.find("[y/n]"); at != std::string::npos;
-         at = prompts.find("[y/n]", at + 1))
-      ++count;
-    EXPECT_EQ(count, c.prompts);
+    EXPECT_EQ(PromptsIn(prompt.str()), c.prompts);
     ASSERT_EQ(box.transcript().size(), 1u);
     EXPECT_EQ(box.transcript()[0].answer, Answer::kNo);
   }

@@ -27,14 +27,7 @@ using cli::testing::ProgramResult;
 using nlohmann::json;
 
 sim::WorkbookModel OneSheet(double value) {
-  sim::WorkbookModel model;
-  sim::SheetModel sheet;
-  sheet.name = "Data";
-  sheet.code_name = "Sheet1";
-  sheet.cells.Set(1, 1, sim::CellValue::Number(value));
-  sheet.cells.AddFormat({1, 1, 300, 4});
-  model.sheets.push_back(std::move(sheet));
-  return model;
+  return FormattedWorkbook(value, 300);
 }
 
 void WriteWorkbook(const fs::path& file, const sim::WorkbookModel& model) {
