@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string_view>
 
 #include "host/automation_error.h"
@@ -59,6 +60,17 @@ std::string ResolveWorkbook(const std::string& workbook) {
                      ": Excel on Windows cannot hold a file name with any of * | ? \" < > : "
                      "or a control character in it");
   return resolved.string();
+}
+
+bool WriteReportFile(const std::string& file_name, std::string_view content, std::string_view what,
+                     std::ostream& err) {
+  try {
+    platform::WriteRegularFile(file_name, content);
+    return true;
+  } catch (const platform::RegularFileError& problem) {
+    err << "corvane: cannot write " << what << ' ' << problem.what() << '\n';
+    return false;
+  }
 }
 
 std::optional<std::string> HardLinkNote(const std::string& workbook) {

@@ -2,9 +2,11 @@
 // anything changes.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "cli/options.h"
 #include "host/excel.h"
@@ -33,6 +35,12 @@ std::string ResolveTranscript(const std::string& transcript);
 // run (a regular file or a new one, never a FIFO or device) and without touching the file, so a
 // run that cannot start leaves no file behind.
 void CheckTranscriptFile(const ReduceOptions& options);
+
+// Writes a report the command was asked for (the transcript, inspect's JSON) after the work, by
+// the rule of CheckTranscriptFile's check before it. False, with "corvane: cannot write <what>
+// <file>: <reason>" on err, when that fails.
+bool WriteReportFile(const std::string& file_name, std::string_view content, std::string_view what,
+                     std::ostream& err);
 
 // What to tell the user before a run when the (resolved) workbook has other names, hard links:
 // the run's saves write a new file under this name, so the other names keep the old content.

@@ -1,9 +1,6 @@
 #include "cli/transcript.h"
 
 #include <nlohmann/json.hpp>
-#include <ostream>
-
-#include "platform/posix/regular_file.h"
 
 namespace corvane::cli {
 namespace {
@@ -41,17 +38,6 @@ ordered_json OrNull(const std::optional<T>& value) {
 }
 
 }  // namespace
-
-bool WriteReportFile(const std::string& file_name, std::string_view content, std::string_view what,
-                     std::ostream& err) {
-  try {
-    platform::WriteRegularFile(file_name, content);
-    return true;
-  } catch (const platform::RegularFileError& problem) {
-    err << "corvane: cannot write " << what << ' ' << problem.what() << '\n';
-    return false;
-  }
-}
 
 int ExitStatus(Outcome outcome) {
   switch (outcome) {

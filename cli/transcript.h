@@ -2,10 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "cli/terminal_message_box.h"
@@ -21,12 +19,6 @@ int ExitStatus(Outcome outcome);
 // not be written.
 inline constexpr int kTranscriptNotWritten = 4;
 const char* OutcomeName(Outcome outcome);
-
-// Writes a report the command was asked for (the transcript, inspect's JSON) after the work, by
-// the regular-file rule its check before the work used. False, with "corvane: cannot write
-// <what> <file>: <reason>" on err, when that fails.
-bool WriteReportFile(const std::string& file_name, std::string_view content, std::string_view what,
-                     std::ostream& err);
 
 struct Transcript {
   // Excel's settings after the run; one Excel refuses to read (Calculation, when no workbook
