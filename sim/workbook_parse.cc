@@ -361,12 +361,15 @@ class DuplicateKeyCheck {
   // The path of the key just read, as the other format errors give it: sheets[0].cells.A1.
   std::string PathOfKey() const {
     std::string path;
-    for (std::size_t i = 0; i < frames_.size(); ++i) {
-      const Frame& frame = frames_[i];
-      if (frame.object)
-        path += (path.empty() ? "" : ".") + frame.key;
-      else
-        path += "[" + std::to_string(frame.index) + "]";
+    for (const Frame& frame : frames_) {
+      if (frame.object) {
+        if (!path.empty()) path += '.';
+        path += frame.key;
+      } else {
+        path += '[';
+        path += std::to_string(frame.index);
+        path += ']';
+      }
     }
     return path;
   }
