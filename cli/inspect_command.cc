@@ -1,12 +1,10 @@
 #include "cli/inspect_command.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <ostream>
 
 #include "cli/inspect_report.h"
 #include "cli/run_setup.h"
+#include "cli/transcript.h"
 #include "host/automation_error.h"
 #include "platform/locale.h"
 #include "platform/posix/posix_file_system.h"
@@ -15,14 +13,13 @@
 namespace corvane::cli {
 namespace {
 
-constexpr int kBadUsage = 2;
-
-// The JSON file is checked as a run's transcript is: writable, not a folder, not a workbook.
-void CheckJsonFile(const InspectOptions& options) {
-  if (!options.json) return;
+// The JSON file is resolved and checked as a run's transcript is: writable, not a folder, not a
+// workbook. Returns its resolved name, which the write after the inspection uses.
+std::optional<std::string> CheckJsonFile(const InspectOptions& options) {
+  if (!options.json) return std::nullopt;
   ReduceOptions probe;
-  probe.transcript = options.json;
   try {
+    probe.transcript = ResolveTranscript(*options.json);
     for (const std::string& workbook : options.workbooks) {
       probe.workbook = workbook;
       CheckTranscriptFile(probe);
@@ -34,16 +31,7 @@ void CheckJsonFile(const InspectOptions& options) {
       text.replace(at, kTranscript.size(), "the JSON file");
     throw StartError(text);
   }
-}
-
-bool WriteJson(const std::string& file_name, const std::vector<InspectedWorkbook>& workbooks,
-               std::ostream& err) {
-  std::ofstream file(file_name, std::ios::trunc);
-  file << ToJson(workbooks);
-  file.close();
-  if (file) return true;
-  err << "corvane: cannot write " << file_name << ": " << std::strerror(errno) << '\n';
-  return false;
+  return probe.transcript;
 }
 
 InspectedWorkbook Inspect(const host::Application& app, const platform::Services& services,
@@ -65,7 +53,7 @@ InspectedWorkbook Inspect(const host::Application& app, const platform::Services
 }  // namespace
 
 int RunInspectCommand(const InspectOptions& options, std::ostream& out, std::ostream& err) {
-  CheckJsonFile(options);
+  const std::optional<std::string> json_file = CheckJsonFile(options);
 
   sim::Excel excel;
   if (options.excel_language) excel.SetLanguage(*options.excel_language);
@@ -81,8 +69,13 @@ int RunInspectCommand(const InspectOptions& options, std::ostream& out, std::ost
   std::vector<InspectedWorkbook> workbooks;
   for (const std::string& given : options.workbooks)
     ReportInspected(workbooks.emplace_back(Inspect(app, services, given)), out, err);
-  if (options.json && !WriteJson(*options.json, workbooks, err)) return kBadUsage;
-  return InspectionStatus(workbooks);
+  const int status = InspectionStatus(workbooks);
+  if (json_file && !WriteReportFile(*json_file, ToJson(workbooks), "the JSON file", err)) {
+    err << "corvane: the inspection's exit status is " << status
+        << ", but its JSON file was not written\n";
+    return kTranscriptNotWritten;
+  }
+  return status;
 }
 
 }  // namespace corvane::cli

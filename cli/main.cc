@@ -1,4 +1,5 @@
 // corvane: the Corvane add-in driven against the substitute Excel from a terminal.
+#include <signal.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -40,6 +41,9 @@ int Run(const Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away (`corvane ... | head`) must not end the program half-way through a
+  // run: writes to it fail quietly instead, and the run goes on to its end.
+  signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   try {
     return Run(ParseCommandLine(args));

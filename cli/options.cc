@@ -37,8 +37,8 @@ constexpr std::string_view kReduceHelp =
     "  --remove-excess-formatting    ticks \"Remove Excess formatting after last row in a data.\"\n"
     "  --clean-code-modules          ticks \"Clean Code Modules\"\n"
     "  --yes | --no                  answers the Yes/No question. With neither, the question is\n"
-    "                                asked on the terminal; with no terminal on standard input\n"
-    "                                the run stops with an error before anything changes.\n"
+    "                                asked on the terminal. The end of input there (Ctrl-D),\n"
+    "                                or no terminal on standard input, answers No.\n"
     "  --hidden                      the workbook's window is hidden\n"
     "  --unsaved                     the workbook is opened as a new workbook that was never\n"
     "                                saved (no path)\n"
@@ -78,7 +78,8 @@ constexpr std::string_view kInspectHelp =
     "\n"
     "Exit status: 0 every workbook inspected, and the run would refuse none; 3 the run would\n"
     "refuse one of them; 1 a read failed, so a report is incomplete; 2 bad usage or a workbook\n"
-    "that cannot be opened (the others are still inspected).\n";
+    "that cannot be opened (the others are still inspected); 4 the JSON file could not be\n"
+    "written after the inspection (its own status is on standard error).\n";
 
 constexpr std::string_view kSampleHelp =
     "Usage: corvane sample [--force] PATH\n"

@@ -12,22 +12,9 @@
 #include "host/excel.h"
 #include "host/interrupt_guard.h"
 #include "platform/locale.h"
-#include "platform/posix/regular_file.h"
 
 namespace corvane::cli {
 namespace {
-
-// False, with the reason on err, when the file could not be written after all.
-bool WriteTranscript(const std::string& file_name, const Transcript& transcript,
-                     std::ostream& err) {
-  try {
-    platform::WriteRegularFile(file_name, ToJson(transcript));
-    return true;
-  } catch (const platform::RegularFileError& problem) {
-    err << "corvane: cannot write the transcript " << problem.what() << '\n';
-    return false;
-  }
-}
 
 // How the run ended, as the dialog's last run tells it. A failure that kept the run from
 // starting, or that got out of it, is a failure too.
@@ -84,15 +71,13 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
   sim::Excel& excel = session.excel();
   ApplyInstallation(excel, options);
   const host::Application app = session.App();
-  if (options.workbook) OpenWorkbook(excel, options);
+  if (options.workbook) {
+    OpenWorkbook(excel, options);
+    if (!options.unsaved)
+      if (const std::optional<std::string> note = HardLinkNote(*options.workbook))
+        terminal.err << "corvane: " << *note << '\n';
+  }
   ApplyExcelSettings(app, options);
-
-  // The run asks before it drops a workbook's passwords. Without a terminal nobody could
-  // answer, so such a run does not start at all.
-  if (!options.answer && !terminal.in_is_terminal && WillAskAboutPasswords(app))
-    throw StartError(
-        "the workbook has a password for open or write, and the run asks before it drops it; "
-        "there is no terminal on standard input to answer on: pass --yes or --no");
 
   // From here on a signal does not end the program: the run meets it as Excel's Ctrl+Break.
   signals.emplace(interrupt);
@@ -144,7 +129,8 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
   const int status = ExitStatus(transcript.outcome);
   // The run is over and the workbook may be rewritten: a lost transcript must not hide that.
   const bool transcript_lost =
-      options.transcript && !WriteTranscript(*options.transcript, transcript, terminal.err);
+      options.transcript &&
+      !WriteReportFile(*options.transcript, ToJson(transcript), "the transcript", terminal.err);
   // Handlers off before the flag is read: a later signal takes its default action and cannot
   // come between the reading and the end unseen (the session's teardown takes a while).
   signals.reset();

@@ -1,5 +1,6 @@
 #include "cli/run_setup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,13 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string_view>
 
 #include "host/automation_error.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/posix/regular_file.h"
-#include "reduce/driver.h"
-#include "reduce/run.h"
 
 namespace corvane::cli {
 namespace {
@@ -61,6 +60,26 @@ std::string ResolveWorkbook(const std::string& workbook) {
                      ": Excel on Windows cannot hold a file name with any of * | ? \" < > : "
                      "or a control character in it");
   return resolved.string();
+}
+
+bool WriteReportFile(const std::string& file_name, std::string_view content, std::string_view what,
+                     std::ostream& err) {
+  try {
+    platform::WriteRegularFile(file_name, content);
+    return true;
+  } catch (const platform::RegularFileError& problem) {
+    err << "corvane: cannot write " << what << ' ' << problem.what() << '\n';
+    return false;
+  }
+}
+
+std::optional<std::string> HardLinkNote(const std::string& workbook) {
+  struct stat facts {};
+  if (::stat(workbook.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_nlink < 2)
+    return std::nullopt;
+  return workbook + " has " + std::to_string(facts.st_nlink) +
+         " names (hard links); the run saves it as a new file under this name, so its other " +
+         "names keep the old content, as with Excel on Windows";
 }
 
 void OpenWorkbook(sim::Excel& excel, const ReduceOptions& options) {
@@ -111,29 +130,6 @@ void ApplyExcelSettings(const host::Application& app, const ReduceOptions& optio
     apply("--calculation", [&] { app.SetCalculation(*options.calculation); });
   if (options.reference_style)
     apply("--reference-style", [&] { app.SetReferenceStyle(*options.reference_style); });
-}
-
-bool WillAskAboutPasswords(const host::Application& app) {
-  // The run's own checks, stopped at the question as a No would stop them.
-  class Listener : public reduce::CheckListener {
-   public:
-    void SizeLine(const std::string&) override {}
-    bool PasswordsMayGo(const std::string&) override {
-      asked = true;
-      return false;
-    }
-    bool asked = false;
-  } listener;
-  platform::PosixFileSystem files;
-  platform::Services services;
-  services.files = &files;
-  try {
-    reduce::Run run;
-    reduce::CheckWorkbook(app, services, run, listener);
-  } catch (const host::AutomationError&) {
-    // The run meets the same failure first and reports it.
-  }
-  return listener.asked;
 }
 
 }  // namespace corvane::cli

@@ -2,7 +2,11 @@
 // anything changes.
 #pragma once
 
+#include <iosfwd>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "cli/options.h"
 #include "host/excel.h"
@@ -11,8 +15,7 @@
 namespace corvane::cli {
 
 // A run that cannot start: the workbook cannot be opened, the transcript cannot be written,
-// Excel refuses a setting asked for, or a question would come that nobody can answer. Nothing
-// has changed; exit status 2.
+// or Excel refuses a setting asked for. Nothing has changed; exit status 2.
 class StartError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -33,6 +36,16 @@ std::string ResolveTranscript(const std::string& transcript);
 // run that cannot start leaves no file behind.
 void CheckTranscriptFile(const ReduceOptions& options);
 
+// Writes a report the command was asked for (the transcript, inspect's JSON) after the work, by
+// the rule of CheckTranscriptFile's check before it. False, with "corvane: cannot write <what>
+// <file>: <reason>" on err, when that fails.
+bool WriteReportFile(const std::string& file_name, std::string_view content, std::string_view what,
+                     std::ostream& err);
+
+// What to tell the user before a run when the (resolved) workbook has other names, hard links:
+// the run's saves write a new file under this name, so the other names keep the old content.
+std::optional<std::string> HardLinkNote(const std::string& workbook);
+
 // Opens options.workbook (resolved) as the options say (as a never saved copy, or hidden) and
 // makes it active.
 void OpenWorkbook(sim::Excel& excel, const ReduceOptions& options);
@@ -42,9 +55,5 @@ void ApplyInstallation(sim::Excel& excel, const ReduceOptions& options);
 
 // Sets Excel's calculation and reference style as the user had them before the run.
 void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options);
-
-// Whether a run will reach its password question: the run's own checks, without showing
-// anything, come to it on the active workbook.
-bool WillAskAboutPasswords(const host::Application& app);
 
 }  // namespace corvane::cli

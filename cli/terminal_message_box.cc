@@ -4,8 +4,6 @@
 #include <ostream>
 
 #include "host/ascii.h"
-#include "host/automation_error.h"
-#include "host/vb_errors.h"
 
 namespace corvane::cli {
 namespace {
@@ -33,21 +31,20 @@ platform::Answer TerminalMessageBox::Show(const std::string& text, platform::But
   out_ << ForTerminal(text) << '\n' << std::flush;
   platform::Answer answer = platform::Answer::kOk;
   if (buttons == platform::Buttons::kYesNo) {
-    std::optional<platform::Answer> chosen;
     if (preset_answer_) {
-      chosen = *preset_answer_ ? platform::Answer::kYes : platform::Answer::kNo;
+      answer = *preset_answer_ ? platform::Answer::kYes : platform::Answer::kNo;
       out_ << (*preset_answer_ ? "Yes" : "No") << '\n' << std::flush;
-    } else if (in_is_terminal_) {
-      chosen = AskTerminal();
+    } else if (!in_is_terminal_) {
+      // Whatever standard input holds, it is not a person's answer.
+      answer = platform::Answer::kNo;
+      out_ << "No (standard input is not a terminal; --yes answers Yes)\n" << std::flush;
+    } else if (const std::optional<platform::Answer> typed = AskTerminal()) {
+      answer = *typed;
+    } else {
+      // Ctrl-D, or the terminal went away: the answer that changes nothing.
+      answer = platform::Answer::kNo;
+      out_ << "No (end of input)\n" << std::flush;
     }
-    if (!chosen) {
-      unanswered_question_ = true;
-      throw host::AutomationError(
-          host::kErrApplicationDefined,
-          "The run asks a Yes/No question and there is no terminal to answer it on: "
-          "pass --yes or --no.");
-    }
-    answer = *chosen;
   }
   transcript_.push_back({text, buttons, answer});
   return answer;

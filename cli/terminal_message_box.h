@@ -21,17 +21,15 @@ class TerminalMessageBox : public platform::MessageBox {
 
   // Texts go to out (carriage return and line feed pairs written as line feeds). A question
   // takes preset_answer when there is one; otherwise it is asked on prompt and read from in,
-  // but only when in_is_terminal: a question nobody can answer fails (see Show).
+  // but only when in_is_terminal (see Show).
   TerminalMessageBox(std::ostream& out, std::ostream& prompt, std::istream& in, bool in_is_terminal,
                      std::optional<bool> preset_answer);
 
-  // A question that has no answer (no preset answer, no terminal, or the terminal's input
-  // ended) throws host::AutomationError, as a box that cannot be shown does, and sets
-  // unanswered_question(): the box is not counted as shown.
+  // A question nobody answers (no preset answer and no terminal, or the terminal's input ended)
+  // is answered No, the answer that changes nothing, and out says why.
   platform::Answer Show(const std::string& text, platform::Buttons buttons) override;
 
   const std::vector<Shown>& transcript() const { return transcript_; }
-  bool unanswered_question() const { return unanswered_question_; }
 
  private:
   std::optional<platform::Answer> AskTerminal();
@@ -42,7 +40,6 @@ class TerminalMessageBox : public platform::MessageBox {
   bool in_is_terminal_;
   std::optional<bool> preset_answer_;
   std::vector<Shown> transcript_;
-  bool unanswered_question_ = false;
 };
 
 }  // namespace corvane::cli

@@ -24,6 +24,14 @@ std::optional<std::string> CheckReduceOptions(const cli::ReduceOptions& options)
   return std::nullopt;
 }
 
+std::optional<std::string> CheckInspectOptions(const cli::InspectOptions& options) {
+  if (options.workbooks.empty()) return "an inspection of no workbook";
+  for (const std::string& workbook : options.workbooks)
+    if (workbook.empty()) return "an empty workbook name";
+  if (options.json && options.json->empty()) return "an empty JSON file name";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::string> ArgumentsOf(std::string_view bytes) {
@@ -58,6 +66,8 @@ std::optional<std::string> CheckCommandLine(std::string_view bytes) {
   if (const auto* sample = std::get_if<cli::SampleOptions>(&command))
     return sample->path.empty() ? std::optional<std::string>("a sample with no path")
                                 : std::nullopt;
+  if (const auto* inspect = std::get_if<cli::InspectOptions>(&command))
+    return CheckInspectOptions(*inspect);
   return CheckReduceOptions(std::get<cli::ReduceOptions>(command));
 }
 

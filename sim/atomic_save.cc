@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -18,6 +19,10 @@
 
 #ifdef _WIN32
 #include <io.h>
+#endif
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #endif
 
 namespace corvane::sim {
@@ -78,8 +83,8 @@ int StatFile(const fs::path& path, struct stat& facts) {
   facts.st_mode = static_cast<decltype(facts.st_mode)>(wide.st_mode);
   return 0;
 }
-void RemoveFile(const fs::path& path) {
-  ::_wunlink(path.c_str());
+int RemoveFile(const fs::path& path) {
+  return ::_wunlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 #else
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
@@ -124,26 +129,30 @@ int SyncFolder(const fs::path& folder) {
 int StatFile(const fs::path& path, struct stat& facts) {
   return ::stat(path.c_str(), &facts);
 }
-void RemoveFile(const fs::path& path) {
-  ::unlink(path.c_str());
+int RemoveFile(const fs::path& path) {
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 #endif
+
+// The system's error of the step that failed last on this thread, kept before any clean-up
+// can overwrite errno.
+thread_local int failed_step_error = 0;
 
 // A step's system call behind the test hook: false when either says it failed.
 template <typename Call>
 bool Run(SaveStep step, Call call) {
-  if (SaveStepFault::Strikes(step)) return false;
-  return call() >= 0;
+  if (SaveStepFault::Strikes(step) || call() < 0) {
+    failed_step_error = errno;
+    return false;
+  }
+  return true;
 }
 
 // A file of the save's own: closed and removed at the end unless it was renamed into place.
 class OwnFile {
  public:
   explicit OwnFile(fs::path path) : path_(std::move(path)) {}
-  ~OwnFile() {
-    CloseNow();
-    if (!placed_) RemoveFile(path_);
-  }
+  ~OwnFile() { (void)Remove(); }
   OwnFile(const OwnFile&) = delete;
   OwnFile& operator=(const OwnFile&) = delete;
 
@@ -156,11 +165,20 @@ class OwnFile {
     return result;
   }
   void MarkPlaced() { placed_ = true; }
+  // Closes and, unless placed, removes the file now: 0, or the system's error when the file
+  // stays (a folder that lets files be added but not removed).
+  int Remove() {
+    CloseNow();
+    if (placed_ || removed_) return 0;
+    removed_ = true;
+    return RemoveFile(path_);
+  }
 
  private:
   fs::path path_;
   int fd_ = -1;
   bool placed_ = false;
+  bool removed_ = false;
 };
 
 int WriteAll(int fd, std::string_view bytes) {
@@ -224,13 +242,53 @@ bool PlaceBackup(const fs::path& path, const struct stat& old, const fs::path& b
   return true;
 }
 
-[[noreturn]] void FailToWrite(const std::string& host_file_name) {
-  throw host::AutomationError(
-      host::kErrApplicationDefined,
-      "'" + platform::NativePath(host_file_name) +
-          "' cannot be accessed. The file may be read-only, or you may be trying to access a "
-          "read-only location.");
+// What stopped a save, in Excel's words where Excel has them for that kind of failure (a file or
+// folder that may not be written), else in the system's.
+std::string FailureText(const std::string& host_file_name, int error, const std::string& about) {
+  const std::string file = platform::NativePath(host_file_name);
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return "'" + file +
+             "' cannot be accessed. The file may be read-only, or you may be trying to access a "
+             "read-only location.";
+    default:
+      return "Excel cannot save '" + file + "'" + about + ": " + std::strerror(error) + ".";
+  }
 }
+
+// Fails the save with what stopped it; the save's own files go first, and one that cannot go
+// (a folder that lets files be added but not removed) is named.
+[[noreturn]] void FailToWrite(const std::string& host_file_name, OwnFile& own,
+                              const std::string& about = "") {
+  const int error = failed_step_error;
+  std::string text = FailureText(host_file_name, error, about);
+  if (const int stays = own.Remove())
+    text += " The save's own file '" + own.path().string() +
+            "' could not be removed: " + std::strerror(stays) + ".";
+  throw host::AutomationError(host::kErrApplicationDefined, text);
+}
+
+#ifdef __linux__
+// A folder that lets files be added but never renamed or removed (chattr +a), or not changed at
+// all (+i): a save there would leave its temporary file behind, so it is refused before it
+// creates one. False where the flags cannot be read.
+bool FolderRefusesReplacing(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool read = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  ::close(fd);
+  return read && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+#else
+bool FolderRefusesReplacing(const fs::path&) {
+  return false;
+}
+#endif
 
 }  // namespace
 
@@ -265,20 +323,29 @@ std::string_view SaveStepName(SaveStep step) {
 void WriteFileAtomically(const std::string& host_file_name, const std::string& content,
                          const std::string& backup_host_file_name) {
   const fs::path path(platform::NativePath(host_file_name));
+  if (FolderRefusesReplacing(path.parent_path()))
+    throw host::AutomationError(
+        host::kErrApplicationDefined,
+        "Excel cannot save '" + path.string() +
+            "': its folder is append-only or immutable, so files may not be renamed or removed "
+            "there.");
   struct stat old {};
   const bool exists = StatFile(path, old) == 0 && S_ISREG(old.st_mode);
   OwnFile temporary(path.parent_path() / TemporaryFileName());
-  if (!FillOwnFile(temporary, content, exists ? &old : nullptr)) FailToWrite(host_file_name);
-  if (exists && !backup_host_file_name.empty() &&
-      !PlaceBackup(path, old, fs::path(platform::NativePath(backup_host_file_name))))
-    FailToWrite(host_file_name);
+  if (!FillOwnFile(temporary, content, exists ? &old : nullptr))
+    FailToWrite(host_file_name, temporary);
+  if (exists && !backup_host_file_name.empty()) {
+    const fs::path backup(platform::NativePath(backup_host_file_name));
+    if (!PlaceBackup(path, old, backup))
+      FailToWrite(host_file_name, temporary, " (its backup '" + backup.string() + "')");
+  }
   if (!Run(SaveStep::kReplace, [&] { return RenameOver(temporary.path(), path); }))
-    FailToWrite(host_file_name);
+    FailToWrite(host_file_name, temporary);
   temporary.MarkPlaced();
-  // The new file is in place; a folder that cannot be synced may lose it to a power cut, so
-  // the save is not reported as done.
-  if (!Run(SaveStep::kSyncFolder, [&] { return SyncFolder(path.parent_path()); }))
-    FailToWrite(host_file_name);
+  // The new file is in place and the save is done: a folder that cannot be synced (one this
+  // process may not read, or a failing sync) leaves the rename to the file system's own
+  // journal, which keeps the old content or the new, never a mix.
+  (void)Run(SaveStep::kSyncFolder, [&] { return SyncFolder(path.parent_path()); });
 }
 
 bool IsReadOnlyFile(const std::string& host_file_name) {

@@ -162,7 +162,10 @@ bool NamesObject::Alive() const {
 }
 
 NamesObject::NameList NamesObject::List() const {
-  return std::views::values(std::as_const(workbook_->names()).map());
+  NameList names;
+  names.reserve(workbook_->names().map().size());
+  for (const auto& [name, object] : workbook_->names().map()) names.push_back(object);
+  return names;
 }
 
 const MemberTable<NamesObject>& NamesObject::Members() {

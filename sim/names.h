@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -76,7 +75,7 @@ class NameTable {
 
 class NamesObject : public SimCollectionOf<NamesObject> {
  public:
-  using NameList = decltype(std::views::values(std::declval<const NameTable::Map&>()));
+  using NameList = std::vector<std::shared_ptr<NameObject>>;
   NamesObject(std::shared_ptr<Instruments> instruments, std::shared_ptr<WorkbookObject> workbook);
   static const MemberTable<NamesObject>& Members();
   NameList List() const;

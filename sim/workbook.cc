@@ -150,7 +150,8 @@ std::string WorkbookObject::FreeSheetName(const std::string& wanted) const {
   if (FindSheet(wanted) == nullptr) return wanted;
   for (int copy = 2;; ++copy) {
     std::string suffix = " (" + std::to_string(copy) + ")";
-    std::string candidate = wanted.substr(0, 31 - suffix.size()) + suffix;
+    std::string candidate =
+        std::string(Utf16Prefix(wanted, kMaxSheetNameUnits - suffix.size())) + suffix;
     if (FindSheet(candidate) == nullptr) return candidate;
   }
 }

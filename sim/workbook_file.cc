@@ -37,7 +37,15 @@ WorkbookModel ReadWorkbookFile(const std::string& host_file_name) {
     throw host::AutomationError(
         host::kErrApplicationDefined,
         "Excel cannot access '" + path.string() + "': " + std::strerror(errno) + ".");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure& failure) {
+    // A file that opens but fails to read (a failing disk): the stream throws with errno.
+    throw host::AutomationError(
+        host::kErrApplicationDefined,
+        "Excel cannot access '" + path.string() + "': " + failure.code().message() + ".");
+  }
   if (in.bad())
     throw host::AutomationError(host::kErrApplicationDefined,
                                 "Excel cannot access '" + path.string() + "'.");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <vector>
 
 #include "sim/cell_address.h"
 #include "sim/sheet_rules.h"
@@ -316,10 +317,70 @@ SheetLimits LimitsForFileName(const std::string& host_file_name) {
   return {};
 }
 
+// Refuses a key given twice in one object: the parser would keep the last and drop the other's
+// value without a word. Follows where the parser is, for the path of the object.
+class DuplicateKeyCheck {
+ public:
+  bool operator()(int, json::parse_event_t event, const json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        CountItem();
+        frames_.push_back({event == json::parse_event_t::object_start, {}, {}, -1});
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        if (!frames_.empty()) frames_.pop_back();
+        break;
+      case json::parse_event_t::key: {
+        Frame& frame = frames_.back();
+        frame.key = parsed.get<std::string>();
+        if (!frame.keys.insert(frame.key).second)
+          Fail(PathOfKey(), "the key \"" + frame.key + "\" is given twice");
+        break;
+      }
+      case json::parse_event_t::value:
+        CountItem();
+        break;
+    }
+    return true;
+  }
+
+ private:
+  struct Frame {
+    bool object;
+    std::string key;             // an object's key being read
+    std::set<std::string> keys;  // an object's keys so far
+    int64_t index;               // an array's item being read
+  };
+
+  void CountItem() {
+    if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+  }
+
+  // The path of the key just read, as the other format errors give it: sheets[0].cells.A1.
+  std::string PathOfKey() const {
+    std::string path;
+    for (const Frame& frame : frames_) {
+      if (frame.object) {
+        if (!path.empty()) path += '.';
+        path += frame.key;
+      } else {
+        path += '[';
+        path += std::to_string(frame.index);
+        path += ']';
+      }
+    }
+    return path;
+  }
+
+  std::vector<Frame> frames_;
+};
+
 WorkbookModel ParseWorkbookJson(std::string_view text, SheetLimits limits) {
   json root;
   try {
-    root = json::parse(text.begin(), text.end());
+    root = json::parse(text.begin(), text.end(), DuplicateKeyCheck());
   } catch (const json::parse_error& error) {
     std::string what = error.what();
     // nlohmann's message: "[json.exception.parse_error.101] parse error at line 1, column 2: ..."

@@ -1,7 +1,5 @@
 #include "platform/posix/ini_settings_store.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -15,6 +13,10 @@
 namespace corvane::platform {
 namespace fs = std::filesystem;
 namespace {
+
+// Far more than the file of one setting ever holds: a larger one is not a settings file to read
+// whole and write back on every save.
+constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
 
 std::string GroupName(const std::string& application, const std::string& section) {
   return application + "\\" + section;
@@ -98,7 +100,7 @@ std::optional<std::string> ValueOf(const std::string& raw) {
 std::vector<std::string> ReadLines(const fs::path& file) {
   std::optional<std::string> content;
   try {
-    content = ReadRegularFile(file);
+    content = ReadRegularFile(file, kMaxSettingsFileBytes);
   } catch (const RegularFileError& problem) {
     throw host::AutomationError(host::kErrPathFileAccess, problem.what());
   }
@@ -181,21 +183,13 @@ void IniSettingsStore::Save(const std::string& application, const std::string& s
   };
   fs::create_directories(file.parent_path(), error);
   if (error) throw cannot_write(error.message());
-  fs::path temporary = file;
-  temporary += ".tmp" + std::to_string(::getpid());
   std::string content;
   for (const std::string& line : lines) content += line + '\n';
   try {
-    WriteRegularFile(temporary, content);
+    ReplaceRegularFile(file, content);
   } catch (const RegularFileError& problem) {
-    fs::remove(temporary, error);
-    throw cannot_write(problem.what());
-  }
-  fs::rename(temporary, file, error);
-  if (error) {
-    const std::string reason = error.message();
-    fs::remove(temporary, error);
-    throw cannot_write(reason);
+    throw host::AutomationError(host::kErrPathFileAccess,
+                                std::string("Cannot write the settings file ") + problem.what());
   }
 }
 

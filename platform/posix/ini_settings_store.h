@@ -8,10 +8,12 @@
 
 namespace corvane::platform {
 
-// The file is read afresh on every Get and rewritten atomically (temporary file, rename) on
-// every Save, changing only the line of the value saved: comments, other groups and lines it
-// cannot read stay as they are. A missing file reads as "no value"; a name that is not a
-// regular file (a FIFO, a device) is never opened, and Get and Save fail with 75 naming it.
+// The file is read afresh on every Get and replaced atomically (a new file beside it, renamed
+// over it, with the old file's permissions, owner and group) on every Save, changing only the
+// line of the value saved: comments, other groups and lines it cannot read stay as they are. A
+// missing file reads as "no value"; a name that is not a regular file (a FIFO, a device) is never
+// opened, nor is a file larger than a settings file could be (64 KiB): Get and Save fail with 75
+// naming it.
 class IniSettingsStore : public SettingsStore {
  public:
   explicit IniSettingsStore(std::filesystem::path file);

@@ -379,7 +379,7 @@ TEST(CorvaneProgramTest, RefusalBeforeTheQuestionNeedsNoAnswer) {
   }
 }
 
-TEST(CorvaneProgramTest, QuestionWithoutTerminalOrAnswerStopsBeforeAnythingChanges) {
+TEST(CorvaneProgramTest, QuestionWithoutTerminalOrAnswerIsAnsweredNoAndNothingChanges) {
   for (const bool write_password : {false, true}) {
     SCOPED_TRACE(write_password ? "a password to write" : "a password to open");
     ProgramFolder folder;
@@ -391,12 +391,15 @@ TEST(CorvaneProgramTest, QuestionWithoutTerminalOrAnswerStopsBeforeAnythingChang
     const ProgramResult result = folder.Run({"reduce", "--transcript", "../run.json", "Book1.xls"},
                                             "y\n");  // a file, not a terminal: never read
 
-    EXPECT_EQ(result.exit_status, 2);
-    EXPECT_NE(result.err.find("pass --yes or --no"), std::string::npos) << result.err;
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.exit_status, 3) << result.err;
+    EXPECT_NE(result.out.find("Do you want Continue to reduce file size?\nNo (standard input is "
+                              "not a terminal; --yes answers Yes)\n"),
+              std::string::npos)
+        << result.out;
     EXPECT_EQ(FolderTree(folder.Book()), files_before);
-    EXPECT_FALSE(fs::exists(folder.Book("../run.json")));
-    EXPECT_FALSE(fs::exists(folder.SettingsFile()));
+    const json transcript = ReadTranscript(folder.Book("../run.json"));
+    EXPECT_EQ(transcript["outcome"], "declined");
+    EXPECT_EQ(transcript["messages"][0]["answer"], "no");
   }
 }
 

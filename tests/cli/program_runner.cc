@@ -95,6 +95,30 @@ ProgramResult ProgramFolder::Run(const std::vector<std::string>& args,
   return result;
 }
 
+ProgramResult ProgramFolder::RunIntoClosedPipe(const std::vector<std::string>& args,
+                                               std::chrono::seconds timeout) const {
+  std::vector<std::string> argv = {CORVANE_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int output[2];
+  if (pipe(output) != 0) throw std::runtime_error("pipe failed");
+  close(output[0]);  // the reader is gone before the program writes anything
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    signal(SIGPIPE, SIG_DFL);  // an ignored SIGPIPE would be inherited through exec
+    const int in_fd = open("/dev/null", O_RDONLY);
+    if (in_fd < 0 || dup2(in_fd, 0) < 0 || dup2(output[1], 1) < 0 || dup2(output[1], 2) < 0)
+      _exit(127);
+    Exec(std::move(argv));
+  }
+  close(output[1]);
+  ProgramResult result;
+  const std::optional<int> status = WaitFor(child, timeout);
+  result.hung = !status;
+  result.exit_status = status.value_or(-1);
+  return result;
+}
+
 ProgramResult ProgramFolder::RunOnTerminal(const std::vector<std::string>& args,
                                            const std::string& typed) const {
   std::vector<std::string> argv = {CORVANE_PROGRAM};
@@ -119,7 +143,8 @@ ProgramResult ProgramFolder::RunOnTerminal(const std::vector<std::string>& args,
   return result;
 }
 
-std::unique_ptr<RunningProgram> ProgramFolder::Start(const std::vector<std::string>& args) const {
+std::unique_ptr<RunningProgram> ProgramFolder::Start(const std::vector<std::string>& args,
+                                                     PipedStream piped) const {
   std::vector<std::string> argv = {CORVANE_PROGRAM};
   argv.insert(argv.end(), args.begin(), args.end());
   const fs::path out = folder_.root() / ".stdout";
@@ -130,15 +155,16 @@ std::unique_ptr<RunningProgram> ProgramFolder::Start(const std::vector<std::stri
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     RedirectInAndOut({}, out);
-    if (dup2(err_pipe[1], 2) < 0) _exit(127);
+    if (piped == PipedStream::kOut && dup2(1, 2) < 0) _exit(127);
+    if (dup2(err_pipe[1], piped == PipedStream::kOut ? 1 : 2) < 0) _exit(127);
     Exec(std::move(argv));
   }
   close(err_pipe[1]);
-  return std::make_unique<RunningProgram>(child, err_pipe[0], out);
+  return std::make_unique<RunningProgram>(child, err_pipe[0], out, piped);
 }
 
-RunningProgram::RunningProgram(pid_t child, int err_pipe, fs::path out_file)
-    : child_(child), err_pipe_(err_pipe), out_file_(std::move(out_file)) {}
+RunningProgram::RunningProgram(pid_t child, int err_pipe, fs::path out_file, PipedStream piped)
+    : child_(child), err_pipe_(err_pipe), out_file_(std::move(out_file)), piped_(piped) {}
 
 RunningProgram::~RunningProgram() {
   if (!finished_) {
@@ -185,6 +211,7 @@ ProgramResult RunningProgram::Finish(std::chrono::seconds timeout) {
   result.exit_status = status.value_or(-1);
   result.out = ReadFile(out_file_);
   result.err = err_ + pending_;
+  if (piped_ == PipedStream::kOut) std::swap(result.out, result.err);
   return result;
 }
 

@@ -23,17 +23,21 @@ struct ProgramResult {
   bool hung = false;  // still running after the time allowed, and killed
 };
 
-// A started corvane whose standard error is read line by line as it writes them, through a
-// pipe of one page: the program cannot get more than that ahead of the reader, so a signal
-// sent after reading a line reaches it before it has written another page.
+// Which of a started program's streams is read through the pipe; the other goes to a file.
+enum class PipedStream { kErr, kOut };
+
+// A started corvane whose standard error (or standard output) is read line by line as it writes
+// them, through a pipe of one page: the program cannot get more than that ahead of the reader,
+// so a signal sent after reading a line reaches it before it has written another page.
 class RunningProgram {
  public:
-  RunningProgram(pid_t child, int err_pipe, std::filesystem::path out_file);
+  RunningProgram(pid_t child, int err_pipe, std::filesystem::path out_file,
+                 PipedStream piped = PipedStream::kErr);
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
 
-  // The next line of standard error without its line feed; nullopt once it has closed it.
+  // The next line of the piped stream without its line feed; nullopt once it has closed it.
   std::optional<std::string> NextErrLine();
   // False when the program had already ended, so the signal reached nothing.
   bool Signal(int signal) const;
@@ -47,6 +51,7 @@ class RunningProgram {
   std::string pending_;
   std::string err_;
   bool finished_ = false;
+  PipedStream piped_;
 };
 
 // A temporary folder, removed with everything in it: book/ is the program's working folder,
@@ -65,11 +70,16 @@ class ProgramFolder {
   ProgramResult Run(const std::vector<std::string>& args, const std::string& stdin_text = "",
                     std::chrono::seconds timeout = std::chrono::seconds(120)) const;
   // Starts corvane with args and standard input empty, for a test that acts while it runs.
-  std::unique_ptr<RunningProgram> Start(const std::vector<std::string>& args) const;
+  std::unique_ptr<RunningProgram> Start(const std::vector<std::string>& args,
+                                        PipedStream piped = PipedStream::kErr) const;
   // The program's environment variable name is set to value, or removed for nullopt; the
   // default is XDG_CONFIG_HOME set to config/.
   void SetEnvironment(const std::string& name, std::optional<std::string> value);
   std::filesystem::path path() const { return folder_.root(); }
+  // Runs corvane with standard output and standard error both into a pipe whose reader has
+  // gone (as `corvane ... 2>&1 | head` once head has exited), SIGPIPE at its default action.
+  ProgramResult RunIntoClosedPipe(const std::vector<std::string>& args,
+                                  std::chrono::seconds timeout = std::chrono::seconds(120)) const;
   // Runs corvane on a pseudo-terminal on which typed is typed; out holds all it wrote there.
   ProgramResult RunOnTerminal(const std::vector<std::string>& args, const std::string& typed) const;
 

@@ -4,8 +4,6 @@
 
 #include <sstream>
 
-#include "host/automation_error.h"
-
 namespace corvane::cli {
 namespace {
 
@@ -13,6 +11,15 @@ using platform::Answer;
 using platform::Buttons;
 
 constexpr const char* kQuestion = "Do you want Continue to reduce file size?";
+
+// How many times the question's prompt was shown.
+int PromptsIn(const std::string& prompts) {
+  int count = 0;
+  for (std::size_t at = prompts.find("[y/n]"); at != std::string::npos;
+       at = prompts.find("[y/n]", at + 1))
+    ++count;
+  return count;
+}
 
 TEST(TerminalMessageBoxTest, PrintsOkBoxesWithLineFeedsAndRecordsThem) {
   std::ostringstream out, prompt;
@@ -30,7 +37,6 @@ TEST(TerminalMessageBoxTest, PrintsOkBoxesWithLineFeedsAndRecordsThem) {
   EXPECT_EQ(box.transcript()[0].text, "Error Number : 1004\r\nNo cells were found.");
   EXPECT_EQ(box.transcript()[0].buttons, Buttons::kOk);
   EXPECT_EQ(box.transcript()[0].answer, Answer::kOk);
-  EXPECT_FALSE(box.unanswered_question());
 }
 
 TEST(TerminalMessageBoxTest, QuestionTakesThePresetAnswerWithoutReadingTheTerminal) {
@@ -68,36 +74,35 @@ TEST(TerminalMessageBoxTest, QuestionIsAskedOnTheTerminalUntilAnswered) {
     TerminalMessageBox box(out, prompt, in, /*in_is_terminal=*/true, std::nullopt);
     EXPECT_EQ(box.Show(kQuestion, Buttons::kYesNo), c.expected);
     EXPECT_EQ(out.str(), std::string(kQuestion) + "\n");
-    std::string prompts = prompt.str();
-    int count = 0;
-    for (std::size_t at = prompts.find("[y/n]"); at != std::string::npos;
-         at = prompts.find("[y/n]", at + 1))
-      ++count;
-    EXPECT_EQ(count, c.prompts);
-    EXPECT_FALSE(box.unanswered_question());
+    EXPECT_EQ(PromptsIn(prompt.str()), c.prompts);
   }
 }
 
-TEST(TerminalMessageBoxTest, QuestionNobodyCanAnswerFailsAndIsNotRecorded) {
+TEST(TerminalMessageBoxTest, QuestionNobodyAnswersIsAnsweredNoAndSaysWhy) {
   struct Case {
     const char* name;
     bool in_is_terminal;
     const char* typed;
+    const char* said;
+    int prompts;
   } cases[] = {
-      {"no terminal", false, "y\n"},
-      {"terminal input ends", true, "perhaps\n"},
+      {"no terminal", false, "y\n", "No (standard input is not a terminal; --yes answers Yes)", 0},
+      {"terminal input ends at once", true, "", "No (end of input)", 1},
+      {"terminal input ends after a wrong answer", true, "perhaps\n", "No (end of input)", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::ostringstream out, prompt;
     std::istringstream in(c.typed);
     TerminalMessageBox box(out, prompt, in, c.in_is_terminal, std::nullopt);
-    EXPECT_THROW(box.Show(kQuestion, Buttons::kYesNo), host::AutomationError);
-    EXPECT_TRUE(box.unanswered_question());
-    EXPECT_TRUE(box.transcript().empty());
-    // An OK box still shows afterwards: only questions need someone to answer.
-    EXPECT_EQ(box.Show("No Workbook is open", Buttons::kOk), Answer::kOk);
-    EXPECT_EQ(box.transcript().size(), 1u);
+    EXPECT_EQ(box.Show(kQuestion, Buttons::kYesNo), Answer::kNo);
+    EXPECT_EQ(out.str(), std::string(kQuestion) + "\n" + c.said + "\n");
+    if (!c.in_is_terminal) {
+      EXPECT_EQ(in.tellg(), 0);
+    }
+    EXPECT_EQ(PromptsIn(prompt.str()), c.prompts);
+    ASSERT_EQ(box.transcript().size(), 1u);
+    EXPECT_EQ(box.transcript()[0].answer, Answer::kNo);
   }
 }
 

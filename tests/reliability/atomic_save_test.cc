@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -168,14 +169,17 @@ TEST_P(AtomicSave, EveryStepFailingLeavesTheOldFileOrTheNewUnderItsName) {
       EXPECT_EQ(error.Number(), 1004);
       EXPECT_NE(error.Description().find(folder.Native(kBook).string()), std::string::npos)
           << error.Description();
+      // The system's reason, not a guess that the file is read-only.
+      EXPECT_NE(error.Description().find(std::strerror(EIO)), std::string::npos)
+          << error.Description();
     }
     // A process that may not set an owner keeps its own, and a backup that cannot be linked
-    // is copied: the save goes on.
-    EXPECT_EQ(failed, step != sim::SaveStep::kKeepOwner && step != sim::SaveStep::kLinkBackup);
+    // is copied: the save goes on. A folder that cannot be synced after the rename holds the
+    // new file all the same: the save is done and never reported as failed.
+    EXPECT_EQ(failed, step != sim::SaveStep::kKeepOwner && step != sim::SaveStep::kLinkBackup &&
+                          step != sim::SaveStep::kSyncFolder);
     ExpectOldOrNew(folder, c, new_content, !failed, false);
-    // Only a folder that could not be synced after the rename has the new content, reported
-    // as a failure since it may not last.
-    if (failed && c.existing && step != sim::SaveStep::kSyncFolder) {
+    if (failed && c.existing) {
       EXPECT_EQ(folder.Read(kBook), OldContent(c.backup));
     }
   }

@@ -94,6 +94,27 @@ std::vector<DamagedFile> DamagedFiles() {
        "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": \"S\", "
        "\"cells\": {\"b7\": \"kept?\", \"B7\": 1}}]}",
        "the cell addresses \"B7\" and \"b7\" name the same cell"},
+      // The parser would keep the second of two equal keys and drop the first's value.
+      {"ExactDuplicateCellAddresses",
+       "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": \"S\", "
+       "\"cells\": {\"A1\": 1, \"A1\": 2}}]}",
+       "the key \"A1\" is given twice at sheets[0].cells.A1"},
+      {"TwoSheetArrays",
+       "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": \"S\", "
+       "\"cells\": {\"A1\": 1}}], \"sheets\": [{\"name\": \"T\"}]}",
+       "the key \"sheets\" is given twice at sheets"},
+      {"DuplicateKeyDeepInside",
+       "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": \"S\"}, "
+       "{\"name\": \"T\", \"pageSetup\": {\"leftHeaderPicture\": \"\", \"leftHeaderPicture\": "
+       "\"x\"}}]}",
+       "the key \"leftHeaderPicture\" is given twice at sheets[1].pageSetup.leftHeaderPicture"},
+      {"SheetNameOf32Letters",
+       "{\"format\": \"corvane-workbook\", \"version\": 1, \"sheets\": [{\"name\": "
+       "\"\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc"
+       "\u00fc\u00fc"
+       "\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc"
+       "\u00fc\"}]}",
+       "invalid sheet name"},
   };
 }
 

@@ -23,18 +23,6 @@ namespace fs = std::filesystem;
 using cli::testing::ProgramFolder;
 using cli::testing::ProgramResult;
 
-// One worksheet with data in its first rows and formatting far below them.
-sim::WorkbookModel FormattedWorkbook(double value) {
-  sim::WorkbookModel model;
-  sim::SheetModel sheet;
-  sheet.name = "Data";
-  sheet.code_name = "Sheet1";
-  sheet.cells.Set(1, 1, sim::CellValue::Number(value));
-  sheet.cells.AddFormat({1, 1, 500, 4});
-  model.sheets.push_back(std::move(sheet));
-  return model;
-}
-
 void WriteWorkbook(const fs::path& file, const sim::WorkbookModel& model) {
   sim::WriteWorkbookFile(model, file.string());
 }

@@ -28,4 +28,15 @@ sim::WorkbookModel LongWorkbook() {
   return model;
 }
 
+sim::WorkbookModel FormattedWorkbook(double value, int32_t formatted_rows) {
+  sim::WorkbookModel model;
+  sim::SheetModel sheet;
+  sheet.name = "Data";
+  sheet.code_name = "Sheet1";
+  sheet.cells.Set(1, 1, sim::CellValue::Number(value));
+  sheet.cells.AddFormat({1, 1, formatted_rows, 4});
+  model.sheets.push_back(std::move(sheet));
+  return model;
+}
+
 }  // namespace corvane::reliability

@@ -9,4 +9,7 @@ namespace corvane::reliability {
 
 sim::WorkbookModel LongWorkbook();
 
+// One worksheet holding value in A1, formatted over its first 4 columns down to formatted_rows.
+sim::WorkbookModel FormattedWorkbook(double value, int32_t formatted_rows = 500);
+
 }  // namespace corvane::reliability
