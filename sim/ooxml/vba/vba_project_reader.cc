@@ -1,0 +1,26 @@
+#include "sim/ooxml/vba/vba_binary.h"
+#include "sim/ooxml/vba/vba_storage.h"
+
+namespace corvane::vba {
+
+VbaProjectInfo ReadVbaProject(std::span<const uint8_t> bin) {
+  VbaStorage storage = OpenVbaStorage(bin);
+  VbaProjectInfo info;
+  info.code_page = storage.code_page;
+  info.locked_for_viewing = storage.project.LockedForViewing();
+  for (const DirModule& module : storage.dir.modules)
+    info.modules.push_back(ReadModule(storage, module));
+  return info;
+}
+
+std::string CodeBody(std::string_view source) {
+  std::string code = SplitAttributes(source).code;
+  std::string out;
+  out.reserve(code.size());
+  for (char c : code)
+    if (c != '\r') out += c;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+}  // namespace corvane::vba
