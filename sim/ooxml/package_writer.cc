@@ -8,6 +8,7 @@
 #include "host/vb_errors.h"
 #include "sim/ooxml/sheet_writer.h"
 #include "sim/ooxml/workbook_package.h"
+#include "sim/ooxml/workbook_reader.h"
 #include "sim/ooxml/xml_scan.h"
 #include "sim/ooxml/zip_archive.h"
 
@@ -94,14 +95,6 @@ class PackageBuilder {
     drop_calc_chain_ = !sheets_as_read_;
     for (const SheetModel* sheet : sheets_)
       if (!sheet->part || sheet->part->Changed()) drop_calc_chain_ = true;
-    // The project as it stands, to tell whether the one read can be carried.
-    std::vector<std::string> project;
-    for (const SheetModel* sheet : sheets_)
-      project.push_back(sheet->code_name + "\x1f" + sheet->code);
-    project.push_back(header_.workbook_code_name + "\x1f" + header_.workbook_code);
-    std::vector<std::string> read = home_.loaded_project;
-    std::sort(project.begin(), project.end());
-    std::sort(read.begin(), read.end());
     bool code = !header_.workbook_code.empty() || !header_.modules.empty();
     for (const SheetModel* sheet : sheets_) code = code || !sheet->code.empty();
     if (home_.vba_part.empty()) {
@@ -109,7 +102,7 @@ class PackageBuilder {
         Refuse(
             "This workbook holds VBA code, which a macro-free workbook (.xlsx) cannot keep. "
             "Save it as a macro-enabled workbook (.xlsm).");
-    } else if (!header_.modules.empty() || project != read) {
+    } else if (ProjectSignature(header_, sheets_) != home_.loaded_project) {
       project_changed_ = true;
     }
   }
@@ -277,15 +270,27 @@ class PackageBuilder {
     ChildElements elements(1);
     ScanXml(text, elements);
     std::string out(text.substr(0, elements.parent_tag_end));
+    std::vector<bool> written(sheets_.size(), false);
     std::size_t index = 0;
     for (const ElementText& element : elements.items) {
       const Relationship& r = relationships[index++];
-      if (IsSheet(r) || (drop_calc_chain_ && TypeTail(r.type) == "calcChain")) continue;
+      if (drop_calc_chain_ && TypeTail(r.type) == "calcChain") continue;
+      if (IsSheet(r)) {
+        // A sheet's relationship as read stays where it was while it still says the same.
+        bool kept = false;
+        for (std::size_t i = 0; i < sheets_.size() && !kept; ++i)
+          if (!written[i] && ids[i] == r.id &&
+              LowerAscii(sheet_part_names_[i]) == LowerAscii(r.target_part) &&
+              sheet_types_[i] == r.type)
+            written[i] = kept = true;
+        if (!kept) continue;
+      }
       out += text.substr(element.begin, element.end - element.begin);
     }
     for (std::size_t i = 0; i < sheets_.size(); ++i)
-      out += "<Relationship Id=\"" + ids[i] + "\" Type=\"" + sheet_types_[i] + "\" Target=\"" +
-             EscapeXml(RelativeTarget(home_.part_name, sheet_part_names_[i])) + "\"/>";
+      if (!written[i])
+        out += "<Relationship Id=\"" + ids[i] + "\" Type=\"" + sheet_types_[i] + "\" Target=\"" +
+               EscapeXml(RelativeTarget(home_.part_name, sheet_part_names_[i])) + "\"/>";
     out += "</Relationships>";
     Put(rels_name, std::make_shared<std::string>(std::move(out)), "");
   }
@@ -528,10 +533,20 @@ class PackageBuilder {
     ChildElements elements(1);
     ScanXml(text, elements);
     std::string out(text.substr(0, elements.parent_tag_end));
-    for (const ElementText& e : elements.items)
-      if (e.local == "Default") out += text.substr(e.begin, e.end - e.begin);
     std::map<std::string, std::string> spelled;
     for (const OutPart& part : out_) spelled[LowerAscii(part.name)] = part.name;
+    // The list as read, less what went; then what is new.
+    for (const ElementText& e : elements.items) {
+      if (e.local == "Override") {
+        auto it = e.attributes.find("PartName");
+        std::string lower = it == e.attributes.end() ? "" : LowerAscii(it->second);
+        if (!lower.empty() && lower[0] == '/') lower.erase(0, 1);
+        auto wanted = overrides.find(lower);
+        if (wanted == overrides.end() || e.attributes.at("ContentType") != wanted->second) continue;
+        overrides.erase(wanted);
+      }
+      out += text.substr(e.begin, e.end - e.begin);
+    }
     for (const auto& [lower, type] : overrides)
       out += "<Override PartName=\"/" + EscapeXml(spelled[lower]) + "\" ContentType=\"" +
              EscapeXml(type) + "\"/>";

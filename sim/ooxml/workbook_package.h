@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,8 +73,12 @@ class WorkbookPart {
   std::string styles_part;
   std::string shared_strings_part;
   std::string loaded_code_name;
-  // The project as read, to tell at a save whether it changed: (name, type, source) per module.
+  // The project as read, to tell at a save whether it changed: one signature per module.
   std::vector<std::string> loaded_project;
+  uint16_t code_page = 1252;
+  // Each module's source as the project stores it (its Attribute lines first), by lower-case
+  // name, so a module the run takes out and puts back keeps its attributes.
+  std::map<std::string, std::string> stored_sources;
 };
 
 }  // namespace corvane::sim::ooxml

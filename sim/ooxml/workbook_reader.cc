@@ -1,7 +1,10 @@
 #include "sim/ooxml/workbook_reader.h"
 
+#include <algorithm>
+
 #include "sim/ooxml/references.h"
 #include "sim/ooxml/sheet_reader.h"
+#include "sim/ooxml/vba/vba_binary.h"
 #include "sim/ooxml/workbook_package.h"
 #include "sim/ooxml/xml_scan.h"
 
@@ -119,7 +122,73 @@ bool IsSheetRelationship(const std::string& type) {
          tail == "xlMacrosheet" || tail == "xlIntlMacrosheet" || tail == "macrosheet";
 }
 
+int32_t TypeOf(vba::ModuleKind kind) {
+  switch (kind) {
+    case vba::ModuleKind::kStandard:
+      return kStandardModule;
+    case vba::ModuleKind::kClass:
+      return kClassModule;
+    case vba::ModuleKind::kForm:
+      return kUserForm;
+    case vba::ModuleKind::kDocument:
+      return kDocumentModule;
+  }
+  return kStandardModule;
+}
+
+void ReadProject(WorkbookPart& workbook, WorkbookModel& model) {
+  const std::string& bin = workbook.package->Text(workbook.vba_part);
+  vba::VbaProjectInfo project;
+  try {
+    project =
+        vba::ReadVbaProject(std::span(reinterpret_cast<const uint8_t*>(bin.data()), bin.size()));
+  } catch (const vba::VbaProjectError& error) {
+    std::string what = error.what();
+    while (!what.empty() && what.back() == '.') what.pop_back();
+    throw PackageRefusal("its VBA project cannot be read: " + what);
+  }
+  workbook.code_page = project.code_page;
+  model.protection = project.locked_for_viewing ? 1 : 0;
+  for (const vba::VbaModuleInfo& module : project.modules) {
+    workbook.stored_sources[LowerAscii(module.name)] = module.source;
+    std::string code = vba::CodeBody(module.source);
+    if (module.kind == vba::ModuleKind::kDocument) {
+      bool found = false;
+      for (SheetModel& sheet : model.sheets)
+        if (LowerAscii(sheet.code_name) == LowerAscii(module.name)) {
+          sheet.code = code;
+          found = true;
+        }
+      if (LowerAscii(model.workbook_code_name) == LowerAscii(module.name)) {
+        model.workbook_code = code;
+        found = true;
+      }
+      // A document module of no sheet stays in the project untouched while it is carried.
+      if (found) continue;
+    }
+    model.modules.push_back(
+        ModuleModel{module.name, TypeOf(module.kind), std::move(code), module.compiled_bytes});
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> ProjectSignature(const WorkbookModel& header,
+                                          std::span<const SheetModel* const> sheets) {
+  std::vector<std::string> out;
+  auto add = [&](const std::string& name, int32_t type, const std::string& code, int64_t cache) {
+    out.push_back(LowerAscii(name) + "\x1f" + std::to_string(type) + "\x1f" + code + "\x1f" +
+                  std::to_string(cache));
+  };
+  for (const SheetModel* sheet : sheets)
+    if (sheet->kind == SheetKind::kWorksheet || sheet->kind == SheetKind::kChart)
+      add(sheet->code_name, kDocumentModule, sheet->code, 0);
+  add(header.workbook_code_name, kDocumentModule, header.workbook_code, 0);
+  for (const ModuleModel& module : header.modules)
+    add(module.name, module.type, module.code, module.compiled_bytes);
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 WorkbookModel ReadPackageWorkbook(const std::string& bytes) {
   std::shared_ptr<const Package> package = Package::Read(bytes);
@@ -232,9 +301,10 @@ WorkbookModel ReadPackageWorkbook(const std::string& bytes) {
     workbook->workbook_names.push_back(name.element);
     model.names.push_back(NameModel{name.name, "=" + name.formula});
   }
-  for (const SheetModel& sheet : model.sheets)
-    workbook->loaded_project.push_back(sheet.code_name + "\x1f" + sheet.code);
-  workbook->loaded_project.push_back(model.workbook_code_name + "\x1f" + model.workbook_code);
+  if (!workbook->vba_part.empty()) ReadProject(*workbook, model);
+  std::vector<const SheetModel*> sheets;
+  for (const SheetModel& sheet : model.sheets) sheets.push_back(&sheet);
+  workbook->loaded_project = ProjectSignature(model, sheets);
   model.package = workbook;
   return model;
 }
