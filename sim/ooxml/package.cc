@@ -178,6 +178,7 @@ std::shared_ptr<const Package> Package::Read(const std::string& bytes) {
     throw PackageRefusal(damaged.what());
   }
   auto package = std::make_shared<Package>();
+  package->bytes_ = bytes;
   for (ZipEntry& entry : entries) {
     if (auto fault = PartNameFault(entry.name))
       throw PackageRefusal("it holds " + *fault + " ('" + entry.name + "')");
@@ -196,6 +197,15 @@ std::shared_ptr<const Package> Package::Read(const std::string& bytes) {
     throw PackageRefusal("its [Content_Types].xml is damaged (" + std::string(error.what()) + ")");
   }
   return package;
+}
+
+bool Package::SameParts(const std::vector<ZipEntry>& entries) const {
+  if (entries.size() != order_.size()) return false;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const PartData* data = Find(entries[i].name);
+    if (entries[i].name != order_[i] || !data || *data != entries[i].data) return false;
+  }
+  return true;
 }
 
 const PartData* Package::Find(const std::string& part_name) const {

@@ -12,6 +12,8 @@
 
 namespace corvane::sim::ooxml {
 
+struct ZipEntry;
+
 // A package the substitute Excel will not open: what() is the reason in a user's words.
 class PackageRefusal : public std::runtime_error {
  public:
@@ -52,11 +54,16 @@ class Package {
   const std::vector<Relationship>& RelationshipsOf(const std::string& part_name) const;
   // Every part name, in archive order.
   const std::vector<std::string>& PartNames() const { return order_; }
+  // The file as read.
+  const std::string& bytes() const { return bytes_; }
+  // Whether entries are this package's parts, each the very data read, in the archive's order.
+  bool SameParts(const std::vector<ZipEntry>& entries) const;
 
  private:
   std::map<std::string, std::pair<std::string, PartData>> parts_;  // lower-case name -> name, data
   std::vector<std::string> order_;
   ContentTypes types_;
+  std::string bytes_;
   mutable std::map<std::string, std::vector<Relationship>> relationships_;
 };
 

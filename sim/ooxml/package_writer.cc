@@ -50,6 +50,10 @@ class ChildElements : public XmlHandler {
   std::vector<ElementText> items;
   std::vector<std::string> local_;
   std::size_t parent_tag_end = 0, parent_end = 0;
+  // The text after the last child: the parent's end tag as written.
+  std::string_view Closing(std::string_view text) const {
+    return text.substr(items.empty() ? parent_tag_end : items.back().end);
+  }
 
  private:
   int depth_;
@@ -291,7 +295,7 @@ class PackageBuilder {
       if (!written[i])
         out += "<Relationship Id=\"" + ids[i] + "\" Type=\"" + sheet_types_[i] + "\" Target=\"" +
                EscapeXml(RelativeTarget(home_.part_name, sheet_part_names_[i])) + "\"/>";
-    out += "</Relationships>";
+    out += elements.Closing(text);
     Put(rels_name, std::make_shared<std::string>(std::move(out)), "");
   }
 
@@ -321,20 +325,22 @@ class PackageBuilder {
 
   std::string NameElement(const NameModel& name) {
     const std::string formula = name.refers_to.substr(name.refers_to[0] == '=' ? 1 : 0);
-    std::vector<const std::vector<std::string>*> sources = {&home_.workbook_names};
+    std::vector<const WorkbookPart*> sources = {&home_};
     std::vector<std::shared_ptr<const WorkbookPart>> keep;
     for (const SheetModel* sheet : sheets_)
       if (sheet->part)
         if (auto home = sheet->part->home.lock(); home && home.get() != &home_) {
           keep.push_back(home);
-          sources.push_back(&home->workbook_names);
+          sources.push_back(home.get());
         }
-    for (const auto* list : sources)
-      for (const std::string& element : *list) {
+    for (const WorkbookPart* source : sources)
+      for (std::size_t i = 0; i < source->workbook_names.size(); ++i) {
+        const std::string& element = source->workbook_names[i];
         std::size_t close = element.find('>');
         std::string tag = element.substr(0, close + 1);
         for (const RawAttribute& a : RawAttributes(tag))
           if (a.qname == "name" && a.raw_value == EscapeXml(name.name)) {
+            if (source->workbook_name_formulas[i] == formula) return element;
             if (tag.size() >= 2 && tag[tag.size() - 2] == '/')
               tag = tag.substr(0, tag.size() - 2) + ">";
             const std::string prefix(TagPrefix(tag));
@@ -550,7 +556,7 @@ class PackageBuilder {
     for (const auto& [lower, type] : overrides)
       out += "<Override PartName=\"/" + EscapeXml(spelled[lower]) + "\" ContentType=\"" +
              EscapeXml(type) + "\"/>";
-    out += "</Types>";
+    out += elements.Closing(text);
     return std::make_shared<std::string>(std::move(out));
   }
 
@@ -560,7 +566,8 @@ class PackageBuilder {
           "The VBA project of this workbook changed, and the substitute Excel cannot yet write a "
           "changed project into a workbook file.");
     std::vector<ZipEntry> entries;
-    entries.push_back(ZipEntry{"[Content_Types].xml", ContentTypesPart()});
+    PartData types = ContentTypesPart();
+    out_.insert(out_.begin(), OutPart{package_.Spelling("[Content_Types].xml"), types, ""});
     // The order the archive had, then what is new.
     std::map<std::string, std::size_t> order;
     for (std::size_t i = 0; i < package_.PartNames().size(); ++i)
@@ -576,6 +583,8 @@ class PackageBuilder {
       return x < y;
     });
     for (const OutPart* part : parts) entries.push_back(ZipEntry{part->name, part->data});
+    // Nothing changed: the file as read, container and all.
+    if (package_.SameParts(entries)) return package_.bytes();
     return WriteZip(entries);
   }
 

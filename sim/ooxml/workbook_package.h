@@ -70,6 +70,7 @@ class WorkbookPart {
   std::string main_content_type;
   std::vector<std::shared_ptr<SheetPart>> loaded_sheets;  // in the order the file lists them
   std::vector<std::string> workbook_names;  // workbook-scope definedName elements, as written
+  std::vector<std::string> workbook_name_formulas;  // and the formula each gives
   std::string styles_part;
   std::string shared_strings_part;
   std::string loaded_code_name;

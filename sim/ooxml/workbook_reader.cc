@@ -153,18 +153,12 @@ void ReadProject(WorkbookPart& workbook, WorkbookModel& model) {
     workbook.stored_sources[LowerAscii(module.name)] = module.source;
     std::string code = vba::CodeBody(module.source);
     if (module.kind == vba::ModuleKind::kDocument) {
-      bool found = false;
       for (SheetModel& sheet : model.sheets)
-        if (LowerAscii(sheet.code_name) == LowerAscii(module.name)) {
-          sheet.code = code;
-          found = true;
-        }
-      if (LowerAscii(model.workbook_code_name) == LowerAscii(module.name)) {
+        if (LowerAscii(sheet.code_name) == LowerAscii(module.name)) sheet.code = code;
+      if (LowerAscii(model.workbook_code_name) == LowerAscii(module.name))
         model.workbook_code = code;
-        found = true;
-      }
-      // A document module of no sheet stays in the project untouched while it is carried.
-      if (found) continue;
+      // A document module of no sheet is not the model's: the project carries it untouched.
+      continue;
     }
     model.modules.push_back(
         ModuleModel{module.name, TypeOf(module.kind), std::move(code), module.compiled_bytes});
@@ -299,6 +293,7 @@ WorkbookModel ReadPackageWorkbook(const std::string& bytes) {
       continue;
     }
     workbook->workbook_names.push_back(name.element);
+    workbook->workbook_name_formulas.push_back(name.formula);
     model.names.push_back(NameModel{name.name, "=" + name.formula});
   }
   if (!workbook->vba_part.empty()) ReadProject(*workbook, model);
