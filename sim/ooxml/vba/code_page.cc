@@ -86,4 +86,29 @@ std::string Utf8ToUtf16Le(std::string_view utf8) {
   return out;
 }
 
+std::string U16ToLeBytes(std::u16string_view text) {
+  std::string out;
+  for (char16_t c : text) {
+    out.push_back(static_cast<char>(c & 0xFF));
+    out.push_back(static_cast<char>(c >> 8));
+  }
+  return out;
+}
+
+std::u16string LeBytesToU16(std::string_view bytes) {
+  std::u16string out;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    out.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
+                                        (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+  return out;
+}
+
+std::u16string Utf8ToU16(std::string_view utf8) {
+  return LeBytesToU16(Utf8ToUtf16Le(utf8));
+}
+
+std::string U16ToUtf8(std::u16string_view text) {
+  return Utf16LeToUtf8(U16ToLeBytes(text));
+}
+
 }  // namespace corvane::vba

@@ -346,15 +346,17 @@ int FloorLog2(size_t n) {
 void PlaceChildren(std::vector<Placed>& placed, uint32_t parent_index) {
   const CfbEntry& parent = *placed[parent_index].entry;
   if (parent.children.empty()) return;
+  // Entries are written in the tree's order, so that writing what was read gives the same bytes.
+  std::vector<const CfbEntry*> children;
+  for (const CfbEntry& child : parent.children) children.push_back(&child);
+  std::sort(children.begin(), children.end(),
+            [](const CfbEntry* a, const CfbEntry* b) { return NameLess(a->name, b->name); });
   std::vector<uint32_t> indexes;
-  for (const CfbEntry& child : parent.children) {
+  for (const CfbEntry* child : children) {
     indexes.push_back(static_cast<uint32_t>(placed.size()));
-    placed.push_back(Placed{&child});
+    placed.push_back(Placed{child});
   }
-  std::vector<uint32_t> sorted = indexes;
-  std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {
-    return NameLess(placed[a].entry->name, placed[b].entry->name);
-  });
+  const std::vector<uint32_t>& sorted = indexes;
   for (size_t i = 1; i < sorted.size(); ++i)
     if (!NameLess(placed[sorted[i - 1]].entry->name, placed[sorted[i]].entry->name))
       throw VbaProjectError("The VBA project cannot be written: two entries share a name.");

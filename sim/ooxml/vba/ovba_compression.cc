@@ -10,6 +10,9 @@ namespace {
 
 constexpr size_t kChunkSize = 4096;
 constexpr uint8_t kContainerSignature = 0x01;
+// Far above any real module (VBA holds a module's text in memory as one string), far below
+// what a hostile container of a few megabytes could otherwise make (about 800 times its size).
+constexpr size_t kLargestDecompressed = size_t{64} << 20;
 
 [[noreturn]] void Malformed(const char* why) {
   throw VbaProjectError(std::string("The workbook's VBA project is damaged: ") + why + ".");
@@ -124,6 +127,8 @@ std::vector<uint8_t> DecompressContainer(std::span<const uint8_t> container) {
     size_t chunk_end = std::min(container.size(), at + (header & 0x0FFF) + 3);
     at += 2;
     size_t chunk_start = out.size();
+    if (chunk_start > kLargestDecompressed - kChunkSize)
+      Malformed("a compressed stream is too large to be part of a VBA project");
     if (!compressed) {
       // A raw chunk holds 4096 bytes; the stream's last one may be cut short.
       size_t take = std::min(kChunkSize, container.size() - at);

@@ -10,8 +10,8 @@ namespace corvane::vba {
 // A compressed container of `data`, compressed as the format's own algorithm does.
 std::vector<uint8_t> CompressContainer(std::span<const uint8_t> data);
 
-// The bytes of a compressed container. Throws VbaProjectError when it is malformed; the output
-// is bounded by what the container can describe (4096 bytes per chunk).
+// The bytes of a compressed container. Throws VbaProjectError when it is malformed or would
+// decompress beyond 64 MiB.
 std::vector<uint8_t> DecompressContainer(std::span<const uint8_t> container);
 
 }  // namespace corvane::vba

@@ -1,20 +1,11 @@
 #include "sim/ooxml/vba/project_text.h"
 
+#include "host/ascii.h"
+
 namespace corvane::vba {
 namespace {
 
 constexpr std::string_view kFormsPackage = "Package={AC9F2F90-E877-11CE-9F68-00AA00574A4F}";
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -76,7 +67,7 @@ std::optional<ModuleKind> ProjectText::KindOf(std::string_view name) const {
   for (const std::string& line : lines_) {
     if (IsSection(line)) break;
     std::optional<ModuleLine> module = ParseModuleLine(line);
-    if (!module || !SameName(module->name, name)) continue;
+    if (!module || !host::SameTextIgnoringCase(module->name, name)) continue;
     if (module->key == "Document") return ModuleKind::kDocument;
     if (module->key == "Module") return ModuleKind::kStandard;
     if (module->key == "Class") return ModuleKind::kClass;
@@ -108,10 +99,11 @@ void ProjectText::RemoveModule(std::string_view name) {
     }
     if (in_properties) {
       std::optional<ModuleLine> module = ParseModuleLine(line);
-      if (module && SameName(module->name, name)) continue;
+      if (module && host::SameTextIgnoringCase(module->name, name)) continue;
     } else if (in_workspace && !IsSection(line)) {
       size_t equals = line.find('=');
-      if (equals != std::string::npos && SameName(std::string_view(line).substr(0, equals), name))
+      if (equals != std::string::npos &&
+          host::SameTextIgnoringCase(std::string_view(line).substr(0, equals), name))
         continue;
     }
     kept.push_back(std::move(line));
@@ -129,13 +121,14 @@ void ProjectText::RenameModule(std::string_view from, std::string_view to) {
     }
     if (in_properties) {
       std::optional<ModuleLine> module = ParseModuleLine(line);
-      if (module && SameName(module->name, from)) {
+      if (module && host::SameTextIgnoringCase(module->name, from)) {
         size_t start = module->key.size() + 1;
         line = line.substr(0, start) + std::string(to) + line.substr(start + module->name.size());
       }
     } else if (in_workspace) {
       size_t equals = line.find('=');
-      if (equals != std::string::npos && SameName(std::string_view(line).substr(0, equals), from))
+      if (equals != std::string::npos &&
+          host::SameTextIgnoringCase(std::string_view(line).substr(0, equals), from))
         line = std::string(to) + line.substr(equals);
     }
   }

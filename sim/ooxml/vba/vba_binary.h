@@ -31,7 +31,8 @@ struct VbaModuleInfo {
   ModuleKind kind = ModuleKind::kStandard;
   std::string stream_name;  // its stream in the VBA storage (and its designer storage, for a form)
   // The source as VBA stores it, decoded from the project's code page to UTF-8: the Attribute
-  // lines first (Attribute VB_Name = "..." and so on), every line ended by "\r\n".
+  // lines first (Attribute VB_Name = "..." and so on), line breaks as stored ("\r\n" from Excel
+  // for Windows, "\n" or "\r" from Excel for the Mac). What this library writes uses "\r\n".
   std::string source;
   int64_t compiled_bytes = 0;  // the compiled cache: the stream's bytes before MODULEOFFSET
   // A user form only: the designer's frame description (the "VERSION 5.00", "Begin {...} Name",
@@ -58,12 +59,12 @@ std::string CodeBody(std::string_view source);
 struct VbaNewModule {
   std::string name;  // UTF-8; at most 31 characters, a letter first, then letters, digits or _
   ModuleKind kind = ModuleKind::kStandard;
-  // The source as VBA stores it (see VbaModuleInfo::source); "\n" alone is accepted and stored
-  // as "\r\n". If the first Attribute VB_Name line names another name it is corrected.
+  // The source as VBA stores it (see VbaModuleInfo::source); any line breaks are accepted and
+  // stored as "\r\n". An Attribute VB_Name first line is set to `name`, or added when missing.
   std::string source;
   // A user form only: the companion bytes ExportFormDesigner wrote for this form. A form whose
   // designer data is missing or was not written by ExportFormDesigner cannot be added.
-  std::vector<uint8_t> form_designer;
+  std::vector<uint8_t> form_designer = {};
 };
 
 struct VbaRename {
@@ -73,9 +74,9 @@ struct VbaRename {
 
 // One edit of a project, applied in this order: renames, removals, additions, cache dropping.
 struct VbaEdit {
-  std::vector<VbaRename> rename;
-  std::vector<std::string> remove;  // names of existing modules (case-insensitive)
-  std::vector<VbaNewModule> add;    // appended after the kept modules, in this order
+  std::vector<VbaRename> rename = {};
+  std::vector<std::string> remove = {};  // names of existing modules (case-insensitive)
+  std::vector<VbaNewModule> add = {};    // appended after the kept modules, in this order
   // Rewrites every kept module without its compiled cache (MODULEOFFSET 0), as cleaning does.
   bool drop_compiled_caches = false;
 };
@@ -104,6 +105,10 @@ std::string ExportText(const VbaModuleInfo& module, uint16_t code_page);
 // small compound file of its own, with what the form's stored source needs to be restored.
 // Throws VbaProjectError when `bin` has no form of that name.
 std::vector<uint8_t> ExportFormDesigner(std::span<const uint8_t> bin, std::string_view form_name);
+
+// The companion file an exported form's text names in its OleObjectBlob line ("UserForm1.frx"),
+// which Import reads from the folder of the exported file; empty when the text names none.
+std::string FormCompanionFileName(std::string_view text, uint16_t code_page);
 
 // Reads an exported file (bytes in `code_page`) back into a module to add, as VBA's Import
 // does: the header tells the kind ("VERSION 1.0 CLASS": class module; "VERSION 5.00" with a

@@ -17,8 +17,14 @@ std::string CodeBody(std::string_view source) {
   std::string code = SplitAttributes(source).code;
   std::string out;
   out.reserve(code.size());
-  for (char c : code)
-    if (c != '\r') out += c;
+  for (size_t i = 0; i < code.size(); ++i) {
+    if (code[i] != '\r') {
+      out += code[i];
+      continue;
+    }
+    out += '\n';
+    if (i + 1 < code.size() && code[i + 1] == '\n') ++i;
+  }
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }

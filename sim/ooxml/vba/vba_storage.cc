@@ -16,30 +16,7 @@ const CfbEntry& RequireStream(const CfbEntry& storage, std::u16string_view name,
   return *entry;
 }
 
-std::u16string FromUtf16Le(const std::vector<uint8_t>& bytes) {
-  std::u16string out;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    out.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
-  return out;
-}
-
-std::u16string FromUtf8(const std::string& utf8) {
-  std::string le = Utf8ToUtf16Le(utf8);
-  return FromUtf16Le(std::vector<uint8_t>(le.begin(), le.end()));
-}
-
 }  // namespace
-
-bool SameModuleName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 VbaStorage OpenVbaStorage(std::span<const uint8_t> bin) {
   VbaStorage storage;
@@ -64,20 +41,15 @@ std::string ModuleNameOf(const DirModule& module, uint16_t code_page) {
 std::u16string StreamNameOf(const DirModule& module, uint16_t code_page) {
   if (const DirRecord* unicode = module.Find(kModuleStreamNameUnicode);
       unicode && !unicode->data.empty())
-    return FromUtf16Le(unicode->data);
-  return FromUtf8(DecodeCodePage(module.Text(kModuleStreamName), code_page));
+    return LeBytesToU16(std::string(unicode->data.begin(), unicode->data.end()));
+  return Utf8ToU16(DecodeCodePage(module.Text(kModuleStreamName), code_page));
 }
 
 VbaModuleInfo ReadModule(const VbaStorage& storage, const DirModule& module) {
   VbaModuleInfo info;
   info.name = ModuleNameOf(module, storage.code_page);
   std::u16string stream_name = StreamNameOf(module, storage.code_page);
-  std::string stream_le = std::string();
-  for (char16_t c : stream_name) {
-    stream_le.push_back(static_cast<char>(c & 0xFF));
-    stream_le.push_back(static_cast<char>(c >> 8));
-  }
-  info.stream_name = Utf16LeToUtf8(stream_le);
+  info.stream_name = U16ToUtf8(stream_name);
   if (module.procedural()) {
     info.kind = ModuleKind::kStandard;
   } else {
@@ -114,12 +86,16 @@ SplitSource SplitAttributes(std::string_view source) {
   SplitSource split;
   size_t at = 0;
   while (at < source.size()) {
-    size_t end = source.find('\n', at);
+    // Lines end in "\r\n" (Excel for Windows), "\n" or "\r" (Excel for the Mac).
+    size_t end = source.find_first_of("\r\n", at);
     std::string_view line = source.substr(at, end == std::string_view::npos ? end : end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.substr(0, 10) != "Attribute ") break;
     split.attributes.emplace_back(line);
-    at = end == std::string_view::npos ? source.size() : end + 1;
+    if (end == std::string_view::npos) {
+      at = source.size();
+      break;
+    }
+    at = end + (source.substr(end, 2) == "\r\n" ? 2 : 1);
   }
   split.code = std::string(source.substr(at));
   return split;

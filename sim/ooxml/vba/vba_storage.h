@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii.h"
 #include "sim/ooxml/vba/compound_file.h"
 #include "sim/ooxml/vba/dir_stream.h"
 #include "sim/ooxml/vba/project_text.h"
@@ -41,7 +42,9 @@ SplitSource SplitAttributes(std::string_view source);
 // "\r\n" between lines and after the last one.
 std::string WithCrLf(std::string_view text);
 
-// VBA's comparison of module names: without letter case.
-bool SameModuleName(std::string_view a, std::string_view b);
+// VBA's comparison of module names: ASCII letters without case.
+inline bool SameModuleName(std::string_view a, std::string_view b) {
+  return host::SameTextIgnoringCase(a, b);
+}
 
 }  // namespace corvane::vba
