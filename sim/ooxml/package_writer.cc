@@ -6,6 +6,7 @@
 
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
+#include "sim/ooxml/project_edit.h"
 #include "sim/ooxml/sheet_writer.h"
 #include "sim/ooxml/workbook_package.h"
 #include "sim/ooxml/workbook_reader.h"
@@ -71,7 +72,12 @@ class PackageBuilder {
     const auto& relationships = package_.RelationshipsOf(home_.part_name);
     for (const Relationship& r : relationships) {
       if (IsSheet(r) || (drop_calc_chain_ && TypeTail(r.type) == "calcChain")) continue;
-      if (!r.external) Copy(package_, r.target_part);
+      if (r.external) continue;
+      if (project_changed_ && LowerAscii(r.target_part) == LowerAscii(home_.vba_part)) {
+        PutProject();
+        continue;
+      }
+      Copy(package_, r.target_part);
     }
     std::vector<std::string> sheet_ids = SheetRelationshipIds(relationships);
     for (std::size_t i = 0; i < sheets_.size(); ++i) CopySheet(i);
@@ -560,11 +566,23 @@ class PackageBuilder {
     return std::make_shared<std::string>(std::move(out));
   }
 
+  // The changed project under its own name; its signature goes, being no longer true.
+  void PutProject() {
+    std::vector<std::shared_ptr<const WorkbookPart>> keep;
+    std::vector<const WorkbookPart*> others;
+    for (const SheetModel* sheet : sheets_)
+      if (sheet->part)
+        if (auto home = sheet->part->home.lock(); home && home.get() != &home_) {
+          keep.push_back(home);
+          others.push_back(home.get());
+        }
+    const std::string name = package_.Spelling(home_.vba_part);
+    Put(name, std::make_shared<std::string>(RewrittenProject(home_, others, header_, sheets_)),
+        package_.ContentTypeOf(home_.vba_part));
+    mapped_[{&package_, LowerAscii(home_.vba_part)}] = name;
+  }
+
   std::string Zip() {
-    if (project_changed_)
-      Refuse(
-          "The VBA project of this workbook changed, and the substitute Excel cannot yet write a "
-          "changed project into a workbook file.");
     std::vector<ZipEntry> entries;
     PartData types = ContentTypesPart();
     out_.insert(out_.begin(), OutPart{package_.Spelling("[Content_Types].xml"), types, ""});

@@ -12,12 +12,7 @@
 #include <vector>
 
 #include "sim/ooxml/package.h"
-
-namespace corvane::sim {
-struct WorkbookModel;
-struct SheetModel;
-struct Rect;
-}  // namespace corvane::sim
+#include "sim/workbook_model.h"
 
 namespace corvane::sim::ooxml {
 
@@ -80,6 +75,8 @@ class WorkbookPart {
   // Each module's source as the project stores it (its Attribute lines first), by lower-case
   // name, so a module the run takes out and puts back keeps its attributes.
   std::map<std::string, std::string> stored_sources;
+  // The modules the model took from the project, as read (document modules by their code).
+  std::vector<ModuleModel> loaded_modules;
 };
 
 }  // namespace corvane::sim::ooxml

@@ -153,13 +153,23 @@ void ReadProject(WorkbookPart& workbook, WorkbookModel& model) {
     workbook.stored_sources[LowerAscii(module.name)] = module.source;
     std::string code = vba::CodeBody(module.source);
     if (module.kind == vba::ModuleKind::kDocument) {
+      bool owned = false;
       for (SheetModel& sheet : model.sheets)
-        if (LowerAscii(sheet.code_name) == LowerAscii(module.name)) sheet.code = code;
-      if (LowerAscii(model.workbook_code_name) == LowerAscii(module.name))
+        if (LowerAscii(sheet.code_name) == LowerAscii(module.name)) {
+          sheet.code = code;
+          owned = true;
+        }
+      if (LowerAscii(model.workbook_code_name) == LowerAscii(module.name)) {
         model.workbook_code = code;
+        owned = true;
+      }
       // A document module of no sheet is not the model's: the project carries it untouched.
+      if (owned)
+        workbook.loaded_modules.push_back(ModuleModel{module.name, kDocumentModule, code, 0});
       continue;
     }
+    workbook.loaded_modules.push_back(
+        ModuleModel{module.name, TypeOf(module.kind), code, module.compiled_bytes});
     model.modules.push_back(
         ModuleModel{module.name, TypeOf(module.kind), std::move(code), module.compiled_bytes});
   }

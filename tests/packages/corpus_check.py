@@ -21,6 +21,9 @@ import zipfile
 warnings.simplefilter("ignore")
 import openpyxl  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vba_check  # noqa: E402
+
 # Parts the run rewrites or drops as it goes; every other part must come back byte for byte.
 OWNED = re.compile(r"^(\[Content_Types\]\.xml|xl/workbook\.xml|xl/_rels/workbook\.xml\.rels|"
                    r"xl/calcChain\.xml|xl/vbaProject\.bin|xl/_rels/vbaProject\.bin\.rels|"
@@ -100,6 +103,15 @@ def check_one(corvane, source, work):
             problems.append("part %s went" % name)
         elif new_parts[name] != data:
             problems.append("part %s changed" % name)
+    if "xl/vbaProject.bin" in old_parts:
+        if "xl/vbaProject.bin" not in new_parts:
+            problems.append("the VBA project went")
+        else:
+            before_modules = vba_check.modules(old_parts["xl/vbaProject.bin"])
+            after_modules = vba_check.modules(new_parts["xl/vbaProject.bin"])
+            if before_modules != after_modules:
+                changed = sorted(set(before_modules.items()) ^ set(after_modules.items()))
+                problems.append("VBA modules changed: %s" % [n for n, _ in changed][:5])
     return source, "completed", message, problems
 
 
