@@ -43,11 +43,10 @@ def sheet_facts(path):
     book = openpyxl.load_workbook(path, keep_vba=False)
     facts = {}
     for sheet in book.worksheets:
-        cells = {}
-        for row in sheet.iter_rows():
-            for cell in row:
-                if cell.value is not None:
-                    cells[cell.coordinate] = str(cell.value)
+        # The cells the file holds (walking rows would visit every cell up to the dimension,
+        # which a bloated file puts a million rows down).
+        cells = {cell.coordinate: str(cell.value) for cell in sheet._cells.values()
+                 if cell.value is not None}
         widths = {k: v.width for k, v in sheet.column_dimensions.items() if v.customWidth}
         facts[sheet.title] = (cells, sorted(str(r) for r in sheet.merged_cells.ranges), widths)
     names = {}
@@ -109,9 +108,14 @@ def check_one(corvane, source, work):
         else:
             before_modules = vba_check.modules(old_parts["xl/vbaProject.bin"])
             after_modules = vba_check.modules(new_parts["xl/vbaProject.bin"])
-            if before_modules != after_modules:
-                changed = sorted(set(before_modules.items()) ^ set(after_modules.items()))
-                problems.append("VBA modules changed: %s" % [n for n, _ in changed][:5])
+            # Every module keeps its code; a sheet that had no document module may get an
+            # empty one, as Excel gives it one.
+            changed = sorted(name for name, code in before_modules.items()
+                             if after_modules.get(name) != code)
+            changed += sorted(name for name, code in after_modules.items()
+                              if name not in before_modules and code)
+            if changed:
+                problems.append("VBA modules changed: %s" % changed[:5])
     return source, "completed", message, problems
 
 

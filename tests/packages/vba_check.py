@@ -40,6 +40,10 @@ def decompress(data):
     return bytes(out)
 
 
+def codec(code_page):
+    return {10000: "mac_roman", 65001: "utf-8", 1200: "utf-16-le"}.get(code_page, "cp%d" % code_page)
+
+
 def modules(bin_bytes):
     """{lower-case name: code without its leading Attribute lines, lines joined by \\n}."""
     ole = olefile.OleFileIO(io.BytesIO(bin_bytes))
@@ -59,16 +63,16 @@ def modules(bin_bytes):
         if ident == 0x0003:
             code_page = struct.unpack("<H", body)[0]
         elif ident == 0x0019:
-            current = {"name": body.decode("cp%d" % code_page, "replace")}
+            current = {"name": body.decode(codec(code_page), "replace")}
             found.append(current)
         elif ident == 0x001A and current is not None:
-            current["stream"] = body.decode("cp%d" % code_page, "replace")
+            current["stream"] = body.decode(codec(code_page), "replace")
         elif ident == 0x0031 and current is not None:
             current["offset"] = struct.unpack("<I", body)[0]
     out = {}
     for module in found:
         stream = ole.openstream(storage + [module["stream"]]).read()
-        text = decompress(stream[module["offset"]:]).decode("cp%d" % code_page, "replace")
+        text = decompress(stream[module["offset"]:]).decode(codec(code_page), "replace")
         lines = text.replace("\r\n", "\n").split("\n")
         while lines and lines[0].startswith("Attribute VB_"):
             lines.pop(0)
