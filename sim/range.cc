@@ -9,7 +9,7 @@
 #include "sim/application.h"
 #include "sim/cell_address.h"
 #include "sim/excel_texts.h"
-#include "sim/package_rows.h"
+#include "sim/package_rules.h"
 #include "sim/sheet.h"
 #include "sim/workbook.h"
 

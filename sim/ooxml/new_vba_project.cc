@@ -70,13 +70,20 @@ std::string NewVbaProject(const std::vector<ModuleModel>& modules) {
   const std::string project_id = "{5E7A1C3B-2D4F-4A6B-8C9D-0E1F2A3B4C5D}";
   vba::DirStream dir;
   auto record = [](uint16_t id, Bytes data = {}) { return vba::DirRecord{id, std::move(data)}; };
-  dir.project = {record(0x0001, Le32(1)),     record(0x0002, Le32(0x409)),
-                 record(0x0014, Le32(0x409)), record(0x0003, Le16(1252)),
-                 record(0x0004, AsBytes("VBAProject")), record(0x0005),
-                 record(0x0040),              record(0x0006),
-                 record(0x003D),              record(0x0007, Le32(0)),
-                 record(0x0008, Le32(0)),     record(0x0009, {0x1A, 0x8F, 0xD2, 0x65, 0x0E, 0x00}),
-                 record(0x000C),              record(0x003C)};
+  dir.project = {record(0x0001, Le32(1)),
+                 record(0x0002, Le32(0x409)),
+                 record(0x0014, Le32(0x409)),
+                 record(0x0003, Le16(1252)),
+                 record(0x0004, AsBytes("VBAProject")),
+                 record(0x0005),
+                 record(0x0040),
+                 record(0x0006),
+                 record(0x003D),
+                 record(0x0007, Le32(0)),
+                 record(0x0008, Le32(0)),
+                 record(0x0009, {0x1A, 0x8F, 0xD2, 0x65, 0x0E, 0x00}),
+                 record(0x000C),
+                 record(0x003C)};
   vba::CfbEntry storage;
   storage.name = u"VBA";
   storage.is_storage = true;
@@ -86,8 +93,8 @@ std::string NewVbaProject(const std::vector<ModuleModel>& modules) {
   for (const ModuleModel& module : modules) {
     std::string utf16;
     for (char c : module.name) utf16 += std::string{c, '\0'};
-    dir.modules.push_back(vba::NewDirModule(module.name, utf16, module.name, utf16,
-                                            module.type == kStandardModule));
+    dir.modules.push_back(
+        vba::NewDirModule(module.name, utf16, module.name, utf16, module.type == kStandardModule));
     dir.modules.back().Find(vba::kModuleOffset)->data =
         Le32(static_cast<uint32_t>(module.compiled_bytes));
     // The cache: bytes a compiled module keeps before its source.
@@ -104,8 +111,8 @@ std::string NewVbaProject(const std::vector<ModuleModel>& modules) {
     if (!code.empty()) source += "\r\n";
     Bytes compressed = vba::CompressContainer(AsBytes(source));
     stream.insert(stream.end(), compressed.begin(), compressed.end());
-    storage.children.push_back(Stream(std::u16string(module.name.begin(), module.name.end()),
-                                      std::move(stream)));
+    storage.children.push_back(
+        Stream(std::u16string(module.name.begin(), module.name.end()), std::move(stream)));
     if (module.type == kDocumentModule)
       project += "Document=" + module.name + "/&H00000000\r\n";
     else if (module.type == kClassModule)

@@ -48,7 +48,8 @@ def sheet_facts(path):
         cells = {cell.coordinate: str(cell.value) for cell in sheet._cells.values()
                  if cell.value is not None}
         widths = {k: v.width for k, v in sheet.column_dimensions.items() if v.customWidth}
-        facts[sheet.title] = (cells, sorted(str(r) for r in sheet.merged_cells.ranges), widths)
+        facts[sheet.title] = (cells, sorted(str(r) for r in sheet.merged_cells.ranges), widths,
+                              sheet.sheet_state)
     names = {}
     for name in book.defined_names.definedName:
         names[(name.name, name.localSheetId)] = name.attr_text
@@ -124,10 +125,12 @@ def compare_facts(original, original_names, original_order, reduced, reduced_nam
     problems = []
     if original_order != reduced_order:
         problems.append("sheet order %s became %s" % (original_order, reduced_order))
-    for title, (cells, merged, widths) in original.items():
+    for title, (cells, merged, widths, state) in original.items():
         if title not in reduced:
             continue
-        got_cells, got_merged, got_widths = reduced[title]
+        got_cells, got_merged, got_widths, got_state = reduced[title]
+        if state != got_state:
+            problems.append("%s: %s became %s" % (title, state, got_state))
         if merged != got_merged:
             problems.append("%s: merged cells changed" % title)
         if widths != got_widths:

@@ -1,9 +1,10 @@
-// The rows of a sheet read from a package may be cleared or deleted only where nothing else
-// on the sheet reaches into them: a change the package could not carry is refused before it
-// is made, naming what reaches in.
+// What a workbook read from a package allows: its rows may be cleared or deleted only where
+// nothing else on the sheet reaches into them, and its sheets move only into a workbook of the
+// same styles. A change the package could not carry is refused before it is made.
 #pragma once
 
 #include "sim/cell_store.h"
+#include "sim/workbook_model.h"
 
 namespace corvane::sim {
 
@@ -17,5 +18,8 @@ void BeforePackageClear(const SheetObject& sheet, const Rect& area);
 void BeforePackageRowDelete(const SheetObject& sheet, int32_t first, int32_t last);
 // Cell values of a package sheet are not changed by the substitute Excel.
 void RefusePackageCellEdit(const SheetObject& sheet);
+// Sheets keep their style and shared-string indexes when they move: they move only between
+// packages with the same styles and strings, and never between a package and a JSON workbook.
+void RefusePackageMove(const WorkbookModel& from, const WorkbookModel& to);
 
 }  // namespace corvane::sim

@@ -1,4 +1,4 @@
-#include "sim/package_rows.h"
+#include "sim/package_rules.h"
 
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
@@ -76,6 +76,29 @@ void RefusePackageCellEdit(const SheetObject& sheet) {
                               "The cells of '" + sheet.name() +
                                   "' cannot be changed: the substitute Excel changes a workbook "
                                   "file's cells only by clearing and deleting rows.");
+}
+
+void RefusePackageMove(const WorkbookModel& from, const WorkbookModel& to) {
+  if (!from.package && !to.package) return;
+  if (!from.package || !to.package)
+    throw host::AutomationError(
+        host::kErrApplicationDefined,
+        "Move method of Sheets class failed: the substitute Excel moves sheets between two "
+        "workbook files of the same format only.");
+#if CORVANE_PACKAGES
+  const ooxml::WorkbookPart& a = *from.package;
+  const ooxml::WorkbookPart& b = *to.package;
+  auto same = [](const ooxml::WorkbookPart& x, const std::string& x_part,
+                 const ooxml::WorkbookPart& y, const std::string& y_part) {
+    return x_part.empty() == y_part.empty() && x.package->Text(x_part) == y.package->Text(y_part);
+  };
+  if (!same(a, a.styles_part, b, b.styles_part) ||
+      !same(a, a.shared_strings_part, b, b.shared_strings_part))
+    throw host::AutomationError(
+        host::kErrApplicationDefined,
+        "Move method of Sheets class failed: the sheets come from a workbook whose styles differ "
+        "from the destination's, and the substitute Excel does not merge styles.");
+#endif
 }
 
 }  // namespace corvane::sim
