@@ -42,12 +42,13 @@ void ReplaceRegularFile(const fs::path& path, const std::string& content) {
 
 void WriteSampleWorkbook(const SampleOptions& options, std::ostream& out) {
   const fs::path path = fs::absolute(options.path).lexically_normal();
-  const sim::WorkbookModel model =
-      sim::ParseWorkbookJson(SampleWorkbookJson(), sim::LimitsForFileName(path.string()));
-  // A real workbook for an Office Open XML name; the JSON format for any other.
+  // A real workbook for an Office Open XML name (with a hidden sheet too); the JSON format for
+  // any other.
   std::string extension = path.extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool package = extension == ".xlsm" || extension == ".xlsx";
+  const sim::WorkbookModel model = sim::ParseWorkbookJson(SampleWorkbookJson(package),
+                                                          sim::LimitsForFileName(path.string()));
   const std::string content = package ? sim::ooxml::NewPackageWorkbook(model, extension == ".xlsm")
                                       : sim::WorkbookJson(model);
   struct stat entry {};

@@ -105,7 +105,7 @@ ordered_json VbaProject() {
 
 }  // namespace
 
-std::string SampleWorkbookJson() {
+std::string SampleWorkbookJson(bool with_hidden_sheet) {
   ordered_json workbook = {{"format", "corvane-workbook"},
                            {"version", 1},
                            {"openPassword", ""},
@@ -114,7 +114,8 @@ std::string SampleWorkbookJson() {
                            {"createBackup", false},
                            {"vbaProject", VbaProject()},
                            {"names", Names()},
-                           {"sheets", {DataSheet(), ReportSheet(), ArchiveSheet()}}};
+                           {"sheets", {DataSheet(), ReportSheet()}}};
+  if (with_hidden_sheet) workbook["sheets"].push_back(ArchiveSheet());
   return workbook.dump();
 }
 
