@@ -78,6 +78,14 @@ void RefusePackageCellEdit(const SheetObject& sheet) {
                                   "file's cells only by clearing and deleting rows.");
 }
 
+void RefusePackageFormImport(const WorkbookObject* workbook, const std::string& form_name) {
+  if (!workbook || !workbook->header().package) return;
+  throw host::AutomationError(host::kErrApplicationDefined,
+                              "The user form '" + form_name +
+                                  "' cannot be imported into this workbook file: the substitute "
+                                  "Excel does not bring a form's designer back exactly.");
+}
+
 void RefusePackageMove(const WorkbookModel& from, const WorkbookModel& to) {
   if (!from.package && !to.package) return;
   if (!from.package || !to.package)

@@ -9,6 +9,7 @@
 namespace corvane::sim {
 
 class SheetObject;
+class WorkbookObject;
 
 // Throws host::AutomationError 1004 naming what reaches into area's rows; records the
 // clearing otherwise. A sheet without a package part is let through.
@@ -21,5 +22,8 @@ void RefusePackageCellEdit(const SheetObject& sheet);
 // Sheets keep their style and shared-string indexes when they move: they move only between
 // packages with the same styles and strings, and never between a package and a JSON workbook.
 void RefusePackageMove(const WorkbookModel& from, const WorkbookModel& to);
+// A user form's designer does not come back exactly from the substitute Excel's export files,
+// so a workbook read from a package does not take a form by Import.
+void RefusePackageFormImport(const WorkbookObject* workbook, const std::string& form_name);
 
 }  // namespace corvane::sim

@@ -1,5 +1,7 @@
 #include "sim/vba_project.h"
 
+#include "sim/package_rules.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -224,6 +226,7 @@ const MemberTable<VBComponentsObject>& VBComponentsObject::Members() {
           if (imported.module.type == kUserForm) {
             if (file_name.size() < 3) throw host::vb::FileNotFound();
             ReadText(file_name.substr(0, file_name.size() - 3) + "frx");
+            RefusePackageFormImport(self.project_->workbook().get(), imported.name.value_or(""));
           }
           ModuleModel module = std::move(imported.module);
           module.name = imported.name.value_or("");
