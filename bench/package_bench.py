@@ -21,8 +21,11 @@ TYPES = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
          '<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>'
          '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
          '</Types>')
-STYLES = ('<styleSheet xmlns="%s"><fonts count="1"><font/></fonts><fills count="2"><fill/><fill/></fills>'
-          '<borders count="1"><border/></borders><cellXfs count="2"><xf/><xf fillId="1" applyFill="1"/></cellXfs></styleSheet>' % MAIN)
+STYLES = ('<styleSheet xmlns="%s"><fonts count="1"><font><sz val="11"/></font></fonts><fills count="3">'
+          '<fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>'
+          '<fill><patternFill patternType="solid"><fgColor rgb="FFFFF2CC"/></patternFill></fill></fills>'
+          '<borders count="1"><border/></borders><cellXfs count="2"><xf/><xf fillId="2" applyFill="1"/></cellXfs>'
+          '</styleSheet>' % MAIN)
 
 
 def write_book(path, rows_xml, media_bytes=0):
@@ -48,6 +51,8 @@ def data_rows():
 
 def measure(command):
     out = subprocess.run(["/usr/bin/time", "-f", "%e %M"] + command, capture_output=True, text=True)
+    if out.returncode != 0:
+        raise RuntimeError("%s failed: %s" % (command[0], out.stderr[-500:]))
     seconds, kb = out.stderr.strip().splitlines()[-1].split()
     return float(seconds), int(kb) / 1024
 

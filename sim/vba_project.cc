@@ -1,7 +1,5 @@
 #include "sim/vba_project.h"
 
-#include "sim/package_rules.h"
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +7,7 @@
 #include "host/vb_errors.h"
 #include "host/vbide.h"
 #include "platform/native_path.h"
+#include "sim/package_rules.h"
 #include "sim/sheet_rules.h"
 #include "sim/vba_files.h"
 #include "sim/workbook.h"

@@ -18,7 +18,6 @@ std::string Applied(std::string_view text, std::vector<Splice> splices) {
   std::sort(splices.begin(), splices.end(),
             [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
   std::string out;
-  out.reserve(text.size());
   std::size_t at = 0;
   for (const Splice& s : splices) {
     if (s.begin < at) continue;  // inside a piece already replaced

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace corvane::sim::ooxml {
@@ -58,6 +59,8 @@ std::vector<ZipEntry> ReadZip(const std::string& bytes) {
       throw DamagedArchiveError("its ZIP entry '" + name + "' cannot be read (" +
                                 Lowered(zip_strerror(archive.get())) + ")");
     auto data = std::make_shared<std::string>();
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size < (uint64_t{1} << 32))
+      data->reserve(static_cast<std::size_t>(stat.size));
     char buffer[1 << 16];
     for (;;) {
       zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);

@@ -8,7 +8,9 @@
 #include "host/excel.h"
 #include "host/excel_constants.h"
 #include "package_fixture.h"
+#include "sim/ooxml/new_package.h"
 #include "sim/sim.h"
+#include "sim/workbook_file.h"
 #include "tests/sim/sim_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -426,6 +428,70 @@ TEST(PackageSave, DeletedSheetsAndNamesGoWithTheirPartsAndTheRestIsCarried) {
   EXPECT_NE(book.find("<definedName name=\"Keep\">Data!$A$1</definedName>"), std::string::npos)
       << book;
   EXPECT_EQ(after["[Content_Types].xml"].find("sheet2.xml"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvane::sim
+
+namespace corvane::sim {
+namespace {
+
+// A macro-enabled workbook whose modules carry compiled caches.
+std::string MacroWorkbook() {
+  WorkbookModel model;
+  SheetModel sheet;
+  sheet.name = "Data";
+  sheet.code_name = "Sheet1";
+  sheet.cells.Set(1, 1, CellValue::Number(1));
+  model.sheets.push_back(std::move(sheet));
+  model.modules.push_back(ModuleModel{"Module1", kStandardModule, "Sub A()\nEnd Sub", 4096});
+  model.modules.push_back(ModuleModel{"Class1", kClassModule, "Public V As Long", 2048});
+  return ooxml::NewPackageWorkbook(model, true);
+}
+
+TEST(PackageVba, ACleanedModuleIsStoredAsItsSourceAndTheOthersKeepTheirCaches) {
+  TempFolder folder;
+  Excel excel;
+  folder.Write("Book.xlsm", MacroWorkbook());
+  host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book.xlsm")));
+  host::VBComponents components = workbook.GetVBProject().GetVBComponents();
+  host::VBComponent module = components.Item("Module1");
+  module.Export(folder.HostFile("Module1.txt"));
+  components.Remove(module);
+  components.Import(folder.HostFile("Module1.txt"));
+  workbook.SaveAs(folder.HostFile("Book.xlsm"));
+
+  WorkbookModel saved = ReadWorkbookFile(folder.HostFile("Book.xlsm"));
+  ASSERT_EQ(saved.modules.size(), 2u);
+  for (const ModuleModel& m : saved.modules) {
+    SCOPED_TRACE(m.name);
+    if (m.name == "Module1") {
+      EXPECT_EQ(m.code, "Sub A()\nEnd Sub");
+      EXPECT_EQ(m.compiled_bytes, 0);
+    } else {
+      EXPECT_EQ(m.name, "Class1");
+      EXPECT_EQ(m.code, "Public V As Long");
+      EXPECT_EQ(m.compiled_bytes, 2048);
+    }
+  }
+  EXPECT_EQ(saved.sheets[0].code_name, "Sheet1");
+}
+
+TEST(PackageVba, AMacroFreeWorkbookTakesNoCode) {
+  TempFolder folder;
+  Excel excel;
+  PackageFixture fixture;
+  fixture.Sheet({"Data", DataRows()});
+  host::Workbook workbook = Open(excel, folder, fixture);
+  folder.Write("Module1.txt", "Attribute VB_Name = \"Module1\"\r\nSub A()\r\nEnd Sub\r\n");
+  workbook.GetVBProject().GetVBComponents().Import(folder.HostFile("Module1.txt"));
+  const std::string error = ErrorOf([&] { workbook.SaveAs(folder.HostFile("Book.xlsx")); });
+  EXPECT_NE(
+      error.find(
+          "1004 This workbook holds VBA code, which a macro-free workbook (.xlsx) cannot keep."),
+      std::string::npos)
+      << error;
+  EXPECT_EQ(folder.Read("Book.xlsx"), fixture.Bytes());
 }
 
 }  // namespace
