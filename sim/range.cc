@@ -9,6 +9,7 @@
 #include "sim/application.h"
 #include "sim/cell_address.h"
 #include "sim/excel_texts.h"
+#include "sim/package_rules.h"
 #include "sim/sheet.h"
 #include "sim/workbook.h"
 
@@ -226,6 +227,7 @@ host::Variant RangeObject::Find(const Args& args) const {
 }
 
 host::Variant RangeObject::Clear() const {
+  for (const Rect& area : areas_) BeforePackageClear(*sheet_, area);
   for (const Rect& area : areas_) Cells().ClearRect(area);
   return true;
 }
@@ -237,6 +239,7 @@ host::Variant RangeObject::Delete(const Args& args) const {
     if (area.left != 1 || area.right < sheet_->MaxColumns())
       ThrowExcelError("The sim deletes whole rows only: Delete method of Range class failed");
   std::sort(areas.begin(), areas.end(), [](const Rect& a, const Rect& b) { return a.top > b.top; });
+  for (const Rect& area : areas) BeforePackageRowDelete(*sheet_, area.top, area.bottom);
   for (const Rect& area : areas) Cells().DeleteRows(area.top, area.bottom);
   return true;
 }
@@ -349,6 +352,7 @@ const MemberTable<RangeObject>& RangeObject::Members() {
             default:
               throw host::vb::TypeMismatch();
           }
+          RefusePackageCellEdit(*self.sheet_);
           if (!cell) return self.Cells().ClearValues(area);
           for (int32_t row = area.top; row <= area.bottom; ++row)
             for (int32_t column = area.left; column <= area.right; ++column)

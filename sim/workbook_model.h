@@ -3,11 +3,17 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/vbide.h"
 #include "sim/cell_store.h"
+
+namespace corvane::sim::ooxml {
+class SheetPart;
+class WorkbookPart;
+}  // namespace corvane::sim::ooxml
 
 namespace corvane::sim {
 
@@ -33,6 +39,7 @@ struct SheetModel {
   std::string code;       // the document module's source (a module sheet: its own source)
   CellStore cells;        // worksheets and macro sheets only
   PageSetupModel page_setup;
+  std::shared_ptr<ooxml::SheetPart> part;  // read from a package: what the model does not own
   bool operator==(const SheetModel&) const = default;
 };
 
@@ -67,6 +74,7 @@ struct WorkbookModel {
   std::vector<ModuleModel> modules;
   std::vector<NameModel> names;
   std::vector<SheetModel> sheets;
+  std::shared_ptr<ooxml::WorkbookPart> package;  // read from a package: what the model does not own
   bool operator==(const WorkbookModel&) const = default;
 };
 
