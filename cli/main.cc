@@ -8,6 +8,7 @@
 
 #include "cli/inspect_command.h"
 #include "cli/options.h"
+#include "cli/progress_line.h"
 #include "cli/reduce_command.h"
 #include "cli/sample_command.h"
 #include "platform/posix/regular_file.h"
@@ -23,6 +24,10 @@ int Run(const Command& command) {
     std::cout << HelpText(help->topic);
     return 0;
   }
+  if (std::holds_alternative<VersionRequest>(command)) {
+    std::cout << VersionText();
+    return 0;
+  }
   if (const auto* sample = std::get_if<SampleOptions>(&command)) {
     try {
       WriteSampleWorkbook(*sample, std::cout);
@@ -34,7 +39,12 @@ int Run(const Command& command) {
   }
   if (const auto* inspect = std::get_if<InspectOptions>(&command))
     return RunInspectCommand(*inspect, std::cout, std::cerr);
-  const Terminal terminal{std::cout, std::cerr, std::cin, isatty(STDIN_FILENO) == 1};
+  const Terminal terminal{std::cout,
+                          std::cerr,
+                          std::cin,
+                          isatty(STDIN_FILENO) == 1,
+                          IsTerminal(STDERR_FILENO),
+                          TerminalColumns(STDERR_FILENO)};
   return RunReduceCommand(std::get<ReduceOptions>(command), terminal);
 }
 

@@ -15,11 +15,13 @@ constexpr std::string_view kMainHelp =
     "Excel as Excel would drive it.\n"
     "\n"
     "Commands:\n"
-    "  reduce [OPTIONS] [WORKBOOK]   a reduction run of a workbook file (corvane reduce --help)\n"
+    "  reduce [OPTIONS] [PATH...]    a reduction run of each workbook file, checked afterwards\n"
+    "                                (corvane reduce --help)\n"
     "  inspect [OPTIONS] WORKBOOK... what a run would do to each workbook, changing nothing\n"
     "                                (corvane inspect --help, with its exit statuses)\n"
     "  sample [--force] PATH         writes a bloated sample workbook (corvane sample --help)\n"
     "  --help                        this text\n"
+    "  --version                     the program's version\n"
     "\n"
     "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
     "the run, 2 bad usage or a workbook that cannot be opened, 4 a run that ended but whose\n"
@@ -27,38 +29,58 @@ constexpr std::string_view kMainHelp =
     "signal when SIGINT, SIGTERM or SIGHUP interrupted the run.\n";
 
 constexpr std::string_view kReduceHelp =
-    "Usage: corvane reduce [OPTIONS] [WORKBOOK]\n"
+    "Usage: corvane reduce [OPTIONS] [PATH...]\n"
     "Connects the add-in, clicks its button, ticks the chosen options, presses OK and\n"
-    "disconnects. Progress goes to standard error as it happens; every message of the run,\n"
-    "the final report included, goes to standard output.\n"
+    "disconnects, for each workbook. Progress goes to standard error as it happens (one line\n"
+    "updated in place on a terminal); every message of a run, the final report included, goes\n"
+    "to standard output, then a summary line of what was removed. After the run the reduced\n"
+    "file is read back and compared with the original; when anything differs that the run\n"
+    "does not mean to remove, the original is put back and the run fails.\n"
     "\n"
-    "  WORKBOOK                      a workbook file; opened and made active. Without it, no\n"
-    "                                workbook is open.\n"
+    "  PATH                          a workbook file, opened and made active; without one, no\n"
+    "                                workbook is open. Several, or a folder, make a batch: one\n"
+    "                                line per workbook and a closing summary.\n"
     "  --remove-excess-formatting    ticks \"Remove Excess formatting after last row in a data.\"\n"
     "  --clean-code-modules          ticks \"Clean Code Modules\"\n"
+    "  --all                         ticks both\n"
     "  --yes | --no                  answers the Yes/No question. With neither, the question is\n"
     "                                asked on the terminal. The end of input there (Ctrl-D),\n"
     "                                or no terminal on standard input, answers No.\n"
+    "  --keep-original               leaves \"NAME (before Corvane).EXT\" beside a workbook the\n"
+    "                                run changed\n"
+    "  --no-check                    UNSAFE: the reduced file is not compared with the original\n"
+    "  --quiet                       no progress on standard error\n"
+    "  --recurse                     folders are searched with their subfolders\n"
+    "  --jobs N                      N workbooks at once, never two of one folder (default 1)\n"
+    "  --report FILE                 writes one JSON object per workbook, one per line\n"
+    "  --transcript FILE             writes a JSON transcript of the run (one per workbook)\n"
+    "  --decimal-separator C         the user's decimal separator (default: from the locale)\n"
+    "  --version                     the program's version\n"
+    "  --help                        this text\n"
+    "\n"
+    "Setting up the substitute Excel (for tests):\n"
     "  --hidden                      the workbook's window is hidden\n"
     "  --unsaved                     the workbook is opened as a new workbook that was never\n"
     "                                saved (no path)\n"
     "  --calculation manual|automatic\n"
     "  --reference-style a1|r1c1     Excel's settings before the run\n"
-    "  --decimal-separator C         the user's decimal separator (default: from the locale)\n"
     "  --excel-language en|de        the language Excel words its error texts in (default en)\n"
     "  --vba-access trusted|untrusted\n"
     "                                the Trust Center's \"Trust access to the VBA project object\n"
     "                                model\" (default trusted; Excel's own default is untrusted)\n"
-    "  --transcript FILE             writes a JSON transcript of the run\n"
     "  --inject-failure N[:NUMBER[:DESCRIPTION]]\n"
-    "                                for testing: the Nth host call after OK is pressed fails\n"
-    "                                with NUMBER (default 1004) and DESCRIPTION\n"
-    "  --help                        this text\n"
+    "                                the Nth host call after OK is pressed fails with NUMBER\n"
+    "                                (default 1004) and DESCRIPTION\n"
+    "  --inject-save-fault KIND      every save of the workbook's own file goes wrong: value,\n"
+    "                                formula, sheet-state, name, module-source or carried-part\n"
+    "                                comes out changed\n"
     "\n"
     "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
-    "the run, 2 bad usage or a workbook that cannot be opened, 4 a run that ended but whose\n"
-    "transcript could not be written (the run's own status is on standard error), 128 + the\n"
-    "signal when SIGINT, SIGTERM or SIGHUP interrupted the run.\n";
+    "the run or found by the check, 2 bad usage or a workbook that cannot be opened, 4 a run\n"
+    "that ended but whose transcript could not be written (the run's own status is on standard\n"
+    "error), 128 + the signal when SIGINT, SIGTERM or SIGHUP interrupted the run. A batch: 0\n"
+    "every workbook completed, 3 some were refused or declined and none failed, 1 any failed,\n"
+    "2 bad usage or a report not written, 130 interrupted.\n";
 
 constexpr std::string_view kInspectHelp =
     "Usage: corvane inspect [OPTIONS] WORKBOOK...\n"
@@ -199,6 +221,26 @@ T OneOfTwo(std::string_view option, std::string_view value, std::string_view fir
                    std::string(second_word) + ", not '" + std::string(value) + "'");
 }
 
+constexpr int kMostJobs = 64;
+
+constexpr std::pair<SaveFaultKind, std::string_view> kSaveFaultWords[] = {
+    {SaveFaultKind::kValue, "value"},
+    {SaveFaultKind::kFormula, "formula"},
+    {SaveFaultKind::kSheetState, "sheet-state"},
+    {SaveFaultKind::kName, "name"},
+    {SaveFaultKind::kModuleSource, "module-source"},
+    {SaveFaultKind::kCarriedPart, "carried-part"},
+};
+
+SaveFaultKind SaveFault(std::string_view value) {
+  for (const auto& [kind, word] : kSaveFaultWords)
+    if (word == value) return kind;
+  throw UsageError(
+      "--inject-save-fault must be value, formula, sheet-state, name, "
+      "module-source or carried-part, not '" +
+      std::string(value) + "'");
+}
+
 bool VbaAccessTrusted(std::string_view value) {
   return OneOfTwo("--vba-access", value, "trusted", true, "untrusted", false);
 }
@@ -238,6 +280,9 @@ std::optional<Command> WalkArguments(std::span<const std::string_view> args,
     } else if (arg == "--help") {
       reader.NoValue(arg);
       return HelpRequest{help};
+    } else if (arg == "--version") {
+      reader.NoValue(arg);
+      return VersionRequest{};
     } else if (arg.starts_with("-") && arg != "-") {
       if (!read_option(arg, reader))
         throw UsageError("unknown option '" + std::string(arg) + "' (see corvane " +
@@ -252,12 +297,42 @@ std::optional<Command> WalkArguments(std::span<const std::string_view> args,
 Command ParseReduce(std::span<const std::string_view> args) {
   ReduceOptions options;
   auto add_workbook = [&](std::string_view arg) {
-    if (options.workbook) throw UsageError("only one WORKBOOK can be reduced at a time");
-    if (arg.empty()) throw UsageError("WORKBOOK must not be empty");
-    options.workbook = std::string(arg);
+    if (arg.empty()) throw UsageError("PATH must not be empty");
+    options.paths.emplace_back(arg);
+  };
+  auto flag = [](ArgumentReader& reader, std::string_view arg, bool& slot) {
+    reader.NoValue(arg);
+    slot = true;
   };
   auto read_option = [&](std::string_view arg, ArgumentReader& reader) {
-    if (arg == "--remove-excess-formatting") {
+    if (arg == "--all") {
+      reader.NoValue(arg);
+      options.remove_excess_formatting = options.clean_code_modules = true;
+    } else if (arg == "--keep-original") {
+      flag(reader, arg, options.keep_original);
+    } else if (arg == "--no-check") {
+      reader.NoValue(arg);
+      options.check = false;
+    } else if (arg == "--quiet") {
+      flag(reader, arg, options.quiet);
+    } else if (arg == "--recurse") {
+      flag(reader, arg, options.recurse);
+    } else if (arg == "--batch-child") {
+      flag(reader, arg, options.batch_child);
+    } else if (arg == "--jobs") {
+      const std::string_view value = reader.Value(arg);
+      const std::optional<int> jobs = ParseInteger<int>(value);
+      if (!jobs || *jobs < 1 || *jobs > kMostJobs)
+        throw UsageError("--jobs must be a whole number from 1 to " + std::to_string(kMostJobs) +
+                         ", not '" + std::string(value) + "'");
+      options.jobs = *jobs;
+    } else if (arg == "--report") {
+      std::string_view value = reader.Value(arg);
+      if (value.empty()) throw UsageError("--report needs a file name");
+      SetOnce(options.report, std::string(value), arg);
+    } else if (arg == "--inject-save-fault") {
+      SetOnce(options.inject_save_fault, SaveFault(reader.Value(arg)), arg);
+    } else if (arg == "--remove-excess-formatting") {
       reader.NoValue(arg);
       options.remove_excess_formatting = true;
     } else if (arg == "--clean-code-modules") {
@@ -298,8 +373,12 @@ Command ParseReduce(std::span<const std::string_view> args) {
   if (std::optional<Command> help =
           WalkArguments(args, "reduce", HelpTopic::kReduce, add_workbook, read_option))
     return *help;
+  if (options.paths.size() == 1) options.workbook = options.paths.front();
   if (!options.workbook && (options.hidden || options.unsaved))
-    throw UsageError(std::string(options.hidden ? "--hidden" : "--unsaved") + " needs a WORKBOOK");
+    throw UsageError(std::string(options.hidden ? "--hidden" : "--unsaved") +
+                     " needs one WORKBOOK");
+  if (options.keep_original && !options.check)
+    throw UsageError("--keep-original and --no-check exclude each other");
   return options;
 }
 
@@ -352,6 +431,10 @@ Command ParseCommandLine(std::span<const std::string_view> args) {
   if (args.empty()) throw UsageError("a command is needed (see corvane --help)");
   const std::string_view command = args[0];
   const std::span<const std::string_view> rest = args.subspan(1);
+  if (command == "--version") {
+    if (!rest.empty()) throw UsageError("--version takes no arguments");
+    return VersionRequest{};
+  }
   if (command == "--help" || command == "-h" || command == "help") {
     if (!rest.empty()) throw UsageError("--help takes no arguments");
     return HelpRequest{HelpTopic::kMain};
@@ -374,6 +457,16 @@ std::string_view HelpText(HelpTopic topic) {
       break;
   }
   return kMainHelp;
+}
+
+std::string VersionText() {
+  return std::string("corvane ") + CORVANE_VERSION + "\n";
+}
+
+std::string_view SaveFaultWord(SaveFaultKind kind) {
+  for (const auto& [each, word] : kSaveFaultWords)
+    if (each == kind) return word;
+  return "";
 }
 
 }  // namespace corvane::cli

@@ -21,8 +21,16 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A save of the substitute Excel made to go wrong in one way, for tests of the check after the
+// run: a cell's value, a formula, a sheet's state, a name, a module's source or a carried part
+// of the package comes out changed.
+enum class SaveFaultKind { kValue, kFormula, kSheetState, kName, kModuleSource, kCarriedPart };
+
 struct ReduceOptions {
-  std::optional<std::string> workbook;
+  // Every PATH given: workbooks and folders. One workbook is run as the add-in runs; more, or a
+  // folder, make a batch.
+  std::vector<std::string> paths;
+  std::optional<std::string> workbook;    // the one workbook of a single run
   bool remove_excess_formatting = false;  // ticks Check1
   bool clean_code_modules = false;        // ticks Check2
   std::optional<bool> answer;             // --yes (true) or --no (false)
@@ -37,6 +45,19 @@ struct ReduceOptions {
   std::optional<bool> vba_access_trusted;
   std::optional<std::string> transcript;
   std::optional<FailureInjection> inject_failure;  // --inject-failure N[:NUMBER[:DESCRIPTION]]
+  std::optional<SaveFaultKind> inject_save_fault;
+
+  // After the run the reduced file is read back and compared with the original, which is put
+  // back when anything differs that the run does not mean to remove.
+  bool check = true;
+  bool keep_original = false;  // leaves "NAME (before Corvane).EXT" beside a changed workbook
+  bool quiet = false;          // no progress on standard error
+  // Many files at once.
+  bool recurse = false;
+  int jobs = 1;
+  std::optional<std::string> report;  // JSON lines, one object per workbook
+  // Set by the batch for the runs it starts: progress as lines, with the counts' totals first.
+  bool batch_child = false;
 };
 
 // corvane inspect: the workbooks, where the JSON goes, and the installation of the substitute
@@ -58,13 +79,20 @@ enum class HelpTopic { kMain, kReduce, kInspect, kSample };
 struct HelpRequest {
   HelpTopic topic = HelpTopic::kMain;
 };
+struct VersionRequest {};
 
-using Command = std::variant<HelpRequest, ReduceOptions, InspectOptions, SampleOptions>;
+using Command =
+    std::variant<HelpRequest, VersionRequest, ReduceOptions, InspectOptions, SampleOptions>;
 
 // Parses the arguments after the program name. Throws UsageError with the reason.
 Command ParseCommandLine(std::span<const std::string_view> args);
 
 // The texts of --help.
 std::string_view HelpText(HelpTopic topic);
+// The text of --version.
+std::string VersionText();
+
+// The words --inject-save-fault takes for each kind.
+std::string_view SaveFaultWord(SaveFaultKind kind);
 
 }  // namespace corvane::cli

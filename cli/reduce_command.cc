@@ -1,10 +1,18 @@
 #include "cli/reduce_command.h"
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
 #include "addin/connect.h"
 #include "cli/headless_session.h"
 #include "cli/interrupt_signals.h"
+#include "cli/progress_line.h"
+#include "cli/reduction_check.h"
+#include "cli/reduction_summary.h"
 #include "cli/run_settings.h"
 #include "cli/run_setup.h"
+#include "cli/save_faults.h"
 #include "cli/status_bar_tap.h"
 #include "cli/terminal_message_box.h"
 #include "cli/transcript.h"
@@ -12,6 +20,8 @@
 #include "host/excel.h"
 #include "host/interrupt_guard.h"
 #include "platform/locale.h"
+#include "platform/posix/regular_file.h"
+#include "sim/workbook_file.h"
 
 namespace corvane::cli {
 namespace {
@@ -39,6 +49,113 @@ Transcript::Settings ReadSettings(const host::Application& app) {
       Readable([&] { return app.ReferenceStyle(); })};
 }
 
+// The largest workbook whose original the check keeps in memory.
+constexpr std::size_t kMostCheckedBytes = std::size_t{1} << 30;
+
+std::optional<int64_t> FileBytes(const std::string& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  return error ? std::nullopt : std::optional<int64_t>(static_cast<int64_t>(size));
+}
+
+// "Book (before Corvane).xlsm" beside "Book.xlsm".
+std::string KeptOriginalName(const std::string& workbook) {
+  const std::filesystem::path path(workbook);
+  return (path.parent_path() /
+          (path.stem().string() + " (before Corvane)" + path.extension().string()))
+      .string();
+}
+
+// The original as the check keeps it: its bytes, and its content as the substitute Excel
+// reads it.
+struct Original {
+  std::string bytes;
+  sim::WorkbookModel content;
+};
+
+Original KeepOriginal(const std::string& workbook) {
+  Original original;
+  try {
+    std::optional<std::string> bytes = platform::ReadRegularFile(workbook, kMostCheckedBytes);
+    if (!bytes) throw StartError("cannot open " + workbook + ": no such file");
+    original.bytes = std::move(*bytes);
+  } catch (const platform::RegularFileError& problem) {
+    throw StartError(std::string("cannot open ") + problem.what() +
+                     " (a workbook of more than 1 GiB can only be reduced with --no-check)");
+  }
+  try {
+    original.content = sim::ReadWorkbookFile(workbook);
+  } catch (const host::AutomationError& failure) {
+    throw StartError("cannot open " + workbook + ": " + failure.Description());
+  }
+  return original;
+}
+
+ProgressTotals TotalsOf(const sim::WorkbookModel& model) {
+  ProgressTotals totals;
+  for (const sim::SheetModel& sheet : model.sheets)
+    totals.worksheets += sheet.kind == sim::SheetKind::kWorksheet;
+  totals.names = static_cast<int64_t>(model.names.size());
+  for (const sim::ModuleModel& module : model.modules)
+    totals.modules += module.type != sim::kDocumentModule;
+  return totals;
+}
+
+// Compares the workbook's file after the run with the original and puts the original back
+// when they differ in anything the run does not mean to change.
+void CheckReduced(const std::string& workbook, const Original& original, WorkbookSummary& summary,
+                  std::ostream& err) {
+  std::optional<std::string> now;
+  try {
+    now = platform::ReadRegularFile(workbook, kMostCheckedBytes);
+  } catch (const platform::RegularFileError& problem) {
+    summary.differences.push_back(std::string("the reduced file cannot be read: ") +
+                                  problem.what());
+  }
+  if (now && *now == original.bytes) {
+    summary.verdict = Verdict::kUnchanged;
+    summary.removed = Removed{};
+    summary.removed->names_kept = static_cast<int64_t>(original.content.names.size());
+    return;
+  }
+  if (!now && summary.differences.empty()) summary.differences.push_back("the file is gone");
+  if (now) {
+    try {
+      const sim::WorkbookModel reduced = sim::ReadWorkbookFile(workbook);
+      summary.differences = Differences(original.content, reduced);
+      if (summary.differences.empty()) {
+        summary.verdict = Verdict::kPassed;
+        summary.removed = WhatWasRemoved(original.content, reduced);
+        return;
+      }
+    } catch (const host::AutomationError& failure) {
+      summary.differences.push_back("the reduced file cannot be read back: " +
+                                    failure.Description());
+    }
+  }
+  summary.verdict = Verdict::kRestored;
+  try {
+    if (now)
+      platform::ReplaceRegularFile(workbook, original.bytes);
+    else
+      platform::CreateRegularFile(workbook, original.bytes);
+    summary.bytes_after = static_cast<int64_t>(original.bytes.size());
+    err << "corvane: the check found that the reduced " << workbook
+        << " does not hold what the original held, so the original is back in place:\n";
+  } catch (const platform::RegularFileError& problem) {
+    err << "corvane: the check found that the reduced " << workbook
+        << " does not hold what the original held, and the original could not be put back ("
+        << problem.what() << "); it is kept in memory no longer, so nothing more can be done\n";
+  }
+  for (const std::string& difference : summary.differences) err << "  " << difference << '\n';
+}
+
+std::string OnOneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
 }  // namespace
 
 int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
@@ -46,6 +163,24 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
   if (options.workbook) options.workbook = ResolveWorkbook(*options.workbook);
   if (options.transcript) options.transcript = ResolveTranscript(*options.transcript);
   CheckTranscriptFile(options);
+
+  const bool checked = options.check && options.workbook && !options.unsaved;
+  std::optional<Original> original;
+  if (checked) original = KeepOriginal(*options.workbook);
+  std::optional<std::string> kept_original;
+  if (checked && options.keep_original) {
+    kept_original = KeptOriginalName(*options.workbook);
+    if (std::filesystem::symlink_status(*kept_original).type() !=
+        std::filesystem::file_type::not_found)
+      throw StartError(*kept_original + " is there already; it is never replaced");
+  }
+  const std::optional<int64_t> bytes_before =
+      original ? std::optional<int64_t>(original->bytes.size())
+               : (options.workbook ? FileBytes(*options.workbook) : std::nullopt);
+
+  ProgressLine progress(terminal.err, terminal.err_is_terminal && !options.batch_child,
+                        terminal.err_columns);
+  if (original) progress.SetTotals(TotalsOf(original->content));
 
   host::InterruptFlag interrupt;
   std::optional<InterruptSignals> signals;  // installed once the run is sure to start
@@ -62,14 +197,17 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
         std::make_shared<StatusBarTap>(application,
                                        [&](const host::Variant& value) {
                                          transcript.status_bar.push_back(value);
-                                         if (const std::string* text = value.As<std::string>())
-                                           terminal.err << *text << '\n' << std::flush;
+                                         const std::string* text = value.As<std::string>();
+                                         if (text != nullptr && !options.quiet)
+                                           progress.Show(*text);
                                        }),
         interrupt);
   };
   HeadlessSession session(messages, settings, std::move(parts));
   sim::Excel& excel = session.excel();
   ApplyInstallation(excel, options);
+  if (options.inject_save_fault && options.workbook)
+    excel.instruments().SetSaveFault(MakeSaveFault(*options.inject_save_fault, *options.workbook));
   const host::Application app = session.App();
   if (options.workbook) {
     OpenWorkbook(excel, options);
@@ -78,6 +216,14 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
         terminal.err << "corvane: " << *note << '\n';
   }
   ApplyExcelSettings(app, options);
+
+  if (kept_original) {
+    try {
+      platform::CreateRegularFile(*kept_original, original->bytes);
+    } catch (const platform::RegularFileError& problem) {
+      throw StartError(std::string("cannot keep the original as ") + problem.what());
+    }
+  }
 
   // From here on a signal does not end the program: the run meets it as Excel's Ctrl+Break.
   signals.emplace(interrupt);
@@ -125,12 +271,54 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
 
   session.Disconnect(addin::ext_dm_HostShutdown);
 
+  progress.Clear();
   transcript.outcome = OutcomeOf(dialog.get(), escaped_failure);
-  const int status = ExitStatus(transcript.outcome);
+  int status = ExitStatus(transcript.outcome);
+
+  std::optional<WorkbookSummary> summary;
+  if (options.workbook && !options.unsaved) {
+    summary.emplace();
+    summary->workbook = *options.workbook;
+    summary->outcome = transcript.outcome;
+    summary->bytes_before = bytes_before;
+    summary->bytes_after = FileBytes(*options.workbook);
+    summary->host_calls = transcript.host_calls;
+    if (!transcript.messages.empty()) summary->message = OnOneLine(transcript.messages.back().text);
+    if (dialog && dialog->LastOutcome()) {
+      summary->error_number = dialog->LastOutcome()->failure.number;
+      summary->error_description = dialog->LastOutcome()->failure.description;
+    }
+    if (original) {
+      CheckReduced(*options.workbook, *original, *summary, terminal.err);
+      if (summary->verdict == Verdict::kRestored) {
+        status = 1;
+        summary->outcome = Outcome::kFailed;
+      }
+    }
+    if (kept_original) {
+      std::error_code ignored;
+      if (summary->verdict == Verdict::kPassed)
+        summary->kept_original = kept_original;
+      else
+        std::filesystem::remove(*kept_original, ignored);  // the workbook is the original
+    }
+    terminal.out << SummaryLine(*summary) << '\n' << std::flush;
+  }
+
   // The run is over and the workbook may be rewritten: a lost transcript must not hide that.
-  const bool transcript_lost =
+  std::string transcript_json = ToJson(transcript);
+  if (summary) {
+    nlohmann::ordered_json with_summary = nlohmann::ordered_json::parse(transcript_json);
+    with_summary["summary"] = nlohmann::ordered_json::parse(SummaryJson(*summary));
+    transcript_json =
+        with_summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  }
+  bool transcript_lost =
       options.transcript &&
-      !WriteReportFile(*options.transcript, ToJson(transcript), "the transcript", terminal.err);
+      !WriteReportFile(*options.transcript, transcript_json, "the transcript", terminal.err);
+  if (options.report && summary &&
+      !WriteReportFile(*options.report, ReportLine(*summary), "the report", terminal.err))
+    transcript_lost = true;
   // Handlers off before the flag is read: a later signal takes its default action and cannot
   // come between the reading and the end unseen (the session's teardown takes a while).
   signals.reset();

@@ -15,6 +15,8 @@ struct Terminal {
   std::ostream& err;  // progress (status bar texts) as it happens, and the command's errors
   std::istream& in;   // answers to a Yes/No question
   bool in_is_terminal = false;
+  bool err_is_terminal = false;  // progress is then one line redrawn in place
+  int err_columns = 80;
 };
 
 // Connects the add-in (connect mode 1), clicks its button, ticks the options, presses OK,

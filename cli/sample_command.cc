@@ -47,8 +47,8 @@ void WriteSampleWorkbook(const SampleOptions& options, std::ostream& out) {
   std::string extension = path.extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool package = extension == ".xlsm" || extension == ".xlsx";
-  const sim::WorkbookModel model = sim::ParseWorkbookJson(SampleWorkbookJson(package),
-                                                          sim::LimitsForFileName(path.string()));
+  const sim::WorkbookModel model =
+      sim::ParseWorkbookJson(SampleWorkbookJson(package), sim::LimitsForFileName(path.string()));
   const std::string content = package ? sim::ooxml::NewPackageWorkbook(model, extension == ".xlsm")
                                       : sim::WorkbookJson(model);
   struct stat entry {};

@@ -63,8 +63,8 @@ ordered_json ReportSheet() {
 // Kept out of sight by its owner: the run must keep it and keep it hidden.
 ordered_json ArchiveSheet() {
   ordered_json cells = {{"A1", "Archived"}, {"A2", 2019}, {"B2", "=A2+1"}};
-  return {{"name", "Archive"},   {"kind", "worksheet"}, {"visible", "hidden"},
-          {"codeName", "Sheet3"}, {"code", ""},          {"cells", std::move(cells)},
+  return {{"name", "Archive"},     {"kind", "worksheet"}, {"visible", "hidden"},
+          {"codeName", "Sheet3"},  {"code", ""},          {"cells", std::move(cells)},
           {"formats", {"A1:D400"}}};
 }
 

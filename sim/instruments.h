@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include "sim/text.h"
 
 namespace corvane::sim {
+
+struct WorkbookModel;
 
 // Every call a client makes on any sim object (Invoke, Enumerate, TypeName, Advise, Unadvise)
 // passes through OnCall. Counting and fault injection are both off until a test turns them on;
@@ -29,6 +32,17 @@ class Instruments {
   // Every call of member fails with number and description until ClearFaults.
   void FailMember(std::string member, int32_t number, std::string description);
   void ClearFaults();
+
+  // A save that goes wrong in a given way, for tests of what reads a saved file back: the
+  // changes made to every workbook file a save writes, to the workbook's content before its
+  // bytes are made (the code modules, say) and to the bytes just before they are written. Off
+  // unless set.
+  struct SaveFault {
+    std::function<void(const std::string& host_file_name, WorkbookModel& content)> content;
+    std::function<void(const std::string& host_file_name, std::string& bytes)> bytes;
+  };
+  void SetSaveFault(SaveFault fault) { save_fault_ = std::move(fault); }
+  const SaveFault& save_fault() const { return save_fault_; }
 
   // Called by every sim object before it does anything; throws the injected failure.
   void OnCall(std::string_view member) {
@@ -51,6 +65,7 @@ class Instruments {
   int64_t countdown_ = 0;  // calls left until the nth-call fault fires; 0 = none
   std::optional<Fault> nth_fault_;
   std::unordered_map<std::string, Fault, CaseInsensitiveHash, CaseInsensitiveEqual> member_faults_;
+  SaveFault save_fault_;
 };
 
 }  // namespace corvane::sim

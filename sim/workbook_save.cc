@@ -54,7 +54,11 @@ void WorkbookObject::WriteFile(const std::string& host_file_name, bool backup) c
     std::string separator = folder.empty() ? "" : host_file_name.substr(folder.size(), 1);
     backup_name = folder + separator + "Backup of " + stem + ".xlk";
   }
-  WriteFileAtomically(host_file_name, WorkbookFileContent(header, sheets), backup_name);
+  const Instruments::SaveFault& fault = instruments()->save_fault();
+  if (fault.content) fault.content(host_file_name, header);
+  std::string content = WorkbookFileContent(header, sheets);
+  if (fault.bytes) fault.bytes(host_file_name, content);
+  WriteFileAtomically(host_file_name, content, backup_name);
 }
 
 void WorkbookObject::RefuseReadOnlyTarget(const std::string& host_file_name,

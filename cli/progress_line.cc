@@ -1,0 +1,109 @@
+#include "cli/progress_line.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string_view>
+
+namespace corvane::cli {
+namespace {
+
+// The run's status bar texts that name an item, and how each reads as a step.
+struct ItemText {
+  std::string_view prefix;
+  std::string_view step;
+  std::string_view unit;
+  int64_t ProgressTotals::*total;
+};
+constexpr ItemText kItemTexts[] = {
+    {"Worksheet usedrange reseting...", "Resetting used ranges", "sheet",
+     &ProgressTotals::worksheets},
+    {"Deleting all the names in the workbook...", "Deleting names", "name", &ProgressTotals::names},
+    {"Resetting last Row... ", "Removing excess formatting", "sheet", &ProgressTotals::worksheets},
+    {"Cleaning code modules....", "Cleaning code modules", "module", &ProgressTotals::modules},
+};
+
+constexpr auto kRedrawEvery = std::chrono::milliseconds(200);
+
+}  // namespace
+
+ProgressStep ReadStatusText(const std::string& text) {
+  for (const ItemText& known : kItemTexts) {
+    if (!std::string_view(text).starts_with(known.prefix)) continue;
+    std::string item = text.substr(known.prefix.size());
+    // "Resetting last Row... 6000.... in  Data": the sheet's name comes last.
+    if (const std::size_t in = item.find(".... in  "); in != std::string::npos)
+      item = item.substr(in + 9);
+    return {std::string(known.step), std::string(known.unit), item, known.total};
+  }
+  return {text, "", "", nullptr};
+}
+
+std::string WithThousands(int64_t number) {
+  std::string digits = std::to_string(number < 0 ? -number : number);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
+  return number < 0 ? "-" + digits : digits;
+}
+
+ProgressLine::ProgressLine(std::ostream& err, bool in_place, int columns)
+    : err_(err), in_place_(in_place), columns_(columns < 20 ? 20 : columns) {}
+
+ProgressLine::~ProgressLine() {
+  Clear();
+}
+
+void ProgressLine::Show(const std::string& status_text) {
+  if (!in_place_) {
+    err_ << prefix_ << status_text << '\n' << std::flush;
+    return;
+  }
+  ProgressStep step = ReadStatusText(status_text);
+  const bool same_step = !step.unit.empty() && step.step == current_.step;
+  count_ = same_step ? count_ + 1 : (step.unit.empty() ? 0 : 1);
+  current_ = std::move(step);
+  Draw(!same_step);
+}
+
+std::string ProgressLine::Current() const {
+  std::string line;
+  if (files_)
+    line += "file " + WithThousands(files_->first) + " of " + WithThousands(files_->second) + ": ";
+  line += prefix_ + current_.step;
+  if (!current_.unit.empty()) {
+    line += ": " + current_.unit + " " + WithThousands(count_);
+    if (current_.total != nullptr && totals_.*current_.total >= count_)
+      line += " of " + WithThousands(totals_.*current_.total);
+    if (!current_.item.empty()) line += " (" + current_.item + ")";
+  }
+  return line;
+}
+
+void ProgressLine::Draw(bool force) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!force && drawn_ && now - last_draw_ < kRedrawEvery) return;
+  last_draw_ = now;
+  std::string line = Current();
+  // One terminal row: a longer line would wrap, and "\r" would then redraw only its end.
+  if (static_cast<int>(line.size()) > columns_ - 1) line.resize(columns_ - 1);
+  err_ << '\r' << line << "\x1b[K" << std::flush;
+  drawn_ = true;
+}
+
+void ProgressLine::Clear() {
+  if (!in_place_ || !drawn_) return;
+  err_ << "\r\x1b[K" << std::flush;
+  drawn_ = false;
+}
+
+bool IsTerminal(int descriptor) {
+  return isatty(descriptor) == 1;
+}
+
+int TerminalColumns(int descriptor) {
+  winsize size{};
+  if (ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+}  // namespace corvane::cli
