@@ -75,18 +75,19 @@ struct Original {
 
 Original KeepOriginal(const std::string& workbook) {
   Original original;
-  try {
-    std::optional<std::string> bytes = platform::ReadRegularFile(workbook, kMostCheckedBytes);
-    if (!bytes) throw StartError("cannot open " + workbook + ": no such file");
-    original.bytes = std::move(*bytes);
-  } catch (const platform::RegularFileError& problem) {
-    throw StartError(std::string("cannot open ") + problem.what() +
-                     " (a workbook of more than 1 GiB can only be reduced with --no-check)");
-  }
+  // Read as Workbooks.Open reads it first, so that a file it cannot open is told in its words.
   try {
     original.content = sim::ReadWorkbookFile(workbook);
   } catch (const host::AutomationError& failure) {
     throw StartError("cannot open " + workbook + ": " + failure.Description());
+  }
+  try {
+    std::optional<std::string> bytes = platform::ReadRegularFile(workbook, kMostCheckedBytes);
+    if (!bytes) throw StartError("cannot open " + workbook + ": it went while it was read");
+    original.bytes = std::move(*bytes);
+  } catch (const platform::RegularFileError& problem) {
+    throw StartError(std::string("cannot keep the original of ") + problem.what() +
+                     " (a workbook of more than 1 GiB can only be reduced with --no-check)");
   }
   return original;
 }

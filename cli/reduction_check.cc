@@ -178,7 +178,8 @@ void CompareSheets(const WorkbookModel& before, const WorkbookModel& after,
     if (was.visible != is.visible)
       sheets.Add(Quoted(was.name) + " is " + std::string(sim::VisibilityText(is.visible)) +
                  "; it was " + std::string(sim::VisibilityText(was.visible)));
-    if (was.code_name != is.code_name)
+    // A sheet without a document module may be given one, as Excel gives it one.
+    if (was.code_name != is.code_name && !was.code_name.empty())
       sheets.Add("the code name of " + Quoted(was.name) + " is " + Quoted(is.code_name) +
                  "; it was " + Quoted(was.code_name));
     if (ShownSource(was.code) != ShownSource(is.code))

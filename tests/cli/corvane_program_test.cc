@@ -54,9 +54,11 @@ TEST(CorvaneProgramTest, BadUsageExitsWithTwoAndTheReason) {
       {{"reduce", "--excel-language", "fr"}, "--excel-language must be en or de"},
       {{"reduce", "--excel-language=de", "--excel-language=en"}, "--excel-language is given twice"},
       {{"reduce", "--vba-access", "off"}, "--vba-access must be trusted or untrusted"},
-      {{"reduce", "a.xls", "b.xls"}, "only one WORKBOOK"},
-      {{"reduce", "--hidden"}, "--hidden needs a WORKBOOK"},
-      {{"reduce", "--unsaved"}, "--unsaved needs a WORKBOOK"},
+      {{"reduce", "--jobs", "0"}, "--jobs must be a whole number from 1 to 64"},
+      {{"reduce", "--inject-save-fault", "colour"}, "--inject-save-fault must be value"},
+      {{"reduce", "--keep-original", "--no-check"}, "--keep-original and --no-check exclude"},
+      {{"reduce", "--hidden"}, "--hidden needs one WORKBOOK"},
+      {{"reduce", "--unsaved"}, "--unsaved needs one WORKBOOK"},
       {{"reduce", "missing.xls"}, "book/missing.xls: '"},
       {{"reduce", "a\\b.xls"}, "a file name with a backslash cannot be used here"},
       {{"reduce", "--calculation", "manual"}, "cannot apply --calculation"},
@@ -114,8 +116,10 @@ TEST(CorvaneProgramTest, HelpGoesToStandardOutput) {
     const char* start;
   } cases[] = {
       {{"--help"}, "Usage: corvane COMMAND"},
-      {{"reduce", "--help"}, "Usage: corvane reduce [OPTIONS] [WORKBOOK]"},
-      {{"reduce", "--yes", "--help"}, "Usage: corvane reduce [OPTIONS] [WORKBOOK]"},
+      {{"reduce", "--help"}, "Usage: corvane reduce [OPTIONS] [PATH...]"},
+      {{"reduce", "--yes", "--help"}, "Usage: corvane reduce [OPTIONS] [PATH...]"},
+      {{"--version"}, "corvane 1."},
+      {{"reduce", "--version"}, "corvane 1."},
       {{"sample", "--help"}, "Usage: corvane sample [--force] PATH"},
   };
   for (const Case& c : cases) {
