@@ -85,7 +85,13 @@ void ProgressLine::Draw(bool force) {
   last_draw_ = now;
   std::string line = Current();
   // One terminal row: a longer line would wrap, and "\r" would then redraw only its end.
-  if (static_cast<int>(line.size()) > columns_ - 1) line.resize(columns_ - 1);
+  if (static_cast<int>(line.size()) > columns_ - 1) {
+    line.resize(columns_ - 1);
+    // Never half a character: drop the continuation bytes at the end and their lead byte.
+    while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80)
+      line.pop_back();
+    if (!line.empty() && static_cast<unsigned char>(line.back()) >= 0xC0) line.pop_back();
+  }
   err_ << '\r' << line << "\x1b[K" << std::flush;
   drawn_ = true;
 }
@@ -94,6 +100,22 @@ void ProgressLine::Clear() {
   if (!in_place_ || !drawn_) return;
   err_ << "\r\x1b[K" << std::flush;
   drawn_ = false;
+}
+
+ClearingStream::ClearingStream(std::ostream& target, ProgressLine& line)
+    : std::ostream(nullptr), buffer_(target.rdbuf(), line) {
+  rdbuf(&buffer_);
+}
+
+ClearingStream::Buffer::int_type ClearingStream::Buffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  line_.Clear();
+  return target_->sputc(traits_type::to_char_type(c));
+}
+
+std::streamsize ClearingStream::Buffer::xsputn(const char* text, std::streamsize count) {
+  line_.Clear();
+  return target_->sputn(text, count);
 }
 
 bool IsTerminal(int descriptor) {

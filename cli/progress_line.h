@@ -4,8 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 namespace corvane::cli {
@@ -64,6 +65,29 @@ class ProgressLine {
   int64_t count_ = 0;
   bool drawn_ = false;
   std::chrono::steady_clock::time_point last_draw_{};
+};
+
+// An output stream that clears the progress line before anything written through it, so that
+// the run's messages and questions start at the start of a line.
+class ClearingStream : public std::ostream {
+ public:
+  ClearingStream(std::ostream& target, ProgressLine& line);
+
+ private:
+  class Buffer : public std::streambuf {
+   public:
+    Buffer(std::streambuf* target, ProgressLine& line) : target_(target), line_(line) {}
+
+   protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+    int sync() override { return target_->pubsync(); }
+
+   private:
+    std::streambuf* target_;
+    ProgressLine& line_;
+  };
+  Buffer buffer_;
 };
 
 // Whether the descriptor is a terminal, and its width in columns (80 when it cannot be told).

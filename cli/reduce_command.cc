@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "addin/connect.h"
+#include "cli/batch_command.h"
 #include "cli/headless_session.h"
 #include "cli/interrupt_signals.h"
 #include "cli/progress_line.h"
@@ -160,6 +161,7 @@ std::string OnOneLine(std::string text) {
 }  // namespace
 
 int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
+  if (IsBatch(given)) return RunBatchCommand(given, terminal);
   ReduceOptions options = given;
   if (options.workbook) options.workbook = ResolveWorkbook(*options.workbook);
   if (options.transcript) options.transcript = ResolveTranscript(*options.transcript);
@@ -181,12 +183,21 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
 
   ProgressLine progress(terminal.err, terminal.err_is_terminal && !options.batch_child,
                         terminal.err_columns);
-  if (original) progress.SetTotals(TotalsOf(original->content));
+  if (original) {
+    const ProgressTotals totals = TotalsOf(original->content);
+    progress.SetTotals(totals);
+    // The batch that started this run shows its counts against these.
+    if (options.batch_child)
+      terminal.err << "corvane-totals: " << totals.worksheets << ' ' << totals.names << ' '
+                   << totals.modules << '\n'
+                   << std::flush;
+  }
 
   host::InterruptFlag interrupt;
   std::optional<InterruptSignals> signals;  // installed once the run is sure to start
   Transcript transcript;
-  TerminalMessageBox messages(terminal.out, terminal.err, terminal.in, terminal.in_is_terminal,
+  ClearingStream message_out(terminal.out, progress), message_prompt(terminal.err, progress);
+  TerminalMessageBox messages(message_out, message_prompt, terminal.in, terminal.in_is_terminal,
                               options.answer);
   RunSettingsStore settings(platform::IniSettingsStore::DefaultFile(), terminal.err);
   SessionOptions parts;
@@ -303,7 +314,9 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
       else
         std::filesystem::remove(*kept_original, ignored);  // the workbook is the original
     }
-    terminal.out << SummaryLine(*summary) << '\n' << std::flush;
+    // A run that changed nothing has said so in its own message.
+    if (summary->outcome == Outcome::kCompleted || summary->verdict == Verdict::kRestored)
+      terminal.out << SummaryLine(*summary) << '\n' << std::flush;
   }
 
   // The run is over and the workbook may be rewritten: a lost transcript must not hide that.

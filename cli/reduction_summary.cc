@@ -61,7 +61,7 @@ const char* VerdictName(Verdict verdict) {
     case Verdict::kRestored:
       return "failed, original restored";
     case Verdict::kUnchanged:
-      return "file unchanged";
+      return "not needed, the file is unchanged";
     case Verdict::kNotRead:
       return "not made, the original could not be read";
     case Verdict::kOff:
