@@ -143,13 +143,23 @@ void CheckReduced(const std::string& workbook, const Original& original, Workboo
       platform::CreateRegularFile(workbook, original.bytes);
     summary.bytes_after = static_cast<int64_t>(original.bytes.size());
     err << "corvane: the check found that the reduced " << workbook
-        << " does not hold what the original held, so the original is back in place:\n";
+        << " does not hold what the original held:\n";
   } catch (const platform::RegularFileError& problem) {
     err << "corvane: the check found that the reduced " << workbook
-        << " does not hold what the original held, and the original could not be put back ("
-        << problem.what() << "); it is kept in memory no longer, so nothing more can be done\n";
+        << " does not hold what the original held, and the original could not be put back: "
+        << problem.what() << "\n";
+    // The original must not be lost with this program's memory: a copy beside it, if it can.
+    try {
+      const std::string rescue = KeptOriginalName(workbook);
+      platform::CreateRegularFile(rescue, original.bytes);
+      err << "corvane: the original is kept as " << rescue << "\n";
+    } catch (const platform::RegularFileError& also) {
+      err << "corvane: nor could it be kept beside the workbook: " << also.what() << "\n";
+    }
   }
   for (const std::string& difference : summary.differences) err << "  " << difference << '\n';
+  if (summary.bytes_after == static_cast<int64_t>(original.bytes.size()))
+    err << "corvane: the original is back in place, byte for byte. Nothing was changed.\n";
 }
 
 std::string OnOneLine(std::string text) {
