@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "sim/ooxml/zip_archive.h"
 #include "sim/workbook_file.h"
@@ -154,6 +156,70 @@ TEST(CheckedReductionTest, ProgressIsOneLineInPlaceOnATerminalAndLinesElsewhere)
   const ProgramResult quiet = piped.Run({"reduce", "--yes", "--quiet", "Names.xls"});
   EXPECT_EQ(quiet.exit_status, 0);
   EXPECT_EQ(quiet.err, "");
+}
+
+}  // namespace
+}  // namespace corvane::cli::testing
+
+namespace corvane::cli::testing {
+namespace {
+
+// Every file below folder with its content.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) contents[entry.path().string()] = ReadFile(entry.path());
+  return contents;
+}
+
+TEST(BatchReductionTest, AFolderOfRealWorkbooksIsReducedAndCheckedOrLeftAsItWas) {
+  ProgramFolder folder;
+  const fs::path books = folder.Book("corpus");
+  fs::copy(CORVANE_CORPUS, books, fs::copy_options::recursive);
+  for (const auto& entry : fs::recursive_directory_iterator(books))
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+  fs::remove(books / "README.md");
+  fs::remove(books / "SOURCES.tsv");
+  const std::map<std::string, std::string> before = Contents(books);
+
+  const ProgramResult result = folder.Run(
+      {"reduce", "--all", "--yes", "--recurse", "--jobs", "4", "--report", "r.jsonl", "corpus"}, "",
+      std::chrono::seconds(600));
+  ASSERT_FALSE(result.hung);
+  EXPECT_TRUE(result.exit_status == 0 || result.exit_status == 1 || result.exit_status == 3)
+      << result.exit_status << result.err;
+
+  std::istringstream lines(ReadFile(folder.Book("r.jsonl")));
+  std::size_t reported = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++reported;
+    const nlohmann::json report = nlohmann::json::parse(line);
+    const std::string file = report["workbook"];
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(before.contains(file));
+    const std::string now = ReadFile(file);
+    EXPECT_EQ(report["bytesAfter"], now.size());
+    EXPECT_EQ(report["bytesBefore"], before.at(file).size());
+    const std::string check = report["check"];
+    if (report["outcome"] == "completed") {
+      EXPECT_TRUE(check == "passed" || check == "not needed, the file is unchanged") << check;
+      // What the report says was removed is what the two files show.
+      if (check == "passed") {
+        const sim::WorkbookModel after = sim::ReadWorkbookFile(file);
+        EXPECT_EQ(report["removed"]["namesKept"], after.names.size());
+      }
+    } else {
+      EXPECT_TRUE(now == before.at(file)) << report["outcome"] << " " << check;
+    }
+  }
+  EXPECT_EQ(reported, before.size());
+  // Nothing but the workbooks is left in the folders.
+  std::size_t files_now = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(books))
+    files_now += entry.is_regular_file();
+  EXPECT_EQ(files_now, before.size());
+  EXPECT_NE(result.out.find(std::to_string(before.size()) + " workbooks: "), std::string::npos)
+      << result.out;
 }
 
 }  // namespace
