@@ -41,9 +41,14 @@ ProgressStep ReadStatusText(const std::string& text) {
 }
 
 std::string WithThousands(int64_t number) {
-  std::string digits = std::to_string(number < 0 ? -number : number);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-  return number < 0 ? "-" + digits : digits;
+  // Built forwards, a character at a time: g++ 12 at -O3 takes insert() for an overlap.
+  const std::string digits = std::to_string(number < 0 ? -number : number);
+  std::string text = number < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
 }
 
 ProgressLine::ProgressLine(std::ostream& err, bool in_place, int columns)

@@ -11,6 +11,11 @@ namespace {
 
 using sim::ooxml::ZipEntry;
 
+// text with addition put in at `at`, made anew: g++ 12 at -O3 takes insert() for an overlap.
+void PutIn(std::string& text, std::size_t at, std::string_view addition) {
+  text = text.substr(0, at) + std::string(addition) + text.substr(at);
+}
+
 bool IsSheetPart(const std::string& name) {
   return name.starts_with("xl/worksheets/") && name.ends_with(".xml") &&
          name.find("_rels") == std::string::npos;
@@ -23,7 +28,7 @@ bool ChangeValue(std::string& xml) {
     const std::string attributes = (*it)[1];
     if (attributes.find(" t=") != std::string::npos || attributes.starts_with("t=")) continue;
     const std::size_t at = static_cast<std::size_t>(it->position(2) + it->length(2));
-    xml.insert(at, "7");
+    PutIn(xml, at, "7");
     return true;
   }
   return false;
@@ -32,7 +37,7 @@ bool ChangeValue(std::string& xml) {
 bool ChangeFormula(std::string& xml) {
   const std::size_t end = xml.find("</f>");
   if (end == std::string::npos) return false;
-  xml.insert(end, "+1");
+  PutIn(xml, end, "+1");
   return true;
 }
 
@@ -49,7 +54,7 @@ bool ChangeSheetState(std::string& xml) {
     ++count;
   }
   if (count < 2) return false;
-  xml.insert(last + 7, "state=\"hidden\" ");
+  PutIn(xml, last + 7, "state=\"hidden\" ");
   return true;
 }
 
