@@ -17,4 +17,8 @@ std::string NewPackageWorkbook(const WorkbookModel& model, bool macro_enabled);
 // ignore the caches and compile from the source.
 std::string NewVbaProject(const std::vector<ModuleModel>& modules);
 
+// A module's source as a project stores it: the Attribute lines VBA writes for its kind, then
+// its code (without Attribute lines of its own), every line ended by "\r\n".
+std::string StoredSource(const ModuleModel& module);
+
 }  // namespace corvane::sim::ooxml

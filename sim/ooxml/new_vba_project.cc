@@ -49,7 +49,9 @@ std::string Encrypted(const Bytes& data, const std::string& project_id, uint8_t 
   return hex;
 }
 
-std::string Attributes(const ModuleModel& module) {
+}  // namespace
+
+std::string StoredSource(const ModuleModel& module) {
   std::string out = "Attribute VB_Name = \"" + module.name + "\"\r\n";
   if (module.type == kDocumentModule)
     out +=
@@ -61,10 +63,16 @@ std::string Attributes(const ModuleModel& module) {
     out +=
         "Attribute VB_GlobalNameSpace = False\r\nAttribute VB_Creatable = False\r\n"
         "Attribute VB_PredeclaredId = False\r\nAttribute VB_Exposed = False\r\n";
+  // Attribute lines the code brings are the ones just written.
+  std::string_view code = module.code;
+  while (code.starts_with("Attribute VB_")) {
+    std::size_t end = code.find('\n');
+    code = end == std::string_view::npos ? std::string_view() : code.substr(end + 1);
+  }
+  for (char c : code) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  if (!code.empty()) out += "\r\n";
   return out;
 }
-
-}  // namespace
 
 std::string NewVbaProject(const std::vector<ModuleModel>& modules) {
   const std::string project_id = "{5E7A1C3B-2D4F-4A6B-8C9D-0E1F2A3B4C5D}";
@@ -100,15 +108,7 @@ std::string NewVbaProject(const std::vector<ModuleModel>& modules) {
     // The cache: bytes a compiled module keeps before its source.
     Bytes stream(static_cast<std::size_t>(module.compiled_bytes), 0);
     for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<uint8_t>(i * 131 + 7);
-    std::string source = Attributes(module);
-    // Attribute lines the code brings are the ones just written.
-    std::string_view code = module.code;
-    while (code.starts_with("Attribute VB_")) {
-      std::size_t end = code.find('\n');
-      code = end == std::string_view::npos ? std::string_view() : code.substr(end + 1);
-    }
-    for (char c : code) source += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    if (!code.empty()) source += "\r\n";
+    const std::string source = StoredSource(module);
     Bytes compressed = vba::CompressContainer(AsBytes(source));
     stream.insert(stream.end(), compressed.begin(), compressed.end());
     storage.children.push_back(

@@ -186,6 +186,7 @@ std::shared_ptr<const Package> Package::Read(const std::string& bytes) {
     if (package->parts_.count(lower))
       throw PackageRefusal("it holds two parts named '" + entry.name + "' (ignoring case)");
     package->order_.push_back(entry.name);
+    if (entry.stored) package->stored_.insert(entry.data.get());
     package->parts_.emplace(lower, std::make_pair(entry.name, std::move(entry.data)));
   }
   const PartData* types = package->Find("[Content_Types].xml");

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ class Package {
   const std::vector<Relationship>& RelationshipsOf(const std::string& part_name) const;
   // Every part name, in archive order.
   const std::vector<std::string>& PartNames() const { return order_; }
+  // Whether the archive kept this data (a part as read) without compression.
+  bool WasStored(const PartData& data) const { return stored_.count(data.get()) > 0; }
   // The file as read.
   const std::string& bytes() const { return bytes_; }
   // Whether entries are this package's parts, each the very data read, in the archive's order.
@@ -64,6 +67,7 @@ class Package {
   std::vector<std::string> order_;
   ContentTypes types_;
   std::string bytes_;
+  std::set<const std::string*> stored_;
   mutable std::map<std::string, std::vector<Relationship>> relationships_;
 };
 

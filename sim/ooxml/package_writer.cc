@@ -600,7 +600,14 @@ class PackageBuilder {
                   y = ib == order.end() ? SIZE_MAX : ib->second;
       return x < y;
     });
-    for (const OutPart* part : parts) entries.push_back(ZipEntry{part->name, part->data});
+    std::vector<const Package*> sources = {&package_};
+    for (const SheetModel* sheet : sheets_)
+      if (sheet->part) sources.push_back(sheet->part->package.get());
+    for (const OutPart* part : parts) {
+      bool stored = false;
+      for (const Package* source : sources) stored = stored || source->WasStored(part->data);
+      entries.push_back(ZipEntry{part->name, part->data, stored});
+    }
     // Nothing changed: the file as read, container and all.
     if (package_.SameParts(entries)) return package_.bytes();
     return WriteZip(entries);

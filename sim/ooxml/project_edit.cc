@@ -2,6 +2,7 @@
 
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
+#include "sim/ooxml/new_package.h"
 #include "sim/ooxml/vba/vba_binary.h"
 
 namespace corvane::sim::ooxml {
@@ -18,22 +19,6 @@ vba::ModuleKind KindOf(int32_t type) {
     default:
       return vba::ModuleKind::kStandard;
   }
-}
-
-// The Attribute lines VBA stores at the head of a module of each kind.
-std::string Attributes(const ModuleModel& module) {
-  std::string out = "Attribute VB_Name = \"" + module.name + "\"\r\n";
-  if (module.type == kDocumentModule)
-    out +=
-        "Attribute VB_Base = \"0{00020820-0000-0000-C000-000000000046}\"\r\n"
-        "Attribute VB_GlobalNameSpace = False\r\nAttribute VB_Creatable = False\r\n"
-        "Attribute VB_PredeclaredId = True\r\nAttribute VB_Exposed = True\r\n"
-        "Attribute VB_TemplateDerived = False\r\nAttribute VB_Customizable = True\r\n";
-  else if (module.type == kClassModule)
-    out +=
-        "Attribute VB_GlobalNameSpace = False\r\nAttribute VB_Creatable = False\r\n"
-        "Attribute VB_PredeclaredId = False\r\nAttribute VB_Exposed = False\r\n";
-  return out;
 }
 
 std::string Lower(std::string text) {
@@ -71,9 +56,7 @@ std::string RewrittenProject(const WorkbookPart& home,
           source != h->stored_sources.end())
         return source->second;
     }
-    std::string code;
-    for (char c : module.code) code += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return Attributes(module) + code + (code.empty() ? "" : "\r\n");
+    return StoredSource(module);
   };
 
   vba::VbaEdit edit;

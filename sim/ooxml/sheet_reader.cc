@@ -68,6 +68,8 @@ class SheetReader : public XmlHandler {
     if (section_ == "protectedRanges" && e.local == "protectedRange")
       Claim(e.Attribute("sqref"), "a protected range");
     if (section_ == "autoFilter" && e.local == "sortState") Claim(e.Attribute("ref"), "a sort");
+    if (section_ == "tableParts" && e.local == "tablePart")
+      if (const std::string* id = e.Attribute("id", kRelNs)) table_ids_.push_back(*id);
     if (section_ == "rowBreaks" && e.local == "brk") {
       if (const std::string* id = e.Attribute("id")) {
         int32_t row = ParseInt(*id);
@@ -280,15 +282,6 @@ class SheetReader : public XmlHandler {
   std::string type_, value_, formula_, inline_, shared_ref_;
 };
 
-class TablePartsReader : public XmlHandler {
- public:
-  std::vector<std::string> ids;
-  void Start(const XmlElement& e) override {
-    if (e.depth == 2 && e.local == "tablePart")
-      if (const std::string* id = e.Attribute("id", kRelNs)) ids.push_back(*id);
-  }
-};
-
 // Anchors of a drawing part: the rows each object spans (rows in the file count from 0).
 class DrawingReader : public XmlHandler {
  public:
@@ -392,8 +385,6 @@ void ReadSheetPart(const std::vector<std::string>& shared_strings, SheetModel& s
   const Package& package = *part.package;
   SheetReader reader(shared_strings, sheet, part);
   ScanPart(package, part.part_name, reader);
-  TablePartsReader tables;
-  ScanPart(package, part.part_name, tables);
   part.loaded_code_name = sheet.code_name;
 
   const auto& relationships = package.RelationshipsOf(part.part_name);
@@ -408,7 +399,7 @@ void ReadSheetPart(const std::vector<std::string>& shared_strings, SheetModel& s
   }
   if (std::string legacy = target_of(reader.legacy_id_); !legacy.empty())
     ReadVmlAnchors(package.Text(legacy), part.claims);
-  for (const std::string& id : tables.ids)
+  for (const std::string& id : reader.table_ids_)
     if (std::string table = target_of(id); !table.empty()) {
       RefAttributeReader refs(part.claims, "a table");
       ScanPart(package, table, refs);

@@ -70,7 +70,8 @@ std::vector<ZipEntry> ReadZip(const std::string& bytes) {
       if (got == 0) break;
       data->append(buffer, static_cast<std::size_t>(got));
     }
-    entries.push_back(ZipEntry{std::move(name), std::move(data)});
+    const bool stored = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_STORE;
+    entries.push_back(ZipEntry{std::move(name), std::move(data), stored});
   }
   return entries;
 }
@@ -98,7 +99,8 @@ std::string WriteZip(const std::vector<ZipEntry>& entries) {
       throw std::runtime_error("cannot add the ZIP entry " + entry.name + ": " +
                                zip_strerror(archive));
     }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                             entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, entry.stored ? 0 : 6);
     // A fixed time, so a package written twice from the same parts is the same file.
     zip_file_set_dostime(archive, static_cast<zip_uint64_t>(index), 0, 1 << 5 | 1, 0);
   }

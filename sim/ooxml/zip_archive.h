@@ -17,12 +17,13 @@ class DamagedArchiveError : public std::runtime_error {
 struct ZipEntry {
   std::string name;  // as the archive spells it
   std::shared_ptr<const std::string> data;
+  bool stored = false;  // kept without compression (media, which deflating does not shrink)
 };
 
 // Every entry, in archive order, each read in full and checked against its CRC.
 std::vector<ZipEntry> ReadZip(const std::string& bytes);
 
-// An archive of entries in this order, each deflated.
+// An archive of entries in this order, each deflated unless it is to be stored.
 std::string WriteZip(const std::vector<ZipEntry>& entries);
 
 }  // namespace corvane::sim::ooxml

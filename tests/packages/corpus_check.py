@@ -4,7 +4,9 @@ readers independent of the substitute Excel: openpyxl for sheets, values, formul
 merged cells and column widths, Python's zipfile for every part the run may not change.
 
 A run is accepted only when it completed and every check passes, or when it was refused or
-failed with the file byte-identical, nothing beside it and a message a person can act on.
+failed with the file byte-identical, nothing beside it and a message a person can act on; and
+only when `corvane inspect`, run first, announced that outcome (go ahead, refuse, not open) and
+changed nothing. The run must keep hidden sheets hidden and the names that refer to no sheet.
 
 Usage: corpus_check.py CORVANE CORPUS_DIR WORK_DIR
 """
@@ -64,12 +66,21 @@ def check_one(corvane, source, work):
     target = os.path.join(folder, base)
     shutil.copyfile(source, target)
     before = open(target, "rb").read()
+    # What inspect announces must be what reduce then does: go ahead, refuse, or not open.
+    inspect = subprocess.run([corvane, "inspect", target], capture_output=True, text=True,
+                             timeout=120)
+    if open(target, "rb").read() != before or sorted(os.listdir(folder)) != [base]:
+        return source, "inspected", "", ["inspect changed the folder"]
     run = subprocess.run([corvane, "reduce", "--yes", "--remove-excess-formatting",
                           "--clean-code-modules", target], capture_output=True, text=True,
                          timeout=120)
     message = (run.stdout + run.stderr).strip().splitlines()
     message = message[-1] if message else ""
     problems = []
+    expected = {0: (0, 1), 3: (3,), 2: (2,)}.get(inspect.returncode, ())
+    if run.returncode not in expected:
+        problems.append("inspect exited %d but reduce %d: %s" % (
+            inspect.returncode, run.returncode, inspect.stdout.strip()[-200:]))
     if run.returncode != 0:
         after = open(target, "rb").read() if os.path.exists(target) else None
         if after != before:

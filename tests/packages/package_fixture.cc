@@ -85,7 +85,9 @@ std::map<std::string, std::string> PackageFixture::Parts() const {
   parts["xl/styles.xml"] =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<styleSheet xmlns=\"" +
       std::string(kMain) +
-      "\"><fonts count=\"1\"><font/></fonts><fills count=\"1\"><fill/></fills>"
+      "\"><fonts count=\"1\"><font><sz val=\"11\"/></font></fonts><fills count=\"2\">"
+      "<fill><patternFill patternType=\"none\"/></fill>"
+      "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
       "<borders count=\"1\"><border/></borders><cellXfs count=\"2\"><xf/>"
       "<xf fillId=\"0\"/></cellXfs></styleSheet>";
   for (const auto& [name, content] : extra_parts) parts[name] = content;

@@ -496,3 +496,56 @@ TEST(PackageVba, AMacroFreeWorkbookTakesNoCode) {
 
 }  // namespace
 }  // namespace corvane::sim
+
+namespace corvane::sim {
+namespace {
+
+// What openpyxl reads from a saved workbook: each sheet's title and state, then the names.
+std::string OpenpyxlSays(const std::filesystem::path& file) {
+  const std::string command =
+      "/usr/bin/python3 -c \"import openpyxl,sys,warnings; warnings.simplefilter('ignore'); "
+      "wb=openpyxl.load_workbook(sys.argv[1]); "
+      "print(' '.join(s.title+':'+s.sheet_state for s in wb.worksheets), "
+      "sorted(n.name for n in wb.defined_names.definedName))\" '" +
+      file.string() + "' 2>&1";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+// The run's skeleton: a new placeholder sheet, every other sheet and name gone, saved under a
+// new name; then the sheets of the first save moved back in. openpyxl reads each file.
+TEST(PackageSave, TheSkeletonAndTheRebuiltWorkbookReadBackInAnIndependentReader) {
+  TempFolder folder;
+  Excel excel;
+  PackageFixture fixture;
+  fixture.after_sheets =
+      "<definedNames><definedName name=\"Total\">Data!$A$1</definedName></definedNames>";
+  fixture.Sheet({"Data", DataRows()}).Sheet({"Notes", DataRows(), "hidden"});
+  host::Workbook workbook = Open(excel, folder, fixture);
+  host::Application app = testing::App(excel);
+  host::Worksheet placeholder = app.GetWorksheets().Add();
+  const std::string placeholder_name = placeholder.Name();
+  for (host::Sheet sheet : workbook.GetSheets().All())
+    if (sheet.Name() != placeholder_name) sheet.Delete();
+  for (host::Name name : workbook.GetNames().All()) name.Delete();
+  workbook.SaveAs(folder.HostFile("xlDummy"));
+  EXPECT_EQ(OpenpyxlSays(folder.Native("xlDummy.xlsx")), placeholder_name + ":visible []\n");
+
+  host::Workbook source = app.GetWorkbooks().Open(folder.HostFile("Book.xlsx"));
+  source.GetSheets().MoveBefore(workbook.GetSheets().Item(1));
+  workbook.GetSheets().Item(placeholder_name).Delete();
+  workbook.SaveAs(folder.HostFile("Rebuilt.xlsx"));
+  EXPECT_EQ(OpenpyxlSays(folder.Native("Rebuilt.xlsx")), "Data:visible Notes:hidden ['Total']\n");
+  auto before = fixture.Parts();
+  auto after = ZipParts(folder.Read("Rebuilt.xlsx"));
+  for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml", "xl/styles.xml"})
+    EXPECT_EQ(after[part], before[part]) << part;
+}
+
+}  // namespace
+}  // namespace corvane::sim
