@@ -136,12 +136,14 @@ void CheckReduced(const std::string& workbook, const Original& original, Workboo
     }
   }
   summary.verdict = Verdict::kRestored;
+  bool restored = false;
   try {
     if (now)
       platform::ReplaceRegularFile(workbook, original.bytes);
     else
       platform::CreateRegularFile(workbook, original.bytes);
     summary.bytes_after = static_cast<int64_t>(original.bytes.size());
+    restored = true;
     err << "corvane: the check found that the reduced " << workbook
         << " does not hold what the original held:\n";
   } catch (const platform::RegularFileError& problem) {
@@ -158,7 +160,7 @@ void CheckReduced(const std::string& workbook, const Original& original, Workboo
     }
   }
   for (const std::string& difference : summary.differences) err << "  " << difference << '\n';
-  if (summary.bytes_after == static_cast<int64_t>(original.bytes.size()))
+  if (restored)
     err << "corvane: the original is back in place, byte for byte. Nothing was changed.\n";
 }
 
@@ -176,6 +178,9 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
   if (options.workbook) options.workbook = ResolveWorkbook(*options.workbook);
   if (options.transcript) options.transcript = ResolveTranscript(*options.transcript);
   CheckTranscriptFile(options);
+  if (options.report)
+    if (const std::optional<std::string> problem = platform::WriteProblem(*options.report))
+      throw StartError("cannot write the report " + *problem);
 
   const bool checked = options.check && options.workbook && !options.unsaved;
   std::optional<Original> original;
