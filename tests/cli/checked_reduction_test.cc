@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "sim/ooxml/zip_archive.h"
@@ -220,6 +221,30 @@ TEST(BatchReductionTest, AFolderOfRealWorkbooksIsReducedAndCheckedOrLeftAsItWas)
   EXPECT_EQ(files_now, before.size());
   EXPECT_NE(result.out.find(std::to_string(before.size()) + " workbooks: "), std::string::npos)
       << result.out;
+
+  // Never two workbooks of one folder at once: in each folder, the progress lines of one
+  // workbook end before those of the next begin. (A name two folders share is left out.)
+  std::map<std::string, std::string> folder_of;
+  std::set<std::string> shared;
+  for (const auto& [file, content] : before) {
+    const std::string leaf = fs::path(file).filename().string();
+    if (folder_of.contains(leaf)) shared.insert(leaf);
+    folder_of[leaf] = fs::path(file).parent_path().string();
+  }
+  std::map<std::string, std::string> current;  // folder -> the workbook its lines are of
+  std::set<std::string> finished;
+  std::istringstream progress(result.err);
+  for (std::string line; std::getline(progress, line);) {
+    const std::size_t colon = line.find(": ");
+    if (colon == std::string::npos) continue;
+    const std::string leaf = line.substr(0, colon);
+    if (!folder_of.contains(leaf) || shared.contains(leaf)) continue;
+    std::string& now_in_folder = current[folder_of[leaf]];
+    if (now_in_folder == leaf) continue;
+    EXPECT_FALSE(finished.contains(leaf)) << leaf << " ran again after another of its folder";
+    if (!now_in_folder.empty()) finished.insert(now_in_folder);
+    now_in_folder = leaf;
+  }
 }
 
 }  // namespace
