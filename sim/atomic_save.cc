@@ -264,13 +264,13 @@ std::string_view SaveStepName(SaveStep step) {
 
 void WriteFileAtomically(const std::string& host_file_name, const std::string& content,
                          const std::string& backup_host_file_name) {
-  const fs::path path(platform::NativePath(host_file_name));
+  const fs::path path = platform::NativeFilePath(host_file_name);
   struct stat old {};
   const bool exists = StatFile(path, old) == 0 && S_ISREG(old.st_mode);
   OwnFile temporary(path.parent_path() / TemporaryFileName());
   if (!FillOwnFile(temporary, content, exists ? &old : nullptr)) FailToWrite(host_file_name);
   if (exists && !backup_host_file_name.empty() &&
-      !PlaceBackup(path, old, fs::path(platform::NativePath(backup_host_file_name))))
+      !PlaceBackup(path, old, platform::NativeFilePath(backup_host_file_name)))
     FailToWrite(host_file_name);
   if (!Run(SaveStep::kReplace, [&] { return RenameOver(temporary.path(), path); }))
     FailToWrite(host_file_name);
@@ -282,7 +282,7 @@ void WriteFileAtomically(const std::string& host_file_name, const std::string& c
 }
 
 bool IsReadOnlyFile(const std::string& host_file_name) {
-  const fs::path path(platform::NativePath(host_file_name));
+  const fs::path path = platform::NativeFilePath(host_file_name);
   struct stat facts {};
   if (StatFile(path, facts) != 0) return false;
 #ifdef _WIN32

@@ -300,6 +300,38 @@ INSTANTIATE_TEST_SUITE_P(Jobs, InterruptTest,
                                            InterruptedBatch{2, "*", {}, {"A.xls", "B.xls"}}),
                          ::testing::PrintToStringParamName());
 
+// Names beyond ASCII, in the folder and the workbook's own name: the workbook is opened, saved,
+// its code exported and imported again under those names, and nothing is left beside it.
+TEST_F(BatchThroughALocalServer, NamesBeyondAsciiAreReducedAndInspectedWhereTheyAre) {
+  TempFolder folder("corvane-test", "Bücher – Ελλάδα");
+  const std::string name = "Unicodé Ünïcode.xls";
+  const std::string original = Book(
+      R"(, "vbaProject": {"modules": [{"name": "Module1", "type": 1, "code": "Sub Main()\nEnd Sub",
+          "compiledBytes": 30000}]})",
+      R"(, "formats": ["A1:H4000"])");
+  folder.Write(name, original);
+
+  const InspectRun inspected = RunCorvaneExeInspect({folder.host_path()});
+  EXPECT_EQ(inspected.exit_code, 0) << inspected.out;
+  EXPECT_TRUE(inspected.For(name).value("opened", false)) << inspected.out;
+  EXPECT_EQ(inspected.For(name)["checks"].value("outcome", ""), "proceeds") << inspected.out;
+  EXPECT_EQ(FileBytes(folder.HostFile(name)), original);
+
+  const BatchRun run =
+      RunCorvaneExe({"--remove-excess-formatting", "--clean-code-modules", folder.host_path()});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(run.For(name).value("outcome", ""), "completed") << run.out;
+  const sim::WorkbookModel reduced = sim::ParseWorkbookJson(FileBytes(folder.HostFile(name)));
+  EXPECT_EQ(reliability::Lost(sim::ParseWorkbookJson(original), reduced),
+            std::vector<std::string>{});
+  EXPECT_EQ(reduced.sheets[0].cells.LastFormattedRow(), 2);
+  ASSERT_EQ(reduced.modules.size(), 1u);
+  EXPECT_EQ(reduced.modules[0].compiled_bytes, 0);
+  std::vector<std::string> left;
+  for (const auto& [file, bytes] : FolderFiles(folder.host_path())) left.push_back(file);
+  EXPECT_EQ(left, std::vector<std::string>{name});
+}
+
 // Rows of a worksheet with formatting, over all worksheets.
 int64_t RowsToClear(const nlohmann::json& inspected) {
   int64_t rows = 0;
