@@ -242,6 +242,87 @@ TEST_F(BatchThroughALocalServer, AnExcelKilledMidWorkbookFailsItAndANewOneDoesTh
   EXPECT_TRUE(books.InAnAllowedState("B.xls", books.Model("C.xls")));
 }
 
+// An Excel that stops answering (the server holds a call for minutes, as a modal prompt
+// nobody sees holds it) is ended past the time limit: the workbook fails saying so and what
+// its file holds, the run's temporary copy is removed, and a new Excel does the rest.
+struct HangingExcel {
+  const char* name;
+  int64_t hang_at;         // the call after B.xls opened that never returns
+  const char* file_holds;  // as the report says
+};
+
+void PrintTo(const HangingExcel& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class HangTest : public BatchThroughALocalServer,
+                 public ::testing::WithParamInterface<HangingExcel> {};
+
+TEST_P(HangTest, PastTheTimeLimitExcelIsEndedAndTheBatchGoesOn) {
+  const HangingExcel& hang = GetParam();
+  ThreeBooks reference;
+  ASSERT_EQ(
+      RunCorvaneExe({"--remove-excess-formatting", reference.folder.HostFile("A.xls")}).exit_code,
+      0);
+  const sim::WorkbookModel reduced = reference.Model("A.xls");
+
+  // C.xls in a folder of its own: its run would replace and delete a temporary copy that B's
+  // left beside it.
+  ThreeBooks books;
+  TempFolder elsewhere;
+  elsewhere.Write("C.xls", books.original);
+  ASSERT_TRUE(RegisterSubstituteExcel({"--hang", "B.xls:" + std::to_string(hang.hang_at)}));
+  const ULONGLONG started = GetTickCount64();
+  const BatchRun run = RunCorvaneExe({"--remove-excess-formatting", "--time-limit", "8",
+                                      books.folder.HostFile("A.xls"),
+                                      books.folder.HostFile("B.xls"), elsewhere.HostFile("C.xls")});
+  // Well before the server would let go of the call by itself.
+  EXPECT_LT(GetTickCount64() - started, server::kHangMs / 2) << run.out;
+  EXPECT_EQ(run.exit_code, 1) << run.out;
+  const nlohmann::json b = run.For("B.xls");
+  EXPECT_EQ(b.value("outcome", ""), "failed") << run.out;
+  EXPECT_TRUE(b.value("timedOut", false)) << b.dump();
+  EXPECT_TRUE(b.value("excelLost", false)) << b.dump();
+  EXPECT_EQ(b.value("errorNumber", 0), static_cast<int32_t>(0x800705B4)) << b.dump();
+  EXPECT_NE(b.value("message", "").find("time limit of 8 seconds"), std::string::npos) << b.dump();
+  EXPECT_EQ(b.value("fileHolds", ""), hang.file_holds) << b.dump();
+  if (std::string(hang.file_holds) == "original")
+    EXPECT_EQ(FileBytes(books.folder.HostFile("B.xls")), books.original);
+  else
+    EXPECT_NE(FileBytes(books.folder.HostFile("B.xls")), books.original);
+  EXPECT_TRUE(books.InAnAllowedState("B.xls", reduced));
+  for (const char* name : {"A.xls", "C.xls"})
+    EXPECT_EQ(run.For(name).value("outcome", ""), "completed") << name << "\n" << run.out;
+  EXPECT_EQ(FolderFiles(books.folder.host_path()).size(), 3u) << "something left beside them";
+  EXPECT_EQ(FolderFiles(elsewhere.host_path()).size(), 1u) << "something left beside C.xls";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, HangTest,
+    // The calls as the run on ThreeBooks makes them: its first save is call 61, its temporary
+    // save 106 (its FullName, 107, tells the run the copy's name), its final save 172; the
+    // run's last status bar text comes a few calls before its end at 186.
+    ::testing::Values(HangingExcel{"InTheChecks", 5, "original"},
+                      HangingExcel{"BeforeTheCopyIsNamed", 107, "firstSave"},
+                      HangingExcel{"AtTheFinalSave", 172, "firstSaveOrReduction"},
+                      HangingExcel{"AtTheEnd", 185, "reduction"}),
+    ::testing::PrintToStringParamName());
+
+// The run re-opens its workbook's first save by its name alone; a workbook with links to other
+// workbooks would then have Excel ask whether to update them, and wait.
+TEST_F(BatchThroughALocalServer, AWorkbookWithLinksIsReOpenedWithoutAQuestion) {
+  TempFolder folder;
+  const std::string original =
+      Book(R"(, "names": [{"name": "Rate", "refersTo": "='[Prices.xls]Rates'!$B$2"}])");
+  folder.Write("Linked.xls", original);
+  const BatchRun run = RunCorvaneExe({"--remove-excess-formatting", folder.host_path()});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(run.For("Linked.xls").value("outcome", ""), "completed") << run.out;
+  EXPECT_EQ(reliability::Lost(sim::ParseWorkbookJson(original),
+                              sim::ParseWorkbookJson(FileBytes(folder.HostFile("Linked.xls")))),
+            std::vector<std::string>{});
+}
+
 // Ctrl+C in the middle of a run (the server holds one of its calls): the runs in progress
 // fail at their next host call as interrupted, their exit blocks put their files back into one
 // of the run's states, no further workbook is taken, every Excel quits, and corvane.exe ends
