@@ -308,6 +308,23 @@ INSTANTIATE_TEST_SUITE_P(
                       HangingExcel{"AtTheEnd", 185, "reduction"}),
     ::testing::PrintToStringParamName());
 
+// An inspection that Excel stops answering in is ended the same way, and the next workbook is
+// inspected in a new Excel.
+TEST_F(BatchThroughALocalServer, InspectPastTheTimeLimitEndsExcelAndGoesOn) {
+  ThreeBooks books;
+  const std::map<std::string, std::string> before = FolderFiles(books.folder.host_path());
+  ASSERT_TRUE(RegisterSubstituteExcel({"--hang", "B.xls:5"}));
+  const InspectRun run = RunCorvaneExeInspect({"--time-limit", "8", books.folder.host_path()});
+  EXPECT_EQ(run.exit_code, 2) << run.out;
+  EXPECT_FALSE(run.For("B.xls").value("opened", true)) << run.out;
+  EXPECT_NE(run.For("B.xls").value("openProblem", "").find("time limit of 8 seconds"),
+            std::string::npos)
+      << run.For("B.xls").dump();
+  for (const char* name : {"A.xls", "C.xls"})
+    EXPECT_TRUE(run.For(name).value("complete", false)) << name << "\n" << run.out;
+  EXPECT_EQ(FolderFiles(books.folder.host_path()), before);
+}
+
 // The run re-opens its workbook's first save by its name alone; a workbook with links to other
 // workbooks would then have Excel ask whether to update them, and wait.
 TEST_F(BatchThroughALocalServer, AWorkbookWithLinksIsReOpenedWithoutAQuestion) {
