@@ -10,6 +10,7 @@
 #include <ostream>
 #include <thread>
 
+#include "cli/win32/folder_schedule.h"
 #include "cli/win32/run_leftovers.h"
 #include "cli/win32/time_limit.h"
 #include "host/win32/utf16.h"
@@ -32,14 +33,14 @@ class Worker {
  public:
   Worker(const BatchOptions& options, const std::vector<std::string>& files,
          BatchInterruption& interruption, TimeLimit& time_limit,
-         std::vector<std::optional<WorkbookResult>>& results, std::atomic<std::size_t>& next,
+         std::vector<std::optional<WorkbookResult>>& results, FolderSchedule& schedule,
          std::mutex& output, std::ostream& out, std::ostream& err)
       : options_(options),
         files_(files),
         interruption_(interruption),
         time_limit_(time_limit),
         results_(results),
-        next_(next),
+        schedule_(schedule),
         output_(output),
         out_(out),
         err_(err),
@@ -50,12 +51,12 @@ class Worker {
     IMessageFilter* previous = nullptr;
     if (initialised) CoRegisterMessageFilter(&filter_, &previous);
     // Once interrupted, no new workbook is taken.
-    while (!interruption_.Raised()) {
-      const std::size_t index = next_++;
-      if (index >= files_.size()) break;
-      results_[index] = One(files_[index]);
+    while (const std::optional<std::size_t> index =
+               schedule_.Take([this] { return interruption_.Raised(); })) {
+      results_[*index] = One(files_[*index]);
+      schedule_.Done(*index);
       std::lock_guard lock(output_);
-      out_ << ResultLine(*results_[index]) << '\n' << std::flush;
+      out_ << ResultLine(*results_[*index]) << '\n' << std::flush;
     }
     excel_.reset();  // quits it, in this apartment
     if (initialised) {
@@ -110,7 +111,7 @@ class Worker {
   BatchInterruption& interruption_;
   TimeLimit& time_limit_;
   std::vector<std::optional<WorkbookResult>>& results_;
-  std::atomic<std::size_t>& next_;
+  FolderSchedule& schedule_;
   std::mutex& output_;
   std::ostream& out_;
   std::ostream& err_;
@@ -162,7 +163,7 @@ int RunBatch(const BatchOptions& options, const std::vector<std::string>& files,
              BatchInterruption& interruption, std::ostream& out, std::ostream& err) {
   // A workbook not taken before an interruption has no result.
   std::vector<std::optional<WorkbookResult>> results(files.size());
-  std::atomic<std::size_t> next = 0;
+  FolderSchedule schedule(files);
   std::mutex output;
   const std::size_t jobs =
       std::min<std::size_t>(options.jobs, std::max<std::size_t>(files.size(), 1));
@@ -170,7 +171,7 @@ int RunBatch(const BatchOptions& options, const std::vector<std::string>& files,
   std::vector<std::unique_ptr<Worker>> workers;
   for (std::size_t i = 0; i < jobs; ++i)
     workers.push_back(std::make_unique<Worker>(options, files, interruption, time_limit, results,
-                                               next, output, out, err));
+                                               schedule, output, out, err));
   std::vector<std::thread> threads;
   for (auto& worker : workers) threads.emplace_back([&worker] { worker->Run(); });
   for (std::thread& thread : threads) thread.join();

@@ -175,6 +175,32 @@ INSTANTIATE_TEST_SUITE_P(Jobs, FolderTest, ::testing::Values(1, 3),
                            return "Jobs" + std::to_string(info.param);
                          });
 
+// Runs in one folder share the names of the temporary copy and of the export files: --jobs
+// works on one workbook of a folder at a time, so forty workbooks of one folder, each with code
+// of its own, all complete with their own code.
+TEST_F(BatchThroughALocalServer, JobsTakeOneWorkbookOfAFolderAtATime) {
+  constexpr int kWorkbooks = 40;
+  auto code_of = [](int i) { return "Sub Book" + std::to_string(i) + "()\\nEnd Sub"; };
+  TempFolder folder;
+  for (int i = 1; i <= kWorkbooks; ++i)
+    folder.Write("Book" + std::to_string(i) + ".xls",
+                 Book(R"(, "vbaProject": {"modules": [{"name": "Module1", "type": 1, "code": ")" +
+                      code_of(i) + R"(", "compiledBytes": 3000}]})"));
+  const BatchRun run = RunCorvaneExe(
+      {"--clean-code-modules", "--remove-excess-formatting", "--jobs", "4", folder.host_path()});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("40 workbooks: 40 completed"), std::string::npos) << run.out;
+  for (int i = 1; i <= kWorkbooks; ++i) {
+    const std::string name = "Book" + std::to_string(i) + ".xls";
+    const sim::WorkbookModel now = sim::ParseWorkbookJson(FileBytes(folder.HostFile(name)));
+    ASSERT_EQ(now.modules.size(), 1u) << name;
+    EXPECT_NE(now.modules[0].code.find("Sub Book" + std::to_string(i) + "()"), std::string::npos)
+        << name << " holds another workbook's code: " << now.modules[0].code;
+  }
+  EXPECT_EQ(FolderFiles(folder.host_path()).size(), static_cast<std::size_t>(kWorkbooks))
+      << "something left beside them";
+}
+
 // Three copies of one workbook, the middle one meeting a misbehaving Excel.
 struct ThreeBooks {
   TempFolder folder;
