@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <set>
+#include <sstream>
+
 #include "batch_harness.h"
 #include "host/excel.h"
 #include "host/win32/utf16.h"
@@ -176,29 +179,57 @@ INSTANTIATE_TEST_SUITE_P(Jobs, FolderTest, ::testing::Values(1, 3),
                          });
 
 // Runs in one folder share the names of the temporary copy and of the export files: --jobs
-// works on one workbook of a folder at a time, so forty workbooks of one folder, each with code
-// of its own, all complete with their own code.
+// works on one workbook of a folder at a time. Forty workbooks of two folders, each with code
+// of its own, at --jobs 4: each run's progress is one block, no other run of its folder in
+// between, and each workbook completes with its own code.
 TEST_F(BatchThroughALocalServer, JobsTakeOneWorkbookOfAFolderAtATime) {
-  constexpr int kWorkbooks = 40;
-  auto code_of = [](int i) { return "Sub Book" + std::to_string(i) + "()\\nEnd Sub"; };
-  TempFolder folder;
-  for (int i = 1; i <= kWorkbooks; ++i)
-    folder.Write("Book" + std::to_string(i) + ".xls",
-                 Book(R"(, "vbaProject": {"modules": [{"name": "Module1", "type": 1, "code": ")" +
-                      code_of(i) + R"(", "compiledBytes": 3000}]})"));
-  const BatchRun run = RunCorvaneExe(
-      {"--clean-code-modules", "--remove-excess-formatting", "--jobs", "4", folder.host_path()});
+  constexpr int kWorkbooks = 20;
+  auto code_of = [](const std::string& name) { return "Sub " + name + "()\\nEnd Sub"; };
+  const TempFolder first, second;
+  std::map<std::string, const TempFolder*> folder_of;
+  for (const TempFolder* folder : {&first, &second})
+    for (int i = 1; i <= kWorkbooks; ++i) {
+      const std::string name = (folder == &first ? "First" : "Second") + std::to_string(i);
+      folder->Write(
+          name + ".xls",
+          Book(R"(, "vbaProject": {"modules": [{"name": "Module1", "type": 1, "code": ")" +
+               code_of(name) + R"(", "compiledBytes": 3000}]})"));
+      folder_of[name] = folder;
+    }
+  const BatchRun run = RunCorvaneExe({"--clean-code-modules", "--remove-excess-formatting",
+                                      "--jobs", "4", first.host_path(), second.host_path()});
   EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_NE(run.out.find("40 workbooks: 40 completed"), std::string::npos) << run.out;
-  for (int i = 1; i <= kWorkbooks; ++i) {
-    const std::string name = "Book" + std::to_string(i) + ".xls";
-    const sim::WorkbookModel now = sim::ParseWorkbookJson(FileBytes(folder.HostFile(name)));
+
+  // The workbook of each progress line, in order; a run of a folder that began while another
+  // of that folder had not ended is an overlap.
+  std::map<const TempFolder*, std::string> in_progress;
+  std::set<std::string> ended;
+  std::istringstream lines(run.progress);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t colon = line.find(".xls: ");
+    if (colon == std::string::npos) continue;
+    const std::string name = line.substr(0, colon);
+    ASSERT_TRUE(folder_of.contains(name)) << line;
+    EXPECT_FALSE(ended.contains(name)) << name << " went on after another run of its folder";
+    std::string& current = in_progress[folder_of[name]];
+    if (current != name) {
+      if (!current.empty()) ended.insert(current);
+      current = name;
+    }
+  }
+  EXPECT_EQ(ended.size() + in_progress.size(), folder_of.size()) << run.progress;
+
+  for (const auto& [name, folder] : folder_of) {
+    const sim::WorkbookModel now =
+        sim::ParseWorkbookJson(FileBytes(folder->HostFile(name + ".xls")));
     ASSERT_EQ(now.modules.size(), 1u) << name;
-    EXPECT_NE(now.modules[0].code.find("Sub Book" + std::to_string(i) + "()"), std::string::npos)
+    EXPECT_NE(now.modules[0].code.find("Sub " + name + "()"), std::string::npos)
         << name << " holds another workbook's code: " << now.modules[0].code;
   }
-  EXPECT_EQ(FolderFiles(folder.host_path()).size(), static_cast<std::size_t>(kWorkbooks))
-      << "something left beside them";
+  for (const TempFolder* folder : {&first, &second})
+    EXPECT_EQ(FolderFiles(folder->host_path()).size(), static_cast<std::size_t>(kWorkbooks))
+        << "something left beside them";
 }
 
 // Three copies of one workbook, the middle one meeting a misbehaving Excel.
