@@ -1,7 +1,6 @@
 #include "cli/win32/folder_schedule.h"
 
-#include <windows.h>
-
+#include "cli/win32/workbook_files.h"
 #include "host/win32/utf16.h"
 
 namespace corvane::cli::win32 {
@@ -9,9 +8,8 @@ namespace corvane::cli::win32 {
 FolderSchedule::FolderSchedule(const std::vector<std::string>& files)
     : taken_(files.size(), false), left_(files.size()) {
   for (const std::string& file : files) {
-    std::wstring folder = host::win32::Utf8ToUtf16(file.substr(0, file.find_last_of('\\')));
-    CharLowerBuffW(folder.data(), static_cast<DWORD>(folder.size()));
-    folders_.push_back(std::move(folder));
+    folders_.push_back(
+        FoldedName(host::win32::Utf8ToUtf16(file.substr(0, file.find_last_of('\\')))));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "cli/win32/workbook_files.h"
 #include "host/win32/utf16.h"
 #include "reduce/run.h"
 
@@ -11,11 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 using host::win32::Utf16ToUtf8;
 using host::win32::Utf8ToUtf16;
-
-std::wstring Folded(std::wstring text) {
-  CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
 
 std::vector<std::wstring> FileNamesIn(const std::string& folder) {
   std::vector<std::wstring> names;
@@ -91,7 +87,9 @@ std::optional<FolderBeforeRun::Facts> FolderBeforeRun::FactsOf(const std::string
 
 FolderBeforeRun::FolderBeforeRun(const std::string& file)
     : file_(file), folder_(file.substr(0, file.find_last_of('\\'))), facts_(FactsOf(file)) {
-  for (const std::wstring& name : FileNamesIn(folder_)) names_.insert(Folded(name));
+  const reduce::Run names;
+  for (const std::wstring& name : FileNamesIn(folder_))
+    if (reduce::IsRunFileName(names, Utf16ToUtf8(name))) names_.insert(FoldedName(name));
 }
 
 FileHolds FolderBeforeRun::WhatTheFileHolds(const std::vector<host::Variant>& status_bar) const {
@@ -108,7 +106,8 @@ std::vector<std::string> FolderBeforeRun::RemoveRunFiles() const {
   const reduce::Run names;
   std::vector<std::string> remaining;
   for (const std::wstring& name : FileNamesIn(folder_)) {
-    if (names_.contains(Folded(name)) || !reduce::IsRunFileName(names, Utf16ToUtf8(name))) continue;
+    if (names_.contains(FoldedName(name)) || !reduce::IsRunFileName(names, Utf16ToUtf8(name)))
+      continue;
     const std::string file = folder_ + "\\" + Utf16ToUtf8(name);
     if (!DeleteFileW(Utf8ToUtf16(file).c_str())) remaining.push_back(file);
   }

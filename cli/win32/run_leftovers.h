@@ -26,7 +26,8 @@ enum class FileHolds {
 const char* FileHoldsName(FileHolds holds);  // "original", "firstSave", ...
 std::string FileHoldsText(FileHolds holds);  // "its file is as it was", ...
 
-// Taken before a workbook's run: its file's identity and the names in its folder.
+// Taken before a workbook's run: its file's identity and the files of its folder named as the
+// run's own are (a user's, or an earlier run's: never this run's to remove).
 class FolderBeforeRun {
  public:
   explicit FolderBeforeRun(const std::string& file);
@@ -51,7 +52,7 @@ class FolderBeforeRun {
   std::string file_;
   std::string folder_;
   std::optional<Facts> facts_;
-  std::set<std::wstring> names_;  // letter case folded
+  std::set<std::wstring> names_;  // of the run's names, those taken; letter case folded
 };
 
 }  // namespace corvane::cli::win32

@@ -260,6 +260,15 @@ struct ThreeBooks {
   }
 };
 
+// What a batch without misbehaviours makes of ThreeBooks' workbook.
+sim::WorkbookModel ReducedByACleanRun() {
+  ThreeBooks reference;
+  const BatchRun run =
+      RunCorvaneExe({"--remove-excess-formatting", reference.folder.HostFile("A.xls")});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  return reference.Model("A.xls");
+}
+
 TEST_F(BatchThroughALocalServer, ABusyExcelIsWaitedForAndOverTheLimitTheWorkbookFails) {
   {
     ThreeBooks books;
@@ -317,11 +326,7 @@ class HangTest : public BatchThroughALocalServer,
 
 TEST_P(HangTest, PastTheTimeLimitExcelIsEndedAndTheBatchGoesOn) {
   const HangingExcel& hang = GetParam();
-  ThreeBooks reference;
-  ASSERT_EQ(
-      RunCorvaneExe({"--remove-excess-formatting", reference.folder.HostFile("A.xls")}).exit_code,
-      0);
-  const sim::WorkbookModel reduced = reference.Model("A.xls");
+  const sim::WorkbookModel reduced = ReducedByACleanRun();
 
   // C.xls in a folder of its own: its run would replace and delete a temporary copy that B's
   // left beside it.
@@ -419,11 +424,7 @@ TEST_P(InterruptTest, CtrlCStopsTheRunsInProgressAndTakesNoFurtherWorkbook) {
   const InterruptedBatch& batch = GetParam();
   ThreeBooks books;
   books.folder.Write("D.xls", books.original);
-  ThreeBooks reference;
-  ASSERT_EQ(
-      RunCorvaneExe({"--remove-excess-formatting", reference.folder.HostFile("A.xls")}).exit_code,
-      0);
-  const sim::WorkbookModel reduced = reference.Model("A.xls");
+  const sim::WorkbookModel reduced = ReducedByACleanRun();
 
   ASSERT_TRUE(RegisterSubstituteExcel({"--pause", std::string(batch.pause_at) + ":10"}));
   const BatchRun run =
