@@ -232,12 +232,13 @@ TEST_F(BatchThroughALocalServer, JobsTakeOneWorkbookOfAFolderAtATime) {
         << "something left beside them";
 }
 
-// Three copies of one workbook, the middle one meeting a misbehaving Excel.
+// Three copies of one workbook (or copies of that name), the middle one meeting a misbehaving
+// Excel.
 struct ThreeBooks {
   TempFolder folder;
   std::string original = kFormatted;
-  ThreeBooks() {
-    for (const char* name : {"A.xls", "B.xls", "C.xls"}) folder.Write(name, original);
+  explicit ThreeBooks(std::vector<const char*> names = {"A.xls", "B.xls", "C.xls"}) {
+    for (const char* name : names) folder.Write(name, original);
   }
   sim::WorkbookModel Model(const char* name) const {
     return sim::ParseWorkbookJson(FileBytes(folder.HostFile(name)));
@@ -405,7 +406,8 @@ TEST_F(BatchThroughALocalServer, AWorkbookWithLinksIsReOpenedWithoutAQuestion) {
 // Ctrl+C in the middle of a run (the server holds one of its calls): the runs in progress
 // fail at their next host call as interrupted, their exit blocks put their files back into one
 // of the run's states, no further workbook is taken, every Excel quits, and corvane.exe ends
-// with 130. The second Ctrl+C, while that happens, changes nothing.
+// with 130. The second Ctrl+C, while that happens, changes nothing. The workbooks are in two
+// folders, A and C in one, B and D in the other, so that two jobs work on two at once.
 struct InterruptedBatch {
   int jobs;
   const char* pause_at;  // the server's --pause: a workbook's name ("*": each Excel's first)
@@ -422,14 +424,18 @@ class InterruptTest : public BatchThroughALocalServer,
 
 TEST_P(InterruptTest, CtrlCStopsTheRunsInProgressAndTakesNoFurtherWorkbook) {
   const InterruptedBatch& batch = GetParam();
-  ThreeBooks books;
-  books.folder.Write("D.xls", books.original);
+  const ThreeBooks first({"A.xls", "C.xls"}), second({"B.xls", "D.xls"});
+  auto books_of = [&](const std::string& name) -> const ThreeBooks& {
+    return name == "A.xls" || name == "C.xls" ? first : second;
+  };
   const sim::WorkbookModel reduced = ReducedByACleanRun();
 
   ASSERT_TRUE(RegisterSubstituteExcel({"--pause", std::string(batch.pause_at) + ":10"}));
-  const BatchRun run =
-      RunInterruptedCorvaneExe({"--remove-excess-formatting", "--jobs", std::to_string(batch.jobs),
-                                books.folder.host_path()});
+  std::vector<std::string> args = {"--remove-excess-formatting", "--jobs",
+                                   std::to_string(batch.jobs)};
+  for (const char* name : {"A.xls", "B.xls", "C.xls", "D.xls"})
+    args.push_back(books_of(name).folder.HostFile(name));
+  const BatchRun run = RunInterruptedCorvaneExe(args);
   ASSERT_TRUE(run.interrupted) << "Ctrl+C was not sent\n" << run.out;
   EXPECT_EQ(run.exit_code, 130) << run.out;
   for (const char* name : batch.completed)
@@ -440,15 +446,16 @@ TEST_P(InterruptTest, CtrlCStopsTheRunsInProgressAndTakesNoFurtherWorkbook) {
     EXPECT_EQ(run.For(name).value("errorNumber", 0), 18) << run.out;
     EXPECT_EQ(run.For(name).value("errorDescription", ""), "User interrupt occurred");
     EXPECT_FALSE(run.For(name).value("excelLost", true));
-    EXPECT_TRUE(books.InAnAllowedState(name, reduced));
+    EXPECT_TRUE(books_of(name).InAnAllowedState(name, reduced));
   }
   for (const char* name : {"C.xls", "D.xls"}) {
     EXPECT_TRUE(run.For(name).empty()) << name << " was taken after Ctrl+C\n" << run.out;
-    EXPECT_EQ(FileBytes(books.folder.HostFile(name)), books.original) << name;
+    EXPECT_EQ(FileBytes(books_of(name).folder.HostFile(name)), books_of(name).original) << name;
   }
   EXPECT_EQ(run.report.size(), batch.completed.size() + batch.interrupted.size());
   EXPECT_NE(run.out.find(", 2 not started"), std::string::npos) << run.out;
-  EXPECT_EQ(FolderFiles(books.folder.host_path()).size(), 4u) << "something left beside them";
+  for (const ThreeBooks* books : {&first, &second})
+    EXPECT_EQ(FolderFiles(books->folder.host_path()).size(), 2u) << "something left beside them";
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, InterruptTest,
