@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "host/win32/utf16.h"
-#include "host/win32/win32_error.h"
 #include "platform/win32/registry_key.h"
+#include "host/win32/win32_error.h"
 
 namespace corvane::testing::server {
 namespace {
