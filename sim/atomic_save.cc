@@ -266,7 +266,7 @@ std::string FailureText(const std::string& host_file_name, int error, const std:
   const int error = failed_step_error;
   std::string text = FailureText(host_file_name, error, about);
   if (const int stays = own.Remove())
-    text += " The save's own file '" + own.path().string() +
+    text += " The save's own file '" + platform::PathText(own.path()) +
             "' could not be removed: " + std::strerror(stays) + ".";
   throw host::AutomationError(host::kErrApplicationDefined, text);
 }
@@ -322,11 +322,11 @@ std::string_view SaveStepName(SaveStep step) {
 
 void WriteFileAtomically(const std::string& host_file_name, const std::string& content,
                          const std::string& backup_host_file_name) {
-  const fs::path path(platform::NativePath(host_file_name));
+  const fs::path path = platform::NativeFilePath(host_file_name);
   if (FolderRefusesReplacing(path.parent_path()))
     throw host::AutomationError(
         host::kErrApplicationDefined,
-        "Excel cannot save '" + path.string() +
+        "Excel cannot save '" + platform::PathText(path) +
             "': its folder is append-only or immutable, so files may not be renamed or removed "
             "there.");
   struct stat old {};
@@ -335,9 +335,9 @@ void WriteFileAtomically(const std::string& host_file_name, const std::string& c
   if (!FillOwnFile(temporary, content, exists ? &old : nullptr))
     FailToWrite(host_file_name, temporary);
   if (exists && !backup_host_file_name.empty()) {
-    const fs::path backup(platform::NativePath(backup_host_file_name));
+    const fs::path backup = platform::NativeFilePath(backup_host_file_name);
     if (!PlaceBackup(path, old, backup))
-      FailToWrite(host_file_name, temporary, " (its backup '" + backup.string() + "')");
+      FailToWrite(host_file_name, temporary, " (its backup '" + platform::PathText(backup) + "')");
   }
   if (!Run(SaveStep::kReplace, [&] { return RenameOver(temporary.path(), path); }))
     FailToWrite(host_file_name, temporary);
@@ -349,7 +349,7 @@ void WriteFileAtomically(const std::string& host_file_name, const std::string& c
 }
 
 bool IsReadOnlyFile(const std::string& host_file_name) {
-  const fs::path path(platform::NativePath(host_file_name));
+  const fs::path path = platform::NativeFilePath(host_file_name);
   struct stat facts {};
   if (StatFile(path, facts) != 0) return false;
 #ifdef _WIN32

@@ -61,10 +61,10 @@ void WorkbookObject::RefuseReadOnlyTarget(const std::string& host_file_name,
                                           const std::string& name) const {
   std::error_code error;
   // The host's file names are Windows': its own file whatever the letter case.
-  const bool own_file =
-      !full_name_.empty() && (EqualsIgnoreCase(host_file_name, full_name_) ||
-                              std::filesystem::equivalent(platform::NativePath(host_file_name),
-                                                          platform::NativePath(full_name_), error));
+  const bool own_file = !full_name_.empty() &&
+                        (EqualsIgnoreCase(host_file_name, full_name_) ||
+                         std::filesystem::equivalent(platform::NativeFilePath(host_file_name),
+                                                     platform::NativeFilePath(full_name_), error));
   if ((own_file && read_only_) || IsReadOnlyFile(host_file_name))
     ThrowExcelError("Cannot access read-only document '" + name + "'.");
 }
@@ -82,7 +82,7 @@ void WorkbookObject::SaveAs(const Args& args) {
     file_name = file_name.substr(0, file_name.size() - dots) + extension;
   }
   if (folder.empty()) {
-    folder = std::filesystem::current_path().string();
+    folder = platform::PathText(std::filesystem::current_path());
     file_name = folder + "\\" + name;
   }
   auto app = app_.lock();
@@ -108,7 +108,7 @@ void WorkbookObject::SaveAs(const Args& args) {
       ThrowExcelError("SaveAs method of Workbook class failed");
   }
   std::error_code error;
-  if (app && std::filesystem::exists(platform::NativePath(file_name), error))
+  if (app && std::filesystem::exists(platform::NativeFilePath(file_name), error))
     app->Alert("A file named '" + file_name +
                "' already exists in this location. Do you want to replace it?");
   try {

@@ -29,10 +29,14 @@ constexpr std::string_view kHelp =
     "  --report FILE                 writes one JSON object per workbook, one per line\n"
     "  --transcript FILE             writes each workbook's run as a JSON object, one after\n"
     "                                another, in the corvane command's transcript format\n"
-    "  --jobs N                      N workbooks at once, each in an Excel of its own (default 1)\n"
+    "  --jobs N                      N workbooks at once, each in an Excel of its own, at most\n"
+    "                                one of a folder at a time (default 1)\n"
     "  --excel-progid PROGID         the Excel to start (default Excel.Application)\n"
     "  --busy-limit SECONDS          how long a call that a busy Excel rejects is retried\n"
     "                                (default 30)\n"
+    "  --time-limit SECONDS          how long one workbook may take before its Excel is taken\n"
+    "                                for stuck (a prompt nobody sees) and ended; the workbook\n"
+    "                                fails, saying what its file holds (default 600)\n"
     "  --help                        this text\n"
     "\n"
     "Exit status: 0 every workbook completed, 3 some were refused or declined and none failed,\n"
@@ -51,6 +55,8 @@ constexpr std::string_view kInspectHelp =
     "  --excel-progid PROGID         the Excel to start (default Excel.Application)\n"
     "  --busy-limit SECONDS          how long a call that a busy Excel rejects is retried\n"
     "                                (default 30)\n"
+    "  --time-limit SECONDS          how long one workbook may take before its Excel is taken\n"
+    "                                for stuck and ended (default 600)\n"
     "  --help                        this text\n"
     "\n"
     "Exit status: 0 every workbook inspected in full and none would be refused, 3 the run would\n"
@@ -89,6 +95,7 @@ std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std:
   std::optional<int> jobs;
   std::optional<std::string> prog_id;
   std::optional<int> busy_seconds;
+  std::optional<int> time_limit_seconds;
   bool options_ended = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -152,6 +159,8 @@ std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std:
       SetOnce(prog_id, std::string(id), arg);
     } else if (arg == "--busy-limit") {
       SetOnce(busy_seconds, PositiveNumber(arg, value(), 3600), arg);
+    } else if (arg == "--time-limit") {
+      SetOnce(time_limit_seconds, PositiveNumber(arg, value(), 86400), arg);
     } else {
       throw UsageError("unknown option '" + std::string(arg) + "' (see corvane " + command +
                        " --help)");
@@ -163,6 +172,7 @@ std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std:
   options.jobs = jobs.value_or(1);
   if (prog_id) options.excel_prog_id = *prog_id;
   if (busy_seconds) options.busy_limit = std::chrono::seconds(*busy_seconds);
+  if (time_limit_seconds) options.time_limit = std::chrono::seconds(*time_limit_seconds);
   return options;
 }
 

@@ -444,9 +444,24 @@ std::string BloatedWorkbook() {
                 "formats": ["A1:B3", "A4:H4000"]}]})";
 }
 
-TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
-  test_support::TempFolder folder;
-  const std::string book = folder.HostFile("Bloated.xls");
+// The workbook's folder and file name as the user may have them.
+struct PlaceOfTheWorkbook {
+  const char* test_name;
+  const char* folder;  // below the test's own; "" for none
+  const char* file_name;
+};
+
+void PrintTo(const PlaceOfTheWorkbook& place, std::ostream* out) {
+  *out << place.test_name;
+}
+
+class EndToEndPlaceTest : public EndToEndTest,
+                          public ::testing::WithParamInterface<PlaceOfTheWorkbook> {};
+
+TEST_P(EndToEndPlaceTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
+  const std::string name = GetParam().file_name;
+  test_support::TempFolder folder("corvane-test", GetParam().folder);
+  const std::string book = folder.HostFile(name);
   // One record per formatted row, as Excel saves it.
   const uintmax_t size_before = WriteWorkbook(book, BloatedWorkbook());
   excel_->OpenWorkbook(book);
@@ -466,7 +481,7 @@ TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
   EXPECT_TRUE(seen[0].yes_no);
   EXPECT_NE(seen[0].text.find("password"), std::string::npos) << seen[0].text;
   EXPECT_FALSE(seen[1].yes_no);
-  EXPECT_EQ(seen[1].text.rfind("Bloated.xls\nFinished reducing of File size from ", 0), 0u)
+  EXPECT_EQ(seen[1].text.rfind(name + "\nFinished reducing of File size from ", 0), 0u)
       << seen[1].text;
   for (const auto& box : seen) {
     EXPECT_TRUE(box.expected) << box.text;
@@ -487,8 +502,8 @@ TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
   std::vector<std::string> left;
   for (const auto& entry :
        std::filesystem::directory_iterator(host::win32::Utf8ToUtf16(folder.host_path())))
-    left.push_back(entry.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"Bloated.xls"});
+    left.push_back(test_support::ToUtf8(entry.path().filename()));
+  EXPECT_EQ(left, std::vector<std::string>{name});
 
   // Excel's settings are back at their fixed values; the dialog closed itself.
   const host::Object app = excel_->Application();
@@ -505,6 +520,12 @@ TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
   Disconnect();
   EXPECT_EQ(Setting(), std::optional<std::wstring>(L"0"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, EndToEndPlaceTest,
+                         ::testing::Values(PlaceOfTheWorkbook{"Plain", "", "Bloated.xls"},
+                                           PlaceOfTheWorkbook{"BeyondAscii", "Bücher – Ελλάδα",
+                                                              "Unicodé Ünïcode.xls"}),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace corvane::addin::com

@@ -148,6 +148,7 @@ BatchRun RunCorvaneExe(const std::vector<std::string>& args, bool interrupt) {
   const std::wstring command = CorvaneExeCommand(L"reduce", L"--report", report, args);
   BatchRun run;
   std::tie(run.exit_code, run.out) = RunCapturing(command, interrupt, &run.interrupted);
+  run.progress = FileBytes(Utf16ToUtf8(InTestFolder(L"batch-progress.txt")));
   std::istringstream lines(FileBytes(Utf16ToUtf8(report)));
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) run.report.push_back(nlohmann::json::parse(line, nullptr, false));

@@ -19,6 +19,7 @@ struct BatchRun {
   int exit_code = -1;
   bool interrupted = false;            // the harness sent Ctrl+C (RunInterruptedCorvaneExe)
   std::string out;                     // standard output: the lines and the summary
+  std::string progress;                // standard error: "NAME: status bar text" lines
   std::vector<nlohmann::json> report;  // --report, one object per workbook
   // The report's object for a workbook of this file name; an empty object when none.
   nlohmann::json For(const std::string& file_name) const;
