@@ -26,6 +26,7 @@
 #include "tests/support/recording_host_object.h"
 #include "tests/support/temp_folder.h"
 #include "window_capture.h"
+#include "workbook_windows.h"
 
 namespace corvane::addin::com {
 namespace {
@@ -86,10 +87,12 @@ class EndToEndTest : public ::testing::Test {
   // A new Connect, created as Excel creates it, through its ProgID.
   ComPtr<IDTExtensibility2> Create() { return testing::CreateConnectByProgId<IDTExtensibility2>(); }
 
-  void Connect(ext_ConnectMode mode) {
+  // Connects to the substitute Excel, or to the application given (a stand-in over it).
+  void Connect(ext_ConnectMode mode, host::Object application = nullptr) {
     connect_ = Create();
     ASSERT_TRUE(connect_);
-    ComPtr<IDispatch> app = host::com::DispatchBridge::Present(excel_->Application());
+    ComPtr<IDispatch> app = host::com::DispatchBridge::Present(
+        application != nullptr ? application : excel_->Application());
     ComPtr<IDispatch> add_in = host::com::DispatchBridge::Present(add_in_);
     EmptyCustom custom;
     ASSERT_EQ(connect_->OnConnection(app.get(), mode, add_in.get(), &custom.array), S_OK);
@@ -374,6 +377,58 @@ TEST_F(EndToEndTest, TheConnectionInterfaceAnswersLateBoundCallsToo) {
   connect_ = connect;
   Disconnect();
   EXPECT_EQ(Button(), nullptr);
+}
+
+// Since Excel 2013 each workbook has a window of its own, Hwnd is the active one's, and closing
+// the workbook destroys its window with the dialog attached to it.
+TEST_F(EndToEndTest, AfterTheWorkbookUnderTheDialogClosesTheButtonOpensItOverTheActiveWindow) {
+  struct Case {
+    const char* name;
+    int workbooks;           // Book1 ... BookN, the last one active
+    const char* then_under;  // the window the dialog opens over next ("": Excel's empty frame)
+  };
+  const Case cases[] = {
+      {"the other workbook becomes active", 2, "Book1"},
+      {"the last workbook closes", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    excel_ = std::make_unique<sim::Excel>();
+    testing::WorkbookWindows windows(*excel_);
+    for (int i = 0; i < c.workbooks; ++i)
+      excel_->NewWorkbookFromJson(R"({"format": "corvane-workbook", "version": 1,
+          "sheets": [{"name": "Data", "cells": {"A1": 1}}]})");
+    const std::string closing = "Book" + std::to_string(c.workbooks);
+    Connect(ext_cm_Startup, windows.Application());
+    excel_->ClickControl("Tools", "Corvane");
+    Pump();
+    const HWND dialog = FindWindowExW(windows.WindowOf(closing), nullptr, kDialogClass, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, dialog::win32::kCheck1);
+
+    windows.CloseWorkbook(closing);
+    Pump();
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_TRUE(FormDisplayed());  // closed by other means than Cancel: the flag stays
+
+    excel_->ClickControl("Tools", "Corvane");
+    Pump();
+    const HWND again =
+        FindWindowExW(windows.WindowOf(c.then_under), nullptr, kDialogClass, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(IsWindowVisible(again));
+    EXPECT_EQ(TextOf(again), kCaption);
+    EXPECT_EQ(TextOf(GetDlgItem(again, dialog::win32::kText1)).rfind("This will try", 0), 0u);
+    EXPECT_EQ(SendMessageW(GetDlgItem(again, dialog::win32::kCheck1), BM_GETCHECK, 0, 0),
+              BST_UNCHECKED);
+
+    Press(again, dialog::win32::kCancelButton);
+    EXPECT_FALSE(IsWindow(again));
+    EXPECT_FALSE(FormDisplayed());
+    Disconnect();
+    EXPECT_EQ(Setting(), std::optional<std::wstring>(L"0"));
+    connect_.reset();
+  }
 }
 
 // The colour on the screen in the middle of a control, as a person would see it.
