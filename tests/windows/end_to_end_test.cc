@@ -19,6 +19,7 @@
 #include "host/dispatch.h"
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
+#include "message_pump.h"
 #include "registry_dump.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
@@ -42,13 +43,7 @@ constexpr wchar_t kSettingsKey[] = L"Software\\VB and VBA Program Settings\\Corv
 constexpr wchar_t kSettingsSection[] = L"Software\\VB and VBA Program Settings\\Corvane\\Settings";
 constexpr char kCaption[] = "Corvane Ver. 1.02";
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+using testing::Pump;
 
 std::string TextOf(HWND window) {
   wchar_t text[2048] = {};
