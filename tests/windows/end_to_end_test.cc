@@ -11,6 +11,7 @@
 #include "addin/com/registration.h"
 #include "created_connect.h"
 #include "dialog/win32/frm_add_in_layout.h"
+#include "dialog_windows.h"
 #include "excel_main_window.h"
 #include "host/com/com_ptr.h"
 #include "host/com/dispatch_bridge.h"
@@ -113,22 +114,8 @@ class EndToEndTest : public ::testing::Test {
     return std::filesystem::file_size(host::win32::Utf8ToUtf16(book));
   }
 
-  bool FormDisplayed() const {
-    VARIANT_BOOL displayed = 0x1234;
-    EXPECT_EQ(connect_.As<_Connect>()->get_FormDisplayed(&displayed), S_OK);
-    return displayed == VARIANT_TRUE;
-  }
-
-  // The dialog's windows: attached to Excel's main window, or left top-level.
-  std::vector<HWND> Dialogs() const {
-    std::vector<HWND> found;
-    for (HWND parent : {main_.get(), static_cast<HWND>(nullptr)}) {
-      HWND window = nullptr;
-      while ((window = FindWindowExW(parent, window, kDialogClass, nullptr)) != nullptr)
-        found.push_back(window);
-    }
-    return found;
-  }
+  bool FormDisplayed() const { return testing::FormDisplayedOf(connect_); }
+  std::vector<HWND> Dialogs() const { return testing::DialogWindows(main_.get()); }
   HWND Dialog() const {
     const std::vector<HWND> dialogs = Dialogs();
     EXPECT_EQ(dialogs.size(), 1u);

@@ -18,6 +18,7 @@
 #include "created_connect.h"
 #include "dialog/win32/dialog_resources.h"
 #include "dialog/win32/frm_add_in_layout.h"
+#include "dialog_windows.h"
 #include "excel_main_window.h"
 #include "host/automation_error.h"
 #include "host/com/com_dispatch.h"
@@ -45,7 +46,6 @@ using testing::Pump;
 // {000C0396-0000-0000-C000-000000000046}
 constexpr IID kRibbonExtensibility = {
     0x000C0396, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-constexpr wchar_t kDialogClass[] = L"CorvaneFrmAddIn";
 constexpr char kCustomUiNamespace[] = "http://schemas.microsoft.com/office/2006/01/customui";
 constexpr char kOneWorkbook[] = R"({"format": "corvane-workbook", "version": 1,
     "sheets": [{"name": "Data", "cells": {"A1": 1}}]})";
@@ -208,20 +208,8 @@ class RibbonTest : public ::testing::Test {
     return clicked;
   }
 
-  std::vector<HWND> Dialogs() const {
-    std::vector<HWND> found;
-    for (HWND parent : {main_.get(), static_cast<HWND>(nullptr)}) {
-      HWND window = nullptr;
-      while ((window = FindWindowExW(parent, window, kDialogClass, nullptr)) != nullptr)
-        found.push_back(window);
-    }
-    return found;
-  }
-  bool FormDisplayed() const {
-    VARIANT_BOOL displayed = 0x1234;
-    EXPECT_EQ(connect_.As<_Connect>()->get_FormDisplayed(&displayed), S_OK);
-    return displayed == VARIANT_TRUE;
-  }
+  std::vector<HWND> Dialogs() const { return testing::DialogWindows(main_.get()); }
+  bool FormDisplayed() const { return testing::FormDisplayedOf(connect_); }
 
   testing::ExcelMainWindow main_;
   std::unique_ptr<sim::Excel> excel_ = std::make_unique<sim::Excel>();
