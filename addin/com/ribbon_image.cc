@@ -60,11 +60,12 @@ host::com::ComPtr<IPictureDisp> IconPicture(HMODULE module, int icon_id, int pix
     throw host::win32::Win32Error(ERROR_INVALID_DATA, "reading the add-in's icon");
 
   std::vector<uint32_t> image = PixelsOf(colour.get(), pixels);
-  const std::vector<uint32_t> transparent = PixelsOf(mask.get(), pixels);
+  // The mask is white where the icon lets the background through.
+  const std::vector<uint32_t> mask_pixels = PixelsOf(mask.get(), pixels);
   bool has_alpha = false;
   for (uint32_t pixel : image) has_alpha = has_alpha || (pixel >> 24) != 0;
   for (size_t i = 0; i < image.size(); ++i) {
-    uint32_t alpha = (transparent[i] & 0x00FFFFFF) == 0 ? 0xFF : 0;
+    uint32_t alpha = (mask_pixels[i] & 0x00FFFFFF) == 0 ? 0xFF : 0;
     if (has_alpha) alpha = image[i] >> 24;
     uint32_t blue = image[i] & 0xFF, green = (image[i] >> 8) & 0xFF, red = (image[i] >> 16) & 0xFF;
     // Premultiplied, as GDI's alpha blending takes it; for a masked icon the same colours.
