@@ -64,8 +64,8 @@ ${VERSION}. Setup stops. To go back to ${VERSION}, uninstall Corvane first."
 with $0)."
 !define TEXT_NOT_UNREGISTERED "Corvane could not be unregistered from Excel \
 (corvane-register ended with $1). Its files stay in $INSTDIR."
-!define TEXT_START_EXCEL "Start Excel: its Corvane button is on the Add-ins tab, under Menu \
-Commands."
+!define TEXT_START_EXCEL "Start Excel: its Corvane button is on the Home tab, Corvane group. \
+The Add-ins tab has it too, under Menu Commands."
 !define TEXT_UNINSTALL_SECTION "The add-in, its registration with Excel and this entry."
 !define TEXT_SETTINGS_SECTION "Also forget whether the Corvane dialog opens when Excel starts."
 !define TEXT_BOTH_FOUND "Setup found both a 64-bit and a 32-bit Office"

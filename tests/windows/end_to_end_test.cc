@@ -11,6 +11,7 @@
 #include "addin/com/registration.h"
 #include "created_connect.h"
 #include "dialog/win32/frm_add_in_layout.h"
+#include "dialog_windows.h"
 #include "excel_main_window.h"
 #include "host/com/com_ptr.h"
 #include "host/com/dispatch_bridge.h"
@@ -19,6 +20,7 @@
 #include "host/dispatch.h"
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
+#include "message_pump.h"
 #include "registry_dump.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
@@ -26,6 +28,7 @@
 #include "tests/support/recording_host_object.h"
 #include "tests/support/temp_folder.h"
 #include "window_capture.h"
+#include "workbook_windows.h"
 
 namespace corvane::addin::com {
 namespace {
@@ -41,13 +44,7 @@ constexpr wchar_t kSettingsKey[] = L"Software\\VB and VBA Program Settings\\Corv
 constexpr wchar_t kSettingsSection[] = L"Software\\VB and VBA Program Settings\\Corvane\\Settings";
 constexpr char kCaption[] = "Corvane Ver. 1.02";
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+using testing::Pump;
 
 std::string TextOf(HWND window) {
   wchar_t text[2048] = {};
@@ -86,10 +83,12 @@ class EndToEndTest : public ::testing::Test {
   // A new Connect, created as Excel creates it, through its ProgID.
   ComPtr<IDTExtensibility2> Create() { return testing::CreateConnectByProgId<IDTExtensibility2>(); }
 
-  void Connect(ext_ConnectMode mode) {
+  // Connects to the substitute Excel, or to the application given (a stand-in over it).
+  void Connect(ext_ConnectMode mode, host::Object application = nullptr) {
     connect_ = Create();
     ASSERT_TRUE(connect_);
-    ComPtr<IDispatch> app = host::com::DispatchBridge::Present(excel_->Application());
+    ComPtr<IDispatch> app = host::com::DispatchBridge::Present(
+        application != nullptr ? application : excel_->Application());
     ComPtr<IDispatch> add_in = host::com::DispatchBridge::Present(add_in_);
     EmptyCustom custom;
     ASSERT_EQ(connect_->OnConnection(app.get(), mode, add_in.get(), &custom.array), S_OK);
@@ -115,22 +114,8 @@ class EndToEndTest : public ::testing::Test {
     return std::filesystem::file_size(host::win32::Utf8ToUtf16(book));
   }
 
-  bool FormDisplayed() const {
-    VARIANT_BOOL displayed = 0x1234;
-    EXPECT_EQ(connect_.As<_Connect>()->get_FormDisplayed(&displayed), S_OK);
-    return displayed == VARIANT_TRUE;
-  }
-
-  // The dialog's windows: attached to Excel's main window, or left top-level.
-  std::vector<HWND> Dialogs() const {
-    std::vector<HWND> found;
-    for (HWND parent : {main_.get(), static_cast<HWND>(nullptr)}) {
-      HWND window = nullptr;
-      while ((window = FindWindowExW(parent, window, kDialogClass, nullptr)) != nullptr)
-        found.push_back(window);
-    }
-    return found;
-  }
+  bool FormDisplayed() const { return testing::FormDisplayedOf(connect_); }
+  std::vector<HWND> Dialogs() const { return testing::DialogWindows(main_.get()); }
   HWND Dialog() const {
     const std::vector<HWND> dialogs = Dialogs();
     EXPECT_EQ(dialogs.size(), 1u);
@@ -374,6 +359,58 @@ TEST_F(EndToEndTest, TheConnectionInterfaceAnswersLateBoundCallsToo) {
   connect_ = connect;
   Disconnect();
   EXPECT_EQ(Button(), nullptr);
+}
+
+// Since Excel 2013 each workbook has a window of its own, Hwnd is the active one's, and closing
+// the workbook destroys its window with the dialog attached to it.
+TEST_F(EndToEndTest, AfterTheWorkbookUnderTheDialogClosesTheButtonOpensItOverTheActiveWindow) {
+  struct Case {
+    const char* name;
+    int workbooks;           // Book1 ... BookN, the last one active
+    const char* then_under;  // the window the dialog opens over next ("": Excel's empty frame)
+  };
+  const Case cases[] = {
+      {"the other workbook becomes active", 2, "Book1"},
+      {"the last workbook closes", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    excel_ = std::make_unique<sim::Excel>();
+    testing::WorkbookWindows windows(*excel_);
+    for (int i = 0; i < c.workbooks; ++i)
+      excel_->NewWorkbookFromJson(R"({"format": "corvane-workbook", "version": 1,
+          "sheets": [{"name": "Data", "cells": {"A1": 1}}]})");
+    const std::string closing = "Book" + std::to_string(c.workbooks);
+    Connect(ext_cm_Startup, windows.Application());
+    excel_->ClickControl("Tools", "Corvane");
+    Pump();
+    const HWND dialog = FindWindowExW(windows.WindowOf(closing), nullptr, kDialogClass, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, dialog::win32::kCheck1);
+
+    windows.CloseWorkbook(closing);
+    Pump();
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_TRUE(FormDisplayed());  // closed by other means than Cancel: the flag stays
+
+    excel_->ClickControl("Tools", "Corvane");
+    Pump();
+    const HWND again =
+        FindWindowExW(windows.WindowOf(c.then_under), nullptr, kDialogClass, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(IsWindowVisible(again));
+    EXPECT_EQ(TextOf(again), kCaption);
+    EXPECT_EQ(TextOf(GetDlgItem(again, dialog::win32::kText1)).rfind("This will try", 0), 0u);
+    EXPECT_EQ(SendMessageW(GetDlgItem(again, dialog::win32::kCheck1), BM_GETCHECK, 0, 0),
+              BST_UNCHECKED);
+
+    Press(again, dialog::win32::kCancelButton);
+    EXPECT_FALSE(IsWindow(again));
+    EXPECT_FALSE(FormDisplayed());
+    Disconnect();
+    EXPECT_EQ(Setting(), std::optional<std::wstring>(L"0"));
+    connect_.reset();
+  }
 }
 
 // The colour on the screen in the middle of a control, as a person would see it.

@@ -20,6 +20,7 @@
 #include "host/excel.h"
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
+#include "message_pump.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
 #include "test_paths.h"
@@ -54,13 +55,7 @@ constexpr char kWorkbook[] = R"({"format": "corvane-workbook", "version": 1, "cr
 constexpr char kOtherWorkbook[] = R"({"format": "corvane-workbook", "version": 1,
   "sheets": [{"name": "Notes", "cells": {"A1": "not part of the run"}}]})";
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+using testing::Pump;
 
 // What one press of OK left behind.
 struct Outcome {
