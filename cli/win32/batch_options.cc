@@ -77,7 +77,7 @@ void SetOnce(std::optional<T>& slot, T value, std::string_view option) {
 std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std::string> args) {
   if (args.empty() || (args[0] != "reduce" && args[0] != "inspect")) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "help")) return BatchHelp{};
-    throw UsageError("the command is 'reduce' or 'inspect' (see corvane reduce --help)");
+    throw UsageError("the command is 'reduce', 'inspect' or 'doctor' (see corvane reduce --help)");
   }
   BatchOptions options;
   options.inspect = args[0] == "inspect";
