@@ -106,7 +106,8 @@ std::vector<Registration> Registrations() {
   const std::wstring server =
       L"Software\\Classes\\CLSID\\" + addin::com::GuidText(CLSID_Connect) + L"\\InprocServer32";
   std::vector<Registration> found;
-  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    std::vector<Registration> in_root;
     for (View view : Views()) {
       const RegistryPlace key{root, server, view};
       auto dll = ReadString(key, L"");
@@ -115,8 +116,16 @@ std::vector<Registration> Registrations() {
       std::error_code error;
       registration.exists = std::filesystem::is_regular_file(std::filesystem::path(*dll), error);
       if (registration.exists) registration.dll_bitness = DllBitness(*dll);
-      found.push_back(std::move(registration));
+      in_root.push_back(std::move(registration));
     }
+    // A key both views show alike is one key the views share (as Wine shares the user's
+    // classes): one registration, for the programs of its DLL's bitness.
+    if (in_root.size() == 2 && in_root[0].dll == in_root[1].dll) {
+      in_root.pop_back();
+      in_root[0].key.view = in_root[0].dll_bitness.value_or(View::k64);
+    }
+    for (Registration& registration : in_root) found.push_back(std::move(registration));
+  }
   return found;
 }
 
