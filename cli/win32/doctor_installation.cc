@@ -374,6 +374,11 @@ std::vector<RegistryPlace> PolicyKeys(const std::wstring& version, const std::ws
 
 void AddVbaAccessFindings(const std::vector<std::wstring>& versions,
                           std::vector<Finding>& findings) {
+  if (versions.empty())
+    findings.push_back({"vba-access", Weight::kNote,
+                        "no Excel settings of this user to read (no Office\\<version>\\Excel key)",
+                        "Excel has not been started by this user yet, or is not installed.",
+                        "Start Excel once, then run corvane.exe doctor again."});
   for (const std::wstring& version : versions) {
     const RegistryPlace user = Hkcu(kOffice + L"\\" + version + L"\\Excel\\Security");
     const auto policy = FirstDword(PolicyKeys(version, L"Security"), L"AccessVBOM");
