@@ -46,11 +46,16 @@ class ScratchFolder {
   }
   const fs::path& path() const { return path_; }
 
+  // An Excel that was just told to quit may hold its files a moment longer: a few tries.
   static void Remove(const fs::path& folder) {
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
-      SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    fs::remove_all(folder, error);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      std::error_code error;
+      for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+        SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+      fs::remove_all(folder, error);
+      if (!fs::exists(folder, error)) return;
+      Sleep(100);
+    }
   }
 
  private:
@@ -95,8 +100,13 @@ class Checks {
       check.verdict = Verdict::kDiffers;
     }
     CloseAll();
+    for (const fs::path& folder : remove_after_) ScratchFolder::Remove(folder);
+    remove_after_.clear();
     report_.checks.push_back(std::move(check));
   }
+
+  // A folder the check made outside the scratch folder, removed once its workbooks are closed.
+  void RemoveAfter(fs::path folder) { remove_after_.push_back(std::move(folder)); }
 
   const host::BatchApplication& app() const { return excel_.app(); }
   const ScratchFolder& folder() const { return folder_; }
@@ -120,6 +130,7 @@ class Checks {
   ExcelInstance& excel_;
   const ScratchFolder& folder_;
   DoctorReport& report_;
+  std::vector<fs::path> remove_after_;
 };
 
 // The Trust Center's "Trust access to the VBA project object model" of this Excel version, as
@@ -312,11 +323,8 @@ void RunChecks(Checks& checks) {
       return Outcome{"no OneDrive or SharePoint folder is synced on this machine",
                      Verdict::kNotAnswered};
     const fs::path folder = *synced / (L"corvane-doctor-" + std::to_wstring(GetCurrentProcessId()));
+    checks.RemoveAfter(folder);
     fs::create_directories(folder);
-    struct Removed {
-      fs::path path;
-      ~Removed() { ScratchFolder::Remove(path); }
-    } removed{folder};
     const std::string file = Utf16ToUtf8((folder / L"Synced.xls").wstring());
     host::Workbook book = checks.NewWorkbook();
     book.SaveAs(file);

@@ -11,6 +11,7 @@
 
 #include "addin/com/corvane_ids.h"
 #include "batch_harness.h"
+#include "cli/win32/doctor_disabled_items.h"
 #include "host/win32/utf16.h"
 #include "platform/win32/registry_key.h"
 #include "tests/support/temp_folder.h"
@@ -180,6 +181,20 @@ TEST_F(DoctorTest, AHealthyInstallationHasNothingWrong) {
         << finding.dump();
 }
 
+// tools/test-windows makes HKCU\Software\Classes\Wow6432Node, so that this Wine keeps the
+// user's classes apart for 32-bit programs as Windows does; without it, Wine shows the 64-bit
+// programs' classes to 32-bit programs too, and the doctor must read that as one registration.
+TEST_F(DoctorTest, AClassesKeyBothViewsShareIsOneRegistration) {
+  const std::wstring separate = L"Software\\Classes\\Wow6432Node";
+  platform::win32::DeleteRegistryTree(HKEY_CURRENT_USER, separate, k64);
+  Healthy();
+  const DoctorRun run = RunCorvaneExeDoctor({});
+  for (const wchar_t* key : {L"\\CLSID", L"\\Interface"})
+    RegCloseKey(CreateKey(HKEY_CURRENT_USER, separate + key, k64));
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(run.Findings("registration").size(), 1u) << run.out;
+}
+
 struct BrokenCase {
   const char* name;
   std::function<void(DoctorTest&)> break_it;
@@ -216,8 +231,7 @@ const BrokenCase kBroken[] = {
        auto& test = static_cast<DoctorFindsTest&>(t);
        test.RegisterDll(HKEY_CURRENT_USER, k64, test.Dll32());
      },
-     "bitness", "no 64-bit Corvane.dll is registered for Excel 16.0 (64-bit)",
-     "only a DLL of its own bitness"},
+     "registration", "a 32-bit DLL registered for 64-bit programs", "cannot load a 32-bit DLL"},
     {"ThirtyTwoBitRegistrationOnly",
      [](DoctorTest& t) {
        auto& test = static_cast<DoctorFindsTest&>(t);
@@ -303,6 +317,49 @@ TEST_F(DoctorTest, FixRepairsLoadBehaviorAndTheDisabledItemAndNothingElse) {
   ASSERT_EQ(again.json["repairs"].size(), 1u) << again.out;
   EXPECT_NE(again.json["repairs"][0].get<std::string>().find("nothing to repair"),
             std::string::npos);
+}
+
+struct DisabledCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  bool corvane;
+};
+
+std::vector<uint8_t> Utf16Bytes(const std::wstring& text) {
+  std::vector<uint8_t> bytes;
+  for (wchar_t c : text) {
+    bytes.push_back(uint8_t(c & 0xFF));
+    bytes.push_back(uint8_t(c >> 8));
+  }
+  return bytes;
+}
+
+TEST(DoctorDisabledItemsTest, TellsCorvanesEntriesFromOthers) {
+  std::vector<uint8_t> cut = DisabledItemBytes(L"c:\\corvane\\corvane.dll", L"Excel Corvane");
+  cut.resize(cut.size() - 6);
+  std::vector<uint8_t> odd = {2, 0, 0, 0};
+  const std::vector<uint8_t> text = Utf16Bytes(L"C:\\Programs\\CORVANE.DLL");
+  odd.insert(odd.end(), text.begin(), text.end());
+  const DisabledCase cases[] = {
+      {"its file", DisabledItemBytes(L"c:\\users\\me\\x64\\corvane.dll", L"Something"), true},
+      {"its file in capitals", DisabledItemBytes(L"C:\\X64\\CORVANE.DLL", L""), true},
+      {"its friendly name", DisabledItemBytes(L"mscoree.dll", L"Excel Corvane"), true},
+      {"its ProgID", DisabledItemBytes(L"corvane.connect", L"x"), true},
+      {"another add-in", DisabledItemBytes(L"c:\\other\\addin.dll", L"Other Add-in"), false},
+      {"a file named like it", DisabledItemBytes(L"c:\\corvane.dll.bak\\x.dll", L"x"), false},
+      {"another layout naming it", odd, true},
+      {"cut short", cut, true},
+      {"empty", {}, false},
+  };
+  for (const DisabledCase& c : cases)
+    EXPECT_EQ(cli::win32::NamesCorvane(c.bytes), c.corvane) << c.name;
+  const auto parsed =
+      cli::win32::ParseDisabledItem(DisabledItemBytes(L"c:\\a\\corvane.dll", L"Excel Corvane"));
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->kind, 1u);
+  EXPECT_EQ(parsed->path, L"c:\\a\\corvane.dll");
+  EXPECT_EQ(parsed->name, L"Excel Corvane");
+  EXPECT_FALSE(cli::win32::ParseDisabledItem(cut));
 }
 
 TEST(DoctorUsageTest, BadArgumentsAreUsageErrors) {
