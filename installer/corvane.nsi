@@ -219,6 +219,8 @@ Function ${UN}RemoveFiles
   SetOutPath "$PLUGINSDIR" ; a folder that is the working directory cannot be removed
   Delete "$R0\x64\Corvane.dll"
   Delete "$R0\x86\Corvane.dll"
+  Delete "$R0\x64\corvane.exe"
+  Delete "$R0\x86\corvane.exe"
   Delete "$R0\Uninstall.exe"
   RMDir "$R0\x64"
   RMDir "$R0\x86"
@@ -434,12 +436,18 @@ FunctionEnd
   Abort
 !macroend
 
-; Copies one DLL into $INSTDIR\BITS.
+; Copies one DLL, with corvane.exe of its bitness, into $INSTDIR\BITS.
 !macro InstallDll BITS
   SetOutPath "$INSTDIR\${BITS}"
   StrCpy $2 "$INSTDIR\${BITS}\Corvane.dll"
   ClearErrors
   File "${STAGE}\${BITS}\Corvane.dll"
+  ${If} ${Errors}
+    !insertmacro FailInstall ${EXIT_FILES_NOT_WRITTEN} "${TEXT_FILE_NOT_WRITTEN}"
+  ${EndIf}
+  ; corvane.exe beside it: its doctor says why Excel does not show the add-in.
+  StrCpy $2 "$INSTDIR\${BITS}\corvane.exe"
+  File "${STAGE}\${BITS}\corvane.exe"
   ${If} ${Errors}
     !insertmacro FailInstall ${EXIT_FILES_NOT_WRITTEN} "${TEXT_FILE_NOT_WRITTEN}"
   ${EndIf}

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cli/win32/busy_retry.h"
+#include "cli/win32/doctor_installation.h"
 #include "cli/win32/doctor_registry.h"
 #include "cli/win32/excel_instance.h"
 #include "host/excel_constants.h"
@@ -133,18 +134,6 @@ class Checks {
   std::vector<fs::path> remove_after_;
 };
 
-// The Trust Center's "Trust access to the VBA project object model" of this Excel version, as
-// the registry says (the policy first); read only.
-bool VbaAccessTrusted(const std::string& version) {
-  const std::wstring below = Utf8ToUtf16(version) + L"\\Excel\\Security";
-  const std::wstring policy = L"Software\\Policies\\Microsoft\\Office\\" + below;
-  for (View view : Views())
-    if (auto value = ReadDword({HKEY_LOCAL_MACHINE, policy, view}, L"AccessVBOM")) return *value;
-  if (auto value = ReadDword({HKEY_CURRENT_USER, policy, View::k64}, L"AccessVBOM")) return *value;
-  const std::wstring user = L"Software\\Microsoft\\Office\\" + below;
-  return ReadDword({HKEY_CURRENT_USER, user, View::k64}, L"AccessVBOM").value_or(0) != 0;
-}
-
 // The first local folder OneDrive or SharePoint syncs, if any.
 std::optional<fs::path> SyncedFolder() {
   const RegistryPlace providers{HKEY_CURRENT_USER, L"Software\\SyncEngines\\Providers\\OneDrive",
@@ -171,7 +160,7 @@ void RunChecks(Checks& checks) {
              });
 
   const std::string version = checks.app().Version();
-  const bool trusted = VbaAccessTrusted(version);
+  const bool trusted = ReadVbaAccess(host::win32::Utf8ToUtf16(version)).trusted;
   checks.Run(
       "VBProject as the Trust Center's setting says (read, not changed)",
       trusted ? "the project is returned (the setting trusts access)"

@@ -380,33 +380,21 @@ void AddVbaAccessFindings(const std::vector<std::wstring>& versions,
                         "Excel has not been started by this user yet, or is not installed.",
                         "Start Excel once, then run corvane.exe doctor again."});
   for (const std::wstring& version : versions) {
-    const RegistryPlace user = Hkcu(kOffice + L"\\" + version + L"\\Excel\\Security");
-    const auto policy = FirstDword(PolicyKeys(version, L"Security"), L"AccessVBOM");
-    const auto setting = ReadDword(user, L"AccessVBOM");
-    Finding finding{"vba-access", Weight::kOk, {}, {}, {}};
-    bool trusted = false;
-    if (policy) {
-      trusted = policy->first != 0;
-      finding.seen = "Excel " + U8(version) + ": the policy AccessVBOM " +
-                     std::to_string(policy->first) + " in " + policy->second.Text();
-      if (setting) finding.seen += " (the user's own setting " + std::to_string(*setting) + ")";
-    } else {
-      trusted = setting.value_or(0) != 0;
-      finding.seen = "Excel " + U8(version) + ": AccessVBOM " +
-                     (setting ? std::to_string(*setting) : std::string("not set")) + " in " +
-                     user.Text();
-    }
-    if (trusted) {
+    const VbaAccessSetting setting = ReadVbaAccess(version);
+    Finding finding{
+        "vba-access", Weight::kOk, "Excel " + U8(version) + ": " + setting.seen, {}, {}};
+    if (setting.trusted) {
       finding.meaning = "\"Trust access to the VBA project object model\" is on, as Corvane needs.";
     } else {
       finding.weight = Weight::kProblem;
       finding.meaning =
           "\"Trust access to the VBA project object model\" is off: every Corvane run fails "
           "when it looks at the workbook's VBA project.";
-      finding.action =
-          policy ? "The setting is set by a policy: ask your administrator to allow it."
-                 : "In Excel: File > Options > Trust Center > Trust Center Settings > Macro "
-                   "Settings, tick \"Trust access to the VBA project object model\".";
+      finding.action = setting.by_policy
+                           ? "The setting is set by a policy: ask your administrator to allow it."
+                           : "In Excel: File > Options > Trust Center > Trust Center Settings > "
+                             "Macro Settings, tick \"Trust access to the VBA project object "
+                             "model\".";
     }
     findings.push_back(std::move(finding));
   }
@@ -525,6 +513,25 @@ std::vector<DisabledCorvane> DisabledCorvaneItems() {
       if (NamesCorvane(value.bytes)) items.push_back({key, value.name});
   }
   return items;
+}
+
+VbaAccessSetting ReadVbaAccess(const std::wstring& version) {
+  const RegistryPlace user = Hkcu(kOffice + L"\\" + version + L"\\Excel\\Security");
+  const auto policy = FirstDword(PolicyKeys(version, L"Security"), L"AccessVBOM");
+  const auto own = ReadDword(user, L"AccessVBOM");
+  VbaAccessSetting setting;
+  if (policy) {
+    setting.trusted = policy->first != 0;
+    setting.by_policy = true;
+    setting.seen =
+        "the policy AccessVBOM " + std::to_string(policy->first) + " in " + policy->second.Text();
+    if (own) setting.seen += " (the user's own setting " + std::to_string(*own) + ")";
+  } else {
+    setting.trusted = own.value_or(0) != 0;
+    setting.seen = "AccessVBOM " + (own ? std::to_string(*own) : std::string("not set")) + " in " +
+                   user.Text();
+  }
+  return setting;
 }
 
 std::vector<Finding> InstallationFindings() {

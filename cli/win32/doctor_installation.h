@@ -25,6 +25,15 @@ struct DisabledCorvane {
 };
 std::vector<DisabledCorvane> DisabledCorvaneItems();
 
+// "Trust access to the VBA project object model" of an Excel version, as the registry says:
+// the machine's policy wins over the user's policy, which wins over the user's own setting.
+struct VbaAccessSetting {
+  bool trusted = false;
+  bool by_policy = false;
+  std::string seen;  // the value that decided, and where it is
+};
+VbaAccessSetting ReadVbaAccess(const std::wstring& version);
+
 std::vector<Finding> InstallationFindings();
 
 }  // namespace corvane::cli::win32

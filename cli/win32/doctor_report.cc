@@ -47,7 +47,7 @@ void WriteDoctorText(const DoctorReport& report, std::ostream& out) {
     if (!finding.action.empty()) out << "    To do: " << finding.action << '\n';
   }
   if (!report.repairs.empty()) {
-    out << "\nRepaired:\n";
+    out << "\n--fix:\n";
     for (const std::string& repair : report.repairs) out << "    " << repair << '\n';
   }
   int differing = 0;
@@ -61,11 +61,15 @@ void WriteDoctorText(const DoctorReport& report, std::ostream& out) {
     }
   }
   out << '\n';
-  if (problems == 0 && differing == 0 && (!report.excel_checked || report.excel_started))
+  if (DoctorStatus(report) == kDoctorAllWell) {
     out << "Nothing wrong was found.\n";
-  else
-    out << problems << " problem(s) found" << (report.excel_checked ? ", " : "")
-        << (report.excel_checked ? std::to_string(differing) + " check(s) differ" : "") << ".\n";
+    return;
+  }
+  std::string summary = std::to_string(problems) + " problem(s) found";
+  if (report.excel_checked)
+    summary += report.excel_started ? ", " + std::to_string(differing) + " check(s) differ"
+                                    : ", and Excel could not be started";
+  out << summary << ".\n";
 }
 
 std::string DoctorJson(const DoctorReport& report) {
