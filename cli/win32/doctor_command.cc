@@ -1,6 +1,5 @@
 #include "cli/win32/doctor_command.h"
 
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +8,8 @@
 #include "cli/win32/doctor_installation.h"
 #include "cli/win32/doctor_repair.h"
 #include "cli/win32/doctor_report.h"
+#include "cli/win32/option_argument.h"
+#include "cli/win32/text_file.h"
 #include "host/win32/utf16.h"
 #include "reduce/failure.h"
 
@@ -76,21 +77,10 @@ std::optional<DoctorOptions> ParseDoctorCommandLine(std::span<const std::string>
   std::optional<std::string> prog_id;
   std::optional<int> busy_seconds;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    std::optional<std::string_view> inline_value;
-    if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
-      inline_value = arg.substr(equals + 1);
-      arg = arg.substr(0, equals);
-    }
-    auto value = [&]() -> std::string_view {
-      if (inline_value) return *inline_value;
-      if (i + 1 == args.size()) throw UsageError(std::string(arg) + " needs a value");
-      return args[++i];
-    };
-    auto flag = [&](bool& slot) {
-      if (inline_value) throw UsageError(std::string(arg) + " takes no value");
-      slot = true;
-    };
+    OptionArgument option(args, i);
+    const std::string_view arg = option.name();
+    auto value = [&] { return option.Value(); };
+    auto flag = [&](bool& slot) { option.Flag(slot); };
     if (arg == "--help") {
       return std::nullopt;
     } else if (arg == "--excel") {
@@ -110,13 +100,7 @@ std::optional<DoctorOptions> ParseDoctorCommandLine(std::span<const std::string>
       if (prog_id && *prog_id != id) throw UsageError("--excel-progid is given twice");
       prog_id = std::string(id);
     } else if (arg == "--busy-limit") {
-      const std::string_view text = value();
-      int seconds = 0;
-      auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-      if (error != std::errc() || end != text.data() + text.size() || seconds < 1 || seconds > 3600)
-        throw UsageError("--busy-limit must be a whole number from 1 to 3600, not '" +
-                         std::string(text) + "'");
-      busy_seconds = seconds;
+      busy_seconds = PositiveNumber(arg, value(), 3600);
     } else {
       throw UsageError("unknown argument '" + std::string(arg) + "' (see corvane doctor --help)");
     }
@@ -145,11 +129,7 @@ int RunDoctor(const DoctorOptions& options, std::istream& in, std::ostream& out,
   WriteDoctorText(report, out);
   int status = DoctorStatus(report);
   if (options.json) {
-    std::ofstream json(std::filesystem::path(host::win32::Utf8ToUtf16(*options.json)),
-                       std::ios::trunc);
-    json << DoctorJson(report);
-    json.close();
-    if (!json) {
+    if (!WriteTextFile(*options.json, DoctorJson(report))) {
       err << "corvane: cannot write " << *options.json << '\n';
       status = kDoctorCouldNotRun;
     }

@@ -146,6 +146,16 @@ std::optional<fs::path> SyncedFolder() {
   return std::nullopt;
 }
 
+// The run's search for the last cell with anything in it: Find("*", xlFormulas, xlPart,
+// xlByRows, xlPrevious) from the first cell; whether it finds row.
+Outcome LastCellFound(const host::Worksheet& sheet, int32_t row) {
+  const host::Range found =
+      sheet.Cells().Find("*", sheet.Cells().Item(1, 1), host::xlFormulas, host::xlPart,
+                         host::xlByRows, host::xlPrevious, false);
+  if (!found) return Seen(false, "found nothing");
+  return Seen(found.Row() == row, "found row " + std::to_string(found.Row()));
+}
+
 void RunChecks(Checks& checks) {
   checks.Run("SpecialCells on a sheet with no such cells",
              "fails with 1004 (\"No cells were found.\")", [&] {
@@ -201,11 +211,7 @@ void RunChecks(Checks& checks) {
                host::Worksheet sheet = book.GetWorksheets().All().front();
                host::SetFormula(sheet, 1, 1, "data");
                host::SetFormula(sheet, 5, 2, "=\"\"");
-               const host::Range found =
-                   sheet.Cells().Find("*", sheet.Cells().Item(1, 1), host::xlFormulas, host::xlPart,
-                                      host::xlByRows, host::xlPrevious, false);
-               if (!found) return Seen(false, "found nothing");
-               return Seen(found.Row() == 5, "found row " + std::to_string(found.Row()));
+               return LastCellFound(sheet, 5);
              });
 
   checks.Run("Find(\"*\", xlFormulas, xlPart, xlByRows, xlPrevious) with the last rows hidden",
@@ -215,11 +221,7 @@ void RunChecks(Checks& checks) {
                host::SetFormula(sheet, 1, 1, "data");
                host::SetFormula(sheet, 7, 1, "hidden");
                host::HideRow(sheet, 7);
-               const host::Range found =
-                   sheet.Cells().Find("*", sheet.Cells().Item(1, 1), host::xlFormulas, host::xlPart,
-                                      host::xlByRows, host::xlPrevious, false);
-               if (!found) return Seen(false, "found nothing");
-               return Seen(found.Row() == 7, "found row " + std::to_string(found.Row()));
+               return LastCellFound(sheet, 7);
              });
 
   checks.Run("Error 18's text", "\"User interrupt occurred\"", [] {
