@@ -1,8 +1,7 @@
 #include "cli/win32/batch_options.h"
 
-#include <charconv>
-
 #include "cli/options.h"
+#include "cli/win32/option_argument.h"
 
 namespace corvane::cli::win32 {
 namespace {
@@ -63,15 +62,6 @@ constexpr std::string_view kInspectHelp =
     "refuse one, 1 a read failed, 2 a workbook could not be opened, the JSON file could not be\n"
     "written or bad usage.\n";
 
-int PositiveNumber(std::string_view option, std::string_view text, int most) {
-  int value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > most)
-    throw UsageError(std::string(option) + " must be a whole number from 1 to " +
-                     std::to_string(most) + ", not '" + std::string(text) + "'");
-  return value;
-}
-
 template <typename T>
 void SetOnce(std::optional<T>& slot, T value, std::string_view option) {
   if (slot && *slot != value) throw UsageError(std::string(option) + " is given twice");
@@ -83,7 +73,7 @@ void SetOnce(std::optional<T>& slot, T value, std::string_view option) {
 std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std::string> args) {
   if (args.empty() || (args[0] != "reduce" && args[0] != "inspect")) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "help")) return BatchHelp{};
-    throw UsageError("the command is 'reduce' or 'inspect' (see corvane reduce --help)");
+    throw UsageError("the command is 'reduce', 'inspect' or 'doctor' (see corvane reduce --help)");
   }
   BatchOptions options;
   options.inspect = args[0] == "inspect";
@@ -106,20 +96,10 @@ std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std:
       options.paths.emplace_back(arg);
       continue;
     }
-    std::optional<std::string_view> inline_value;
-    if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
-      inline_value = arg.substr(equals + 1);
-      arg = arg.substr(0, equals);
-    }
-    auto value = [&]() -> std::string_view {
-      if (inline_value) return *inline_value;
-      if (i + 1 == args.size()) throw UsageError(std::string(arg) + " needs a value");
-      return args[++i];
-    };
-    auto flag = [&](bool& slot) {
-      if (inline_value) throw UsageError(std::string(arg) + " takes no value");
-      slot = true;
-    };
+    OptionArgument option(args, i);
+    arg = option.name();
+    auto value = [&] { return option.Value(); };
+    auto flag = [&](bool& slot) { option.Flag(slot); };
     if (arg == "--") {
       options_ended = true;
     } else if (arg == "--help") {

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "cli/inspect_report.h"
+#include "cli/win32/text_file.h"
 #include "cli/win32/time_limit.h"
 #include "cli/win32/workbook_run.h"
 #include "host/win32/utf16.h"
@@ -95,11 +96,7 @@ int RunBatchInspect(const BatchOptions& options, const std::vector<std::string>&
     CoUninitialize();
   }
   if (options.json) {
-    std::ofstream json(std::filesystem::path(host::win32::Utf8ToUtf16(*options.json)),
-                       std::ios::trunc);
-    json << ToJson(workbooks);
-    json.close();
-    if (!json) {
+    if (!WriteTextFile(*options.json, ToJson(workbooks))) {
       err << "corvane: cannot write " << *options.json << '\n';
       status = kInspectNotOpened;
     }

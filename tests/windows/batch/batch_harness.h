@@ -44,6 +44,19 @@ struct InspectRun {
 // with these further arguments, and waits for it.
 InspectRun RunCorvaneExeInspect(const std::vector<std::string>& args);
 
+struct DoctorRun {
+  int exit_code = -1;
+  std::string out;      // standard output: the readable report
+  nlohmann::json json;  // --json: the same report
+  // The findings of a topic ("load-behavior", ...), and those that are problems.
+  std::vector<nlohmann::json> Findings(const std::string& topic) const;
+  std::vector<nlohmann::json> Problems() const;
+};
+
+// Runs corvane.exe doctor --json FILE (in the test program's folder) with these further
+// arguments, input on its standard input, and waits for it.
+DoctorRun RunCorvaneExeDoctor(const std::vector<std::string>& args, const std::string& input = "");
+
 // Waits up to timeout_ms until no corvane_substitute_excel.exe process is left; how many
 // are left then.
 int SubstituteExcelProcessesLeft(int timeout_ms = 10000);
