@@ -228,9 +228,9 @@ host::Variant RangeObject::Find(const Args& args) const {
     ThrowExcelError("Find method of Range class failed");
   const bool match_case = args.Has(6) && args.Bool(6);
   if (args.Has(7)) args.Bool(7);
-  if (look_in == host::xlComments) return FindNote(what, after_row, after_column, by_columns,
-                                                   direction == host::xlPrevious, whole,
-                                                   match_case);
+  if (look_in == host::xlComments)
+    return FindNote(what, after_row, after_column, by_columns, direction == host::xlPrevious, whole,
+                    match_case);
   if (look_in != host::xlFormulas && look_in != host::xlValues)
     ThrowExcelError("Find method of Range class failed");
   auto match = [&](const CellValue& cell) {

@@ -83,8 +83,8 @@ const ShapeModel& ShapeObject::Model() const {
 }
 
 host::Variant ShapeObject::CellAt(int32_t row, int32_t column) const {
-  return ObjectValue(
-      std::make_shared<RangeObject>(instruments(), sheet_, std::vector{Rect{row, column, row, column}}));
+  return ObjectValue(std::make_shared<RangeObject>(instruments(), sheet_,
+                                                   std::vector{Rect{row, column, row, column}}));
 }
 
 const MemberTable<ShapeObject>& ShapeObject::Members() {

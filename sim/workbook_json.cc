@@ -157,8 +157,9 @@ void AppendSheet(std::string& out, const SheetModel& sheet) {
   AppendList(out, "tables", sheet.tables, [](std::string& line, const TableModel& table) {
     AppendField(line, "name", table.name);
     line += ", ";
-    AppendField(line, "range", CellAddress(table.top_row, table.left_column) + ":" +
-                                   CellAddress(table.bottom_row, table.right_column));
+    AppendField(line, "range",
+                CellAddress(table.top_row, table.left_column) + ":" +
+                    CellAddress(table.bottom_row, table.right_column));
   });
   out += "}";
 }

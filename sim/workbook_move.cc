@@ -1,10 +1,9 @@
 // Sheets.Move between workbooks: the sheets with their code and their names, as Excel moves them.
 #include <unordered_set>
 
-#include "sim/text.h"
-
 #include "sim/application.h"
 #include "sim/sheet.h"
+#include "sim/text.h"
 #include "sim/vba_project.h"
 #include "sim/workbook.h"
 
@@ -129,9 +128,8 @@ void WorkbookObject::MoveSheets(const std::vector<std::shared_ptr<SheetObject>>&
     if (!refers_to_a_sheet && words.count(name->name()) != 0 &&
         target->names_.map().count(name->Key()) == 0)
       target->names_.map().emplace(
-          name->Key(),
-          std::make_shared<NameObject>(instruments(), target, name->name(), name->refers_to(),
-                                       nullptr, name->visible()));
+          name->Key(), std::make_shared<NameObject>(instruments(), target, name->name(),
+                                                    name->refers_to(), nullptr, name->visible()));
   }
   target->ActivateSheet(sheets.front());
   if (auto app = app_.lock()) app->Activate(target);

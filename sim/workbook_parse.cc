@@ -197,13 +197,14 @@ Rect CellField(const json& item, const char* field, const std::string& path, She
   const std::string text = TextField(item, field, path);
   std::optional<Rect> cell = ParseRangeAddress(text, limits.rows, limits.columns);
   if (!cell || cell->Rows() != 1 || cell->Columns() != 1)
-    Fail(path + "." + field, "not a cell address within " + CellAddress(limits.rows, limits.columns));
+    Fail(path + "." + field,
+         "not a cell address within " + CellAddress(limits.rows, limits.columns));
   return *cell;
 }
 
 ShapeKind ParseShapeKind(const std::string& text, const std::string& path) {
-  for (ShapeKind kind : {ShapeKind::kPicture, ShapeKind::kChart, ShapeKind::kButton,
-                         ShapeKind::kOther})
+  for (ShapeKind kind :
+       {ShapeKind::kPicture, ShapeKind::kChart, ShapeKind::kButton, ShapeKind::kOther})
     if (text == ShapeKindText(kind)) return kind;
   Fail(path, "unknown shape kind \"" + text + "\"");
 }
@@ -215,8 +216,8 @@ void ParseSheetObjects(const json& value, const std::string& path, SheetLimits l
       sheet.kind == SheetKind::kWorksheet || sheet.kind == SheetKind::kMacroSheet;
   for (const char* field : {"notes", "shapes", "tables"}) {
     const json* items = Field(value, field);
-    const bool allowed = std::string_view(field) == "notes" ? has_cells
-                                                           : sheet.kind == SheetKind::kWorksheet;
+    const bool allowed =
+        std::string_view(field) == "notes" ? has_cells : sheet.kind == SheetKind::kWorksheet;
     if (!allowed && items != nullptr && !(items->is_array() && items->empty()))
       Fail(path + "." + field,
            "a " + std::string(SheetKindText(sheet.kind)) + " sheet holds no " + field);
@@ -225,8 +226,8 @@ void ParseSheetObjects(const json& value, const std::string& path, SheetLimits l
     const Rect cell = CellField(item, "cell", item_path, limits);
     for (const NoteModel& other : sheet.notes)
       if (other.row == cell.top && other.column == cell.left)
-        Fail(item_path + ".cell", "the cell " + CellAddress(cell.top, cell.left) +
-                                      " has a note already");
+        Fail(item_path + ".cell",
+             "the cell " + CellAddress(cell.top, cell.left) + " has a note already");
     sheet.notes.push_back(NoteModel{cell.top, cell.left, TextField(item, "author", item_path),
                                     TextField(item, "text", item_path)});
   });
