@@ -179,6 +179,23 @@ void SheetObject::AddCommonMembers(MemberTable<SheetObject>& t) {
     self.RequireWorkbook()->DeleteSheet(self);
     return true;
   });
+  // Move(Before, After): this sheet alone.
+  t.Method(
+      "Move",
+      [](Self& self, const Args& args) -> host::Variant {
+        if (!args.Has(0) && !args.Has(1))
+          ThrowExcelError(
+              "The sim moves sheets before or after a sheet only: Move method of Worksheet "
+              "class failed");
+        const bool after = !args.Has(0);
+        auto anchor = args.ObjectOf<SheetObject>(after ? 1 : 0);
+        auto target = anchor->workbook();
+        if (target == nullptr || anchor->deleted()) ThrowDisconnected();
+        const std::size_t position = target->IndexOf(*anchor) + (after ? 1 : 0);
+        self.RequireWorkbook()->MoveSheets({self.Self<Self>()}, target, position);
+        return {};
+      },
+      0, 2);
   t.Method("Activate", [](Self& self, const Args&) -> host::Variant {
     self.RequireWorkbook()->ActivateSheet(self.Self<Self>());
     return {};
