@@ -1,6 +1,7 @@
 #include "reduce/rebuild.h"
 
 #include "host/ascii.h"
+#include "host/automation_error.h"
 #include "host/vb_errors.h"
 #include "reduce/failure.h"
 #include "reduce/kilobytes.h"
@@ -58,6 +59,19 @@ void DeleteAllNames(const RunContext& context, const Run& run) {
   }
 }
 
+// Every sheet of the source goes, in order, before the placeholder, the rebuilt workbook's only
+// sheet. Excel 2013 to 2016 (and some later builds) refuse to move a group of sheets when one
+// holds a table, with 1004, though each sheet alone moves: when the group move fails, the sheets
+// still in the source are moved one at a time, and only a failure of that is passed on.
+void MoveAllSheets(const host::Workbook& source, const Run& run, const host::Sheet& placeholder) {
+  try {
+    source.GetSheets().MoveBefore(run.wbRebuilt.GetSheets().Item(1));
+    return;
+  } catch (const host::AutomationError&) {
+  }
+  for (const host::Sheet& sheet : source.GetSheets().All()) sheet.MoveBefore(placeholder);
+}
+
 }  // namespace
 
 void RebuildWorkbook(RunContext& context, Run& run) {
@@ -102,7 +116,7 @@ void RebuildWorkbook(RunContext& context, Run& run) {
   if (source.ProtectStructure()) xlapp.GetDialogs().Item(host::xlDialogProtectDocument).Show();
   for (const host::Sheet& sheet : source.GetSheets().All()) sheet.SetVisible(true);
   xlapp.SetStatusBar("Moving all the sheets from source workbook.....");
-  source.GetSheets().MoveBefore(run.wbRebuilt.GetSheets().Item(1));
+  MoveAllSheets(source, run, placeholder);
   xlapp.SetStatusBar("Moved all the sheets from source workbook.");
   xlapp.GetSheets().Item(placeholderName).Delete();
 }

@@ -252,3 +252,56 @@ TEST(Rebuild, OffersToUnprotectAReopenedProtectedSource) {
 
 }  // namespace
 }  // namespace corvane::reduce
+
+namespace corvane::reduce {
+namespace {
+
+// Excel 2013 to 2016 refuse to move a group of sheets when one holds a table; later builds move
+// it. Either way every sheet arrives, in order, with its table.
+TEST(Rebuild, MovesTheSheetsOneByOneWhenExcelRefusesTheGroup) {
+  for (const bool refuses : {true, false}) {
+    SCOPED_TRACE(refuses ? "group refused" : "group moved");
+    SimRun run;
+    run.excel.SetRefusesGroupMoveWithTables(refuses);
+    run.Open("Book1.xls",
+             WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})"),
+                           WorksheetJson("Sales", "Sheet2", R"({"A1": "Region", "A2": "North"})",
+                                         R"(, "tables": [{"name": "Sales", "range": "A1:B2"}])"),
+                           ChartJson("Chart1", "Chart1")}));
+    run.logging = true;
+    const RunOutcome outcome = run.Run();
+
+    ASSERT_EQ(run.Messages().size(), 1u);
+    EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+    EXPECT_EQ(outcome.outcome, Outcome::kCompleted);
+    const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+    EXPECT_EQ(SheetNames(saved), (std::vector<std::string>{"Data", "Sales", "Chart1"}));
+    EXPECT_EQ(saved.sheets[1].tables, (std::vector{sim::TableModel{"Sales", 1, 1, 2, 2}}));
+    EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
+    const auto moves =
+        std::count_if(run.log.calls().begin(), run.log.calls().end(),
+                      [](const std::string& c) { return c.rfind("Call Move", 0) == 0; });
+    EXPECT_EQ(moves, refuses ? 4 : 1) << "the group, then each sheet";
+  }
+}
+
+// When the sheets cannot be moved one by one either, the run fails as before: the workbook's
+// file keeps what the first save wrote.
+TEST(Rebuild, ReportsTheFailureWhenNoSheetCanBeMoved) {
+  SimRun run;
+  const std::string book =
+      WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})"),
+                    WorksheetJson("Sales", "Sheet2", "{}",
+                                  R"(, "tables": [{"name": "Sales", "range": "A1:B2"}])")});
+  run.Open("Book1.xls", book);
+  const sim::WorkbookModel before = run.FileContent("Book1.xls");
+  run.excel.instruments().FailMember("Move", 1004, "Move method of Worksheet class failed");
+  run.Run();
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0], "Error Number : 1004\r\nMove method of Worksheet class failed");
+  run.excel.instruments().ClearFaults();
+  EXPECT_EQ(SheetNames(run.FileContent("Book1.xls")), SheetNames(before));
+}
+
+}  // namespace
+}  // namespace corvane::reduce
