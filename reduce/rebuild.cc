@@ -72,6 +72,25 @@ void MoveAllSheets(const host::Workbook& source, const Run& run, const host::She
   for (const host::Sheet& sheet : source.GetSheets().All()) sheet.MoveBefore(placeholder);
 }
 
+// Each sheet of the source made visible, for it to move; returns how each was shown before.
+std::vector<int32_t> ShowEverySheet(const host::Workbook& source) {
+  std::vector<int32_t> visibility;
+  for (const host::Sheet& sheet : source.GetSheets().All()) {
+    visibility.push_back(sheet.Visibility());
+    sheet.SetVisible(true);
+  }
+  return visibility;
+}
+
+// The moved sheets, now the rebuilt workbook's only ones and in the source's order, hidden
+// again as the user had them (hidden or very hidden).
+void HideSheetsAgain(const Run& run, const std::vector<int32_t>& visibility) {
+  const host::Sheets sheets = run.wbRebuilt.GetSheets();
+  for (std::size_t i = 0; i < visibility.size(); ++i)
+    if (visibility[i] != host::xlSheetVisible)
+      sheets.Item(static_cast<int32_t>(i + 1)).SetVisibility(visibility[i]);
+}
+
 }  // namespace
 
 void RebuildWorkbook(RunContext& context, Run& run) {
@@ -114,11 +133,12 @@ void RebuildWorkbook(RunContext& context, Run& run) {
   run.sourceOpened = true;
   const host::Workbook source = xlapp.GetWorkbooks().Item(run.wbName);
   if (source.ProtectStructure()) xlapp.GetDialogs().Item(host::xlDialogProtectDocument).Show();
-  for (const host::Sheet& sheet : source.GetSheets().All()) sheet.SetVisible(true);
+  const std::vector<int32_t> visibility = ShowEverySheet(source);
   xlapp.SetStatusBar("Moving all the sheets from source workbook.....");
   MoveAllSheets(source, run, placeholder);
   xlapp.SetStatusBar("Moved all the sheets from source workbook.");
   xlapp.GetSheets().Item(placeholderName).Delete();
+  HideSheetsAgain(run, visibility);
 }
 
 }  // namespace corvane::reduce

@@ -124,20 +124,35 @@ TEST(Rebuild, GivesModuleAndMacroSheetsTemporaryNamesButRenamesNoCodeModule) {
   EXPECT_EQ(saved.sheets[1].kind, SheetKind::kModule);
 }
 
-TEST(Rebuild, MakesEveryHiddenSheetVisible) {
-  SimRun run;
-  run.Open("Book1.xls",
-           WorkbookJson({WorksheetJson("Data", "Sheet1"),
-                         WorksheetJson("Hidden", "Sheet2", "{}", R"(, "visible": "hidden")"),
-                         WorksheetJson("Deep", "Sheet3", "{}", R"(, "visible": "veryHidden")"),
-                         ChartJson("Chart1", "Chart1", R"(, "visible": "hidden")")}));
-  run.Run();
+// Every sheet is made visible to be deleted and moved, and the moved sheets are hidden again as
+// the user had them, whether they moved as a group or one by one.
+TEST(Rebuild, KeepsHiddenAndVeryHiddenSheetsAsTheUserHadThem) {
+  for (const char* table : {"", R"(, "tables": [{"name": "T", "range": "A1:A2"}])"}) {
+    SCOPED_TRACE(*table ? "moved one by one" : "moved as a group");
+    SimRun run;
+    run.Open("Book1.xls",
+             WorkbookJson({WorksheetJson("Data", "Sheet1", "{}", table),
+                           WorksheetJson("Hidden", "Sheet2", "{}", R"(, "visible": "hidden")"),
+                           WorksheetJson("Deep", "Sheet3", "{}", R"(, "visible": "veryHidden")"),
+                           ChartJson("Chart1", "Chart1", R"(, "visible": "hidden")")}));
+    run.logging = true;
+    run.Run();
 
-  const sim::WorkbookModel saved = run.FileContent("Book1.xls");
-  EXPECT_EQ(SheetNames(saved), (std::vector<std::string>{"Data", "Hidden", "Deep", "Chart1"}));
-  for (const sim::SheetModel& sheet : saved.sheets) {
-    SCOPED_TRACE(sheet.name);
-    EXPECT_EQ(sheet.visible, Visibility::kVisible);
+    ASSERT_EQ(run.Messages().size(), 1u);
+    EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+    const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+    EXPECT_EQ(SheetNames(saved), (std::vector<std::string>{"Data", "Hidden", "Deep", "Chart1"}));
+    std::vector<Visibility> visibility;
+    for (const sim::SheetModel& sheet : saved.sheets) visibility.push_back(sheet.visible);
+    EXPECT_EQ(visibility, (std::vector<Visibility>{Visibility::kVisible, Visibility::kHidden,
+                                                   Visibility::kVeryHidden, Visibility::kHidden}));
+    // Each was visible while it was deleted and while it moved.
+    const std::size_t moved = run.log.Find("Put StatusBar(\"Moved all");
+    ASSERT_GT(moved, 0u);
+    const std::size_t visible_puts = static_cast<std::size_t>(std::count(
+        run.log.calls().begin(), run.log.calls().begin() + static_cast<std::ptrdiff_t>(moved),
+        "Put Visible(True)"));
+    EXPECT_EQ(visible_puts, 2 * 4 + 1) << "each sheet twice, and the placeholder";
   }
 }
 
