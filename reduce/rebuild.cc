@@ -5,6 +5,7 @@
 #include "host/vb_errors.h"
 #include "reduce/failure.h"
 #include "reduce/kilobytes.h"
+#include "reduce/workbook_names.h"
 
 namespace corvane::reduce {
 namespace {
@@ -111,6 +112,8 @@ void RebuildWorkbook(RunContext& context, Run& run) {
   xlapp.GetVBE().MainWindow().SetVisible(false);
   context.dialog.DisableCancel();
 
+  // Before any sheet or name goes, while every name's formula still reads as the user wrote it.
+  const std::vector<RecordedName> names = RecordNames(run.wb);
   const host::Worksheet placeholder = xlapp.GetWorksheets().Add();
   const std::string placeholderName = placeholder.Name();
   xlapp.SetStatusBar("Deleting all the Sheets in the Workbook.");
@@ -139,6 +142,7 @@ void RebuildWorkbook(RunContext& context, Run& run) {
   xlapp.SetStatusBar("Moved all the sheets from source workbook.");
   xlapp.GetSheets().Item(placeholderName).Delete();
   HideSheetsAgain(run, visibility);
+  RestoreNames(run.wbRebuilt, names);
 }
 
 }  // namespace corvane::reduce

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "sim/workbook_file.h"
 #include "tests/support/sim_run.h"
 #include "tests/support/workbook_json.h"
 
@@ -173,12 +174,57 @@ TEST(Rebuild, DropsBrokenNamesAndEndsInA1WhateverTheUserHad) {
                          std::string("Deleting all the names in the workbook...") + name),
               1);
   }
-  // Only a name that refers to a moved sheet comes back with it.
+  // The name that refers to #REF! is gone; the others are back.
   const sim::WorkbookModel saved = run.FileContent("Book1.xls");
-  ASSERT_EQ(saved.names.size(), 1u);
-  EXPECT_EQ(saved.names[0].name, "Total");
+  ASSERT_EQ(saved.names.size(), 2u);
+  EXPECT_EQ(saved.names[0].name, "Rate");
+  EXPECT_EQ(saved.names[1].name, "Total");
   EXPECT_EQ(run.App().ReferenceStyle(), host::xlA1);
   EXPECT_EQ(run.App().Calculation(), host::xlCalculationAutomatic);
+}
+
+// Every name the workbook had comes out of the run as it was (scope, formula, visibility),
+// whether the sheets brought it or the run added it back, except those that refer to #REF!.
+TEST(Rebuild, KeepsEveryNameWithoutAnErrorAsItWas) {
+  const std::string names = R"(, "names": [
+      {"name": "Rate", "refersTo": "=0.2"},
+      {"name": "Matrix", "refersTo": "={1,2;3,4}"},
+      {"name": "Tax", "refersTo": "=Rate*2", "visible": false},
+      {"name": "Prices", "refersTo": "=[Prices.xlsx]List!$B$2:$B$9"},
+      {"name": "Total", "refersTo": "=Data!$A$1"},
+      {"name": "Span", "refersTo": "=Data!$A$1+Sales!$A$1"},
+      {"name": "Lost", "refersTo": "=#REF!$A$1"},
+      {"name": "Used", "refersTo": "=#REF!$B$2"},
+      {"name": "Local", "refersTo": "=0.3", "sheet": "Sales", "visible": false},
+      {"name": "Rate", "refersTo": "=Sales!$C$1", "sheet": "Sales"}])";
+  for (const char* table : {"", R"(, "tables": [{"name": "T", "range": "B1:B2"}])"}) {
+    SCOPED_TRACE(*table ? "moved one by one" : "moved as a group");
+    SimRun run;
+    run.Open("Book1.xls",
+             WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1, "A2": "=A1*Used"})"),
+                           WorksheetJson("Sales", "Sheet2", R"({"A1": 2})", table)},
+                          names));
+    run.Run();
+    ASSERT_EQ(run.Messages().size(), 1u);
+    EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+
+    auto lines = [](const std::vector<sim::NameModel>& names) {
+      std::vector<std::string> lines;
+      for (const sim::NameModel& name : names)
+        if (name.refers_to.find("#REF!") == std::string::npos)
+          lines.push_back(name.sheet + "!" + name.name + " " + name.refers_to +
+                          (name.visible ? "" : " hidden"));
+      std::sort(lines.begin(), lines.end());
+      return lines;
+    };
+    const std::vector<std::string> before = lines(
+        sim::ParseWorkbookJson(WorkbookJson({R"({"name": "Data"})", R"({"name": "Sales"})"}, names))
+            .names);
+    ASSERT_EQ(before.size(), 8u);
+    const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+    EXPECT_EQ(lines(saved.names), before);
+    EXPECT_EQ(saved.names.size(), before.size()) << "no name with #REF! is left";
+  }
 }
 
 TEST(Rebuild, DropsThePasswordsAfterYes) {
