@@ -4,6 +4,7 @@
 #include "sim/cell_address.h"
 #include "sim/range.h"
 #include "sim/sheet_objects.h"
+#include "sim/sheets.h"
 #include "sim/vba_project.h"
 #include "sim/workbook.h"
 
@@ -183,16 +184,7 @@ void SheetObject::AddCommonMembers(MemberTable<SheetObject>& t) {
   t.Method(
       "Move",
       [](Self& self, const Args& args) -> host::Variant {
-        if (!args.Has(0) && !args.Has(1))
-          ThrowExcelError(
-              "The sim moves sheets before or after a sheet only: Move method of Worksheet "
-              "class failed");
-        const bool after = !args.Has(0);
-        auto anchor = args.ObjectOf<SheetObject>(after ? 1 : 0);
-        auto target = anchor->workbook();
-        if (target == nullptr || anchor->deleted()) ThrowDisconnected();
-        const std::size_t position = target->IndexOf(*anchor) + (after ? 1 : 0);
-        self.RequireWorkbook()->MoveSheets({self.Self<Self>()}, target, position);
+        MoveSheetsAsAsked(*self.RequireWorkbook(), {self.Self<Self>()}, args, "Worksheet");
         return {};
       },
       0, 2);

@@ -26,6 +26,23 @@ std::vector<std::string> ResettingTexts(const SimRun& run) {
   return texts;
 }
 
+// Opens book in run with Check1 ticked and runs it with the first call that starts with `call`,
+// as a run of the same book without faults makes it, failing with 1004 and description.
+void RunFailingAt(SimRun& run, const std::string& book, const std::string& call,
+                  const char* description) {
+  SimRun dry;
+  dry.Open("Book1.xls", book);
+  dry.dialog.check1 = 1;
+  dry.logging = true;
+  dry.Run();
+  const std::size_t position = dry.log.Find(call);
+  ASSERT_GT(position, 0u) << call;
+  run.Open("Book1.xls", book);
+  run.dialog.check1 = 1;
+  run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, description);
+  run.Run();
+}
+
 struct Case {
   const char* name;
   std::string cells;
@@ -225,21 +242,10 @@ TEST(ExcessFormatting, ALookupRefusedWhileDataLiesBelowLeavesTheWorksheetAlone) 
   for (const Case& c : cases) {
     for (const char* description : {"No cells were found.", "Selection is too large."}) {
       SCOPED_TRACE(std::string(c.name) + ", " + description);
-      const std::string book =
-          WorkbookJson({WorksheetJson("Data", "Sheet1", c.cells, Formats("A1:B5000"))});
-      SimRun dry;
-      dry.Open("Book1.xls", book);
-      dry.dialog.check1 = 1;
-      dry.logging = true;
-      dry.Run();
-      const std::size_t position = dry.log.Find(c.lookup);
-      ASSERT_GT(position, 0u);
-
       SimRun run;
-      run.Open("Book1.xls", book);
-      run.dialog.check1 = 1;
-      run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, description);
-      run.Run();
+      RunFailingAt(run,
+                   WorkbookJson({WorksheetJson("Data", "Sheet1", c.cells, Formats("A1:B5000"))}),
+                   c.lookup, description);
       ASSERT_EQ(run.Messages().size(), 1u);
       EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
       const sim::WorkbookModel after = run.FileContent("Book1.xls");
@@ -318,19 +324,8 @@ TEST(ExcessFormatting, ANotesLookupRefusedWhileANoteLiesBelowLeavesTheWorksheetA
     const std::string book = WorkbookJson(
         {WorksheetJson("Data", "Sheet1", Cells({Column("A", 1, 100, "1")}),
                        Formats("A1:B5000") + R"(, "notes": [{"cell": "B900", "text": "keep"}])")});
-    SimRun dry;
-    dry.Open("Book1.xls", book);
-    dry.dialog.check1 = 1;
-    dry.logging = true;
-    dry.Run();
-    const std::size_t position = dry.log.Find("Call SpecialCells(-4144");
-    ASSERT_GT(position, 0u);
-
     SimRun run;
-    run.Open("Book1.xls", book);
-    run.dialog.check1 = 1;
-    run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, description);
-    run.Run();
+    RunFailingAt(run, book, "Call SpecialCells(-4144", description);
     ASSERT_EQ(run.Messages().size(), 1u);
     EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
     const sim::SheetModel after = run.FileContent("Book1.xls").sheets[0];
