@@ -1,6 +1,6 @@
 #include "reduce/workbook_names.h"
 
-#include <optional>
+#include <map>
 
 #include "host/ascii.h"
 
@@ -24,17 +24,13 @@ std::vector<RecordedName> RecordNames(const host::Workbook& workbook) {
 }
 
 void RestoreNames(const host::Workbook& rebuilt, const std::vector<RecordedName>& recorded) {
-  struct Arrived {
-    std::string name;
-    host::Name object;
-  };
-  std::vector<Arrived> arrived;
-  for (const host::Name& name : rebuilt.GetNames().All()) arrived.push_back({name.GetName(), name});
-  // Names compare as Excel compares them, ignoring the case of ASCII letters.
+  // By name as Excel compares names, ignoring the case of ASCII letters.
+  std::map<std::string, host::Name> arrived;
+  for (const host::Name& name : rebuilt.GetNames().All())
+    arrived.emplace(host::AsciiLowered(name.GetName()), name);
   auto find = [&](const std::string& name) -> const host::Name* {
-    for (const Arrived& a : arrived)
-      if (host::SameTextIgnoringCase(a.name, name)) return &a.object;
-    return nullptr;
+    const auto it = arrived.find(host::AsciiLowered(name));
+    return it == arrived.end() ? nullptr : &it->second;
   };
   for (const RecordedName& name : recorded) {
     const host::Name* there = find(name.name);
