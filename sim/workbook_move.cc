@@ -111,11 +111,15 @@ void WorkbookObject::MoveSheets(const std::vector<std::shared_ptr<SheetObject>>&
     for (const auto& name : local) arrive(name);
   }
   // Workbook-level names that refer to moved sheets only travel with them. Names the moved
-  // formulas use and that refer to no sheet left behind are copied, so that the formulas keep
-  // working (the source keeps its own).
+  // formulas use and that refer to no sheet at all are copied, so that the formulas keep
+  // working (the source keeps its own). The names of the sheets left behind stay with them.
   const auto words = WordsOfFormulas(sheets);
   for (auto it = names_.map().begin(); it != names_.map().end();) {
     const auto name = it->second;
+    if (name->scope() != nullptr) {
+      ++it;
+      continue;
+    }
     const bool refers_only_to_moved = name->refers_to().RefersOnlyTo(
         [&](const SheetObject* sheet) { return moved.count(sheet) > 0; });
     if (refers_only_to_moved) {

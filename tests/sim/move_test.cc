@@ -188,6 +188,7 @@ TEST(SheetsMove, WhichNamesArrive) {
           {"name": "Total", "refersTo": "=Data!$A$1"},
           {"name": "Span", "refersTo": "=Data!$A$1+Report!$A$1"},
           {"name": "Local", "refersTo": "=Report!$B$1", "sheet": "Report", "visible": false},
+          {"name": "Stays", "refersTo": "=Data!$B$1", "sheet": "Report"},
           {"name": "Area", "refersTo": "=Data!$A$1:$A$3", "sheet": "Data"}])")));
   auto names_of = [&](const host::Workbook& workbook) {
     std::vector<std::string> names;
@@ -206,13 +207,14 @@ TEST(SheetsMove, WhichNamesArrive) {
   EXPECT_EQ(names_of(source),
             (std::vector<std::string>{
                 "Fee =[Prices.xlsx]List!$B$2 hidden", "Report!Local =Report!$B$1 hidden",
-                "Rate =0.2", "Span =[" + target.Name() + "]Data!$A$1+Report!$A$1", "Unused =0.5"}));
+                "Rate =0.2", "Span =[" + target.Name() + "]Data!$A$1+Report!$A$1",
+                "Report!Stays =[" + target.Name() + "]Data!$B$1", "Unused =0.5"}));
 
   source.GetSheets().Item("Report").MoveBefore(target.GetSheets().Item(1));
-  EXPECT_EQ(names_of(target),
-            (std::vector<std::string>{
-                "Data!Area =Data!$A$1:$A$3", "Fee =[Prices.xlsx]List!$B$2 hidden",
-                "Report!Local =Report!$B$1 hidden", "Rate =0.2", "Total =Data!$A$1"}))
+  EXPECT_EQ(names_of(target), (std::vector<std::string>{
+                                  "Data!Area =Data!$A$1:$A$3", "Fee =[Prices.xlsx]List!$B$2 hidden",
+                                  "Report!Local =Report!$B$1 hidden", "Rate =0.2",
+                                  "Report!Stays =Data!$B$1", "Total =Data!$A$1"}))
       << "Span referred to a sheet left behind when Data moved, and Unused is used by no formula";
 }
 
