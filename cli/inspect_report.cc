@@ -135,6 +135,8 @@ ordered_json InspectionJson(const Inspection& inspection) {
 
   const reduce::NamesReport& names = inspection.names.value;
   json["names"] = {{"count", names.count},
+                   {"kept", names.Kept()},
+                   {"dropped", names.Dropped()},
                    {"refErrors", names.refErrors},
                    {"firstRefErrors", names.firstRefErrors},
                    {"failure", FailureJson(inspection.names.failure)}};
@@ -185,8 +187,9 @@ std::string SheetsPhrase(const Inspection& inspection) {
 }
 
 std::string NamesPhrase(const reduce::NamesReport& names) {
-  std::string phrase =
-      "names " + std::to_string(names.count) + ", #REF! " + std::to_string(names.refErrors);
+  std::string phrase = "names " + std::to_string(names.count) + ": kept " +
+                       std::to_string(names.Kept()) + ", dropped " +
+                       std::to_string(names.Dropped()) + " with #REF!";
   if (names.firstRefErrors.empty()) return phrase;
   phrase += " (";
   for (std::size_t i = 0; i < names.firstRefErrors.size(); ++i)

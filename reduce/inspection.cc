@@ -122,16 +122,6 @@ bool Inspection::Complete() const {
   });
 }
 
-bool RefersToAnError(const std::string& refers_to) {
-  constexpr std::string_view kRef = "#REF!";
-  bool in_text = false;
-  for (std::size_t i = 0; i < refers_to.size(); ++i) {
-    if (refers_to[i] == '"') in_text = !in_text;
-    if (!in_text && std::string_view(refers_to).substr(i, kRef.size()) == kRef) return true;
-  }
-  return false;
-}
-
 Inspection InspectWorkbookFile(const host::Application& xlapp, const platform::Services& services,
                                const std::string& host_file) {
   const host::Workbook workbook = xlapp.GetWorkbooks().OpenReadOnly(host_file);

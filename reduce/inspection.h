@@ -10,6 +10,7 @@
 #include "reduce/driver.h"
 #include "reduce/excess_formatting.h"
 #include "reduce/failure.h"
+#include "reduce/workbook_names.h"
 
 namespace corvane::reduce {
 
@@ -37,9 +38,12 @@ struct SheetReport {
 
 struct NamesReport {
   int32_t count = 0;
-  // Names whose formula refers to an error (#REF!): a sheet or cell that is gone.
+  // Names whose formula refers to an error (#REF!): a sheet or cell that is gone. The run drops
+  // exactly these and keeps every other name.
   int32_t refErrors = 0;
   std::vector<std::string> firstRefErrors;  // the first kNamesListed of them
+  int32_t Kept() const { return count - refErrors; }
+  int32_t Dropped() const { return refErrors; }
 };
 
 // The code components by type, and those the cleaning would take (every type but the document
@@ -79,9 +83,6 @@ struct Inspection {
 };
 
 inline constexpr std::size_t kNamesListed = 5;
-
-// Whether a name's formula refers to #REF!, outside any text in quotes.
-bool RefersToAnError(const std::string& refers_to);
 
 // Opens host_file read-only without updating links, inspects it while it is the active
 // workbook and closes it without saving. Writes nothing, sets none of Excel's settings and no

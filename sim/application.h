@@ -57,6 +57,10 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
   ExcelLanguage language() const { return language_; }
   void SetLanguage(ExcelLanguage language) { language_ = language; }
   void SetVbaProjectAccessTrusted(bool trusted) { vba_project_access_trusted_ = trusted; }
+  // Excel 2013 to 2016 (and some later builds) refuse to move or copy a group of sheets when
+  // one of them holds a table; later builds move them.
+  bool refuses_group_move_with_tables() const { return refuses_group_move_with_tables_; }
+  void SetRefusesGroupMoveWithTables(bool on) { refuses_group_move_with_tables_ = on; }
   // Throws Excel's 1004 for a VBProject or VBE read while that access is not trusted.
   void RequireVbaProjectAccess() const;
   [[noreturn]] void ThrowExcelText(ExcelText text) const;
@@ -97,6 +101,7 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
   std::vector<std::string> alerts_;
   ExcelLanguage language_ = ExcelLanguage::kEnglish;
   bool vba_project_access_trusted_ = true;
+  bool refuses_group_move_with_tables_ = true;
   std::shared_ptr<VBEObject> vbe_;
   std::shared_ptr<DialogsObject> dialogs_;
   std::shared_ptr<CommandBarsObject> command_bars_;

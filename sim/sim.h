@@ -54,6 +54,10 @@ class Excel {
   // Excel's own default is off): off makes every Workbook.VBProject and Application.VBE read
   // fail with 1004.
   void SetVbaProjectAccessTrusted(bool trusted);
+  // Whether Sheets.Move and Copy of more than one sheet fail with 1004 when one of them holds a
+  // table (a ListObject), as Excel 2013 to 2016 and some later builds do (on unless set off:
+  // the stricter behaviour).
+  void SetRefusesGroupMoveWithTables(bool refuses);
   void SetHwnd(int32_t hwnd);
   // Built-in dialogs shown through Dialogs(n).Show, by number; what Show returns.
   std::vector<int32_t> ShownDialogs() const;

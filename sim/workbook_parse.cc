@@ -41,9 +41,10 @@ std::string TextField(const json& object, const char* name, const std::string& p
   return value->get<std::string>();
 }
 
-bool BoolField(const json& object, const char* name, const std::string& path) {
+bool BoolField(const json& object, const char* name, const std::string& path,
+               bool fallback = false) {
   const json* value = Field(object, name);
-  if (value == nullptr) return false;
+  if (value == nullptr) return fallback;
   if (!value->is_boolean())
     Fail(path + "." + name, "true or false was expected, not " + JsonTypeName(*value));
   return value->get<bool>();
@@ -179,6 +180,91 @@ void ParseCells(const json& sheet, const std::string& path, SheetLimits limits,
   }
 }
 
+// An array field of objects, each read by parse_item(object, path); absent is empty.
+template <typename ParseItem>
+void ForEachListed(const json& sheet, const char* field, const std::string& path,
+                   ParseItem parse_item) {
+  const json* items = Field(sheet, field);
+  if (items == nullptr) return;
+  const std::string list_path = path + "." + field;
+  if (!items->is_array()) Fail(list_path, "an array was expected");
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    const std::string item_path = list_path + "[" + std::to_string(i) + "]";
+    parse_item(ObjectAt((*items)[i], item_path), item_path);
+  }
+}
+
+Rect CellField(const json& item, const char* field, const std::string& path, SheetLimits limits) {
+  const std::string text = TextField(item, field, path);
+  std::optional<Rect> cell = ParseRangeAddress(text, limits.rows, limits.columns);
+  if (!cell || cell->Rows() != 1 || cell->Columns() != 1)
+    Fail(path + "." + field,
+         "not a cell address within " + CellAddress(limits.rows, limits.columns));
+  return *cell;
+}
+
+ShapeKind ParseShapeKind(const std::string& text, const std::string& path) {
+  for (ShapeKind kind :
+       {ShapeKind::kPicture, ShapeKind::kChart, ShapeKind::kButton, ShapeKind::kOther})
+    if (text == ShapeKindText(kind)) return kind;
+  Fail(path, "unknown shape kind \"" + text + "\"");
+}
+
+// Notes, shapes and tables: what a worksheet holds besides its cells.
+void ParseSheetObjects(const json& value, const std::string& path, SheetLimits limits,
+                       SheetModel& sheet) {
+  const bool has_cells =
+      sheet.kind == SheetKind::kWorksheet || sheet.kind == SheetKind::kMacroSheet;
+  for (const char* field : {"notes", "shapes", "tables"}) {
+    const json* items = Field(value, field);
+    const bool allowed =
+        std::string_view(field) == "notes" ? has_cells : sheet.kind == SheetKind::kWorksheet;
+    if (!allowed && items != nullptr && !(items->is_array() && items->empty()))
+      Fail(path + "." + field,
+           "a " + std::string(SheetKindText(sheet.kind)) + " sheet holds no " + field);
+  }
+  ForEachListed(value, "notes", path, [&](const json& item, const std::string& item_path) {
+    const Rect cell = CellField(item, "cell", item_path, limits);
+    for (const NoteModel& other : sheet.notes)
+      if (other.row == cell.top && other.column == cell.left)
+        Fail(item_path + ".cell",
+             "the cell " + CellAddress(cell.top, cell.left) + " has a note already");
+    sheet.notes.push_back(NoteModel{cell.top, cell.left, TextField(item, "author", item_path),
+                                    TextField(item, "text", item_path)});
+  });
+  ForEachListed(value, "shapes", path, [&](const json& item, const std::string& item_path) {
+    ShapeModel shape;
+    shape.name = TextField(item, "name", item_path);
+    if (shape.name.empty()) Fail(item_path + ".name", "the shape's name is missing");
+    shape.kind = ParseShapeKind(TextField(item, "kind", item_path, "picture"), item_path + ".kind");
+    const Rect from = CellField(item, "from", item_path, limits);
+    const Rect to = CellField(item, "to", item_path, limits);
+    if (to.top < from.top || to.left < from.left)
+      Fail(item_path + ".to", "the bottom-right cell lies above or left of the top-left one");
+    shape.top_row = from.top;
+    shape.left_column = from.left;
+    shape.bottom_row = to.top;
+    shape.right_column = to.left;
+    sheet.shapes.push_back(std::move(shape));
+  });
+  ForEachListed(value, "tables", path, [&](const json& item, const std::string& item_path) {
+    TableModel table;
+    table.name = TextField(item, "name", item_path);
+    if (!IsValidComponentName(table.name))
+      Fail(item_path + ".name", "invalid table name \"" + table.name + "\"");
+    std::optional<Rect> range =
+        ParseRangeAddress(TextField(item, "range", item_path), limits.rows, limits.columns);
+    if (!range)
+      Fail(item_path + ".range",
+           "not a range address within " + CellAddress(limits.rows, limits.columns));
+    table.top_row = range->top;
+    table.left_column = range->left;
+    table.bottom_row = range->bottom;
+    table.right_column = range->right;
+    sheet.tables.push_back(std::move(table));
+  });
+}
+
 SheetModel ParseSheet(const json& value, const std::string& path, SheetLimits limits,
                       const FormatBudget& budget) {
   ObjectAt(value, path);
@@ -200,6 +286,7 @@ SheetModel ParseSheet(const json& value, const std::string& path, SheetLimits li
     for (std::size_t i = 0; i < PageSetupModel::kFields.size(); ++i)
       sheet.page_setup.pictures[i] = TextField(*page_setup, PageSetupModel::kFields[i], setup_path);
   }
+  ParseSheetObjects(value, path, limits, sheet);
   return sheet;
 }
 
@@ -269,18 +356,21 @@ WorkbookModel ParseDocument(const json& root, SheetLimits limits) {
     CheckUnique(components, model.modules[i].name,
                 "vbaProject.modules[" + std::to_string(i) + "].name", "module name");
 
+  std::vector<std::string> name_paths;
   if (const json* names = Field(root, "names")) {
     if (!names->is_array()) Fail("names", "an array was expected");
-    std::set<std::string, CaseInsensitiveLess> seen;
     for (std::size_t i = 0; i < names->size(); ++i) {
       std::string path = "names[" + std::to_string(i) + "]";
       const json& item = ObjectAt((*names)[i], path);
-      NameModel name{TextField(item, "name", path), TextField(item, "refersTo", path)};
+      NameModel name{TextField(item, "name", path), TextField(item, "refersTo", path),
+                     TextField(item, "sheet", path), BoolField(item, "visible", path, true)};
       if (name.name.empty()) Fail(path + ".name", "the name is missing");
+      if (name.name.find('!') != std::string::npos)
+        Fail(path + ".name", "a name has no \"!\"; a sheet's name gives its sheet in \"sheet\"");
       if (name.refers_to.empty() || name.refers_to[0] != '=')
         Fail(path + ".refersTo", "a formula beginning with \"=\" was expected");
-      CheckUnique(seen, name.name, path + ".name", "name");
       model.names.push_back(std::move(name));
+      name_paths.push_back(std::move(path));
     }
   }
 
@@ -305,6 +395,20 @@ WorkbookModel ParseDocument(const json& root, SheetLimits limits) {
     model.sheets.push_back(std::move(sheet));
   }
   if (!any_visible) Fail("sheets", "no sheet is visible");
+  // A name is unique within its scope; a sheet-level name's sheet must be in the file.
+  std::set<std::string, CaseInsensitiveLess> scoped_names;
+  for (std::size_t i = 0; i < model.names.size(); ++i) {
+    const NameModel& name = model.names[i];
+    if (!name.sheet.empty() && sheet_names.count(name.sheet) == 0)
+      Fail(name_paths[i] + ".sheet", "no sheet is named \"" + name.sheet + "\"");
+    CheckUnique(scoped_names, name.sheet + "!" + name.name, name_paths[i] + ".name", "name");
+  }
+  std::set<std::string, CaseInsensitiveLess> table_names;
+  for (std::size_t i = 0; i < model.sheets.size(); ++i)
+    for (std::size_t t = 0; t < model.sheets[i].tables.size(); ++t)
+      CheckUnique(table_names, model.sheets[i].tables[t].name,
+                  "sheets[" + std::to_string(i) + "].tables[" + std::to_string(t) + "].name",
+                  "table name");
   return model;
 }
 

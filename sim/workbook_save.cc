@@ -12,10 +12,19 @@
 namespace corvane::sim {
 namespace {
 
+// Whether the sheet's cells, notes, shapes and tables lie within the limits.
 bool Fits(const SheetObject& sheet, SheetLimits limits) {
   if (!sheet.HasCells()) return true;
-  auto used = sheet.model().cells.UsedRect();
-  return !used || (used->bottom <= limits.rows && used->right <= limits.columns);
+  auto within = [&](int32_t row, int32_t column) {
+    return row <= limits.rows && column <= limits.columns;
+  };
+  auto used = sheet.UsedRect();
+  if (used && !within(used->bottom, used->right)) return false;
+  for (const ShapeModel& shape : sheet.model().shapes)
+    if (!within(shape.bottom_row, shape.right_column)) return false;
+  for (const TableModel& table : sheet.model().tables)
+    if (!within(table.bottom_row, table.right_column)) return false;
+  return true;
 }
 
 // How many characters of a file name's end SaveAs replaces by the default extension: the

@@ -36,7 +36,8 @@ Inspection Inspected() {
 
 TEST(InspectReport, SummaryLines) {
   const std::string tail =
-      "; sheets 2, worksheets 1, rows to clear 30 on 1; names 1, #REF! 0; code: standard 1, "
+      "; sheets 2, worksheets 1, rows to clear 30 on 1; names 1: kept 1, dropped 0 with #REF!; "
+      "code: standard 1, "
       "class 0, form 0, document 3";
   struct Case {
     const char* name;

@@ -222,6 +222,38 @@ TEST(Inspection, CountsTheNamesReferringToRefAndNamesTheFirstFew) {
             (std::vector<std::string>{"Gone1", "Gone2", "Gone3", "Gone4", "Gone5"}));
 }
 
+// What an inspection says of the names is what the run then does: it keeps every name but
+// those that refer to #REF!, whatever kind they are, and drops those.
+TEST(Inspection, TheNamesKeptAndDroppedAreThoseOfTheRun) {
+  const std::string book =
+      WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1, "A2": "=Gone+Rate"})"),
+                    WorksheetJson("Hidden", "Sheet2", "{}", R"(, "visible": "hidden")")},
+                   R"j(, "names": [{"name": "Rate", "refersTo": "=0.2"},
+                     {"name": "Gone", "refersTo": "=#REF!$A$1"},
+                     {"name": "Away", "refersTo": "=SUM(Data!$A$1,#REF!)"},
+                     {"name": "Quoted", "refersTo": "=\"#REF!\""},
+                     {"name": "Link", "refersTo": "=[Other.xls]Data!$A$1", "visible": false},
+                     {"name": "Local", "refersTo": "=Hidden!$A$1", "sheet": "Hidden"},
+                     {"name": "Total", "refersTo": "=Data!$A$1"}])j");
+  SimRun run;
+  run.folder.Write("Book1.xls", book);
+  const platform::Services services{&run.files, nullptr, nullptr, nullptr, '.'};
+  const NamesReport report =
+      InspectWorkbookFile(run.App(), services, run.folder.HostFile("Book1.xls")).names.value;
+  EXPECT_EQ(report.Kept(), 5);
+  EXPECT_EQ(report.Dropped(), 2);
+
+  run.Open("Book1.xls", book);
+  run.Run();
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+  std::vector<std::string> kept;
+  for (const sim::NameModel& name : run.FileContent("Book1.xls").names) kept.push_back(name.name);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"Link", "Local", "Quoted", "Rate", "Total"}));
+  EXPECT_EQ(static_cast<int32_t>(kept.size()), report.Kept());
+}
+
 // A read Excel refuses ends only its own part, which says so; the rest is still read.
 TEST(Inspection, AFailedReadIsReportedInItsPartAndTheRestIsRead) {
   struct Case {

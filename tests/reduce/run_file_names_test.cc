@@ -158,16 +158,6 @@ INSTANTIATE_TEST_SUITE_P(Folders, RunFileNamesTest, testing::ValuesIn(Cases()),
 namespace corvane::reduce {
 namespace {
 
-// The 1-based position of the first call starting with `call` in a run of the same book.
-std::size_t PositionIn(const std::string& extra, const std::string& call) {
-  SimRun dry;
-  dry.folder.Write("xlDummy.xls", kLeftover);
-  dry.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", "{}")}, extra));
-  dry.logging = true;
-  dry.Run();
-  return dry.log.Find(call);
-}
-
 // After a failure the exit block removes Excel's backup of the temporary copy only when this
 // run's temporary save made it.
 TEST(RunFileNames, AFailureRemovesOnlyTheBackupTheTemporarySaveMade) {
@@ -186,14 +176,14 @@ TEST(RunFileNames, AFailureRemovesOnlyTheBackupTheTemporarySaveMade) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::size_t position = PositionIn(c.extra, "Call Move(");
-    ASSERT_GT(position, 0u);
     SimRun run;
     run.folder.Write("xlDummy.xls", kLeftover);
     if (c.users_backup) run.folder.Write(kBackupOfTheCopy, kUsersBackup);
     run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", "{}")}, c.extra));
-    run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, "Injected failure");
+    // The sheets cannot be moved, as a group or one by one.
+    run.excel.instruments().FailMember("Move", 1004, "Injected failure");
     run.Run();
+    run.excel.instruments().ClearFaults();
 
     EXPECT_EQ(run.Messages(), std::vector<std::string>{"Error Number : 1004\r\nInjected failure"});
     std::vector<std::string> names;
