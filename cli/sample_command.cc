@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "cli/sample_workbook.h"
 #include "platform/posix/regular_file.h"
+#include "sim/ooxml/new_package.h"
 #include "sim/workbook_file.h"
 
 namespace corvane::cli {
@@ -40,8 +42,15 @@ void ReplaceRegularFile(const fs::path& path, const std::string& content) {
 
 void WriteSampleWorkbook(const SampleOptions& options, std::ostream& out) {
   const fs::path path = fs::absolute(options.path).lexically_normal();
-  const std::string content = sim::WorkbookJson(
-      sim::ParseWorkbookJson(SampleWorkbookJson(), sim::LimitsForFileName(path.string())));
+  // A real workbook for an Office Open XML name (with a hidden sheet too); the JSON format for
+  // any other.
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool package = extension == ".xlsm" || extension == ".xlsx";
+  const sim::WorkbookModel model = sim::ParseWorkbookJson(SampleWorkbookJson(package),
+                                                          sim::LimitsForFileName(path.string()));
+  const std::string content = package ? sim::ooxml::NewPackageWorkbook(model, extension == ".xlsm")
+                                      : sim::WorkbookJson(model);
   struct stat entry {};
   if (::lstat(path.c_str(), &entry) == 0) {
     if (!options.force) throw RegularFileError(path.string() + ": it exists; --force replaces it");

@@ -60,6 +60,14 @@ ordered_json ReportSheet() {
           {"formats", {"A1:F" + std::to_string(kReportFormattedRows)}}};
 }
 
+// Kept out of sight by its owner: the run must keep it and keep it hidden.
+ordered_json ArchiveSheet() {
+  ordered_json cells = {{"A1", "Archived"}, {"A2", 2019}, {"B2", "=A2+1"}};
+  return {{"name", "Archive"},   {"kind", "worksheet"}, {"visible", "hidden"},
+          {"codeName", "Sheet3"}, {"code", ""},          {"cells", std::move(cells)},
+          {"formats", {"A1:D400"}}};
+}
+
 ordered_json Names() {
   ordered_json names = ordered_json::array();
   names.push_back(
@@ -97,7 +105,7 @@ ordered_json VbaProject() {
 
 }  // namespace
 
-std::string SampleWorkbookJson() {
+std::string SampleWorkbookJson(bool with_hidden_sheet) {
   ordered_json workbook = {{"format", "corvane-workbook"},
                            {"version", 1},
                            {"openPassword", ""},
@@ -107,6 +115,7 @@ std::string SampleWorkbookJson() {
                            {"vbaProject", VbaProject()},
                            {"names", Names()},
                            {"sheets", {DataSheet(), ReportSheet()}}};
+  if (with_hidden_sheet) workbook["sheets"].push_back(ArchiveSheet());
   return workbook.dump();
 }
 

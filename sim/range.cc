@@ -9,6 +9,7 @@
 #include "sim/application.h"
 #include "sim/cell_address.h"
 #include "sim/excel_texts.h"
+#include "sim/package_rules.h"
 #include "sim/sheet.h"
 #include "sim/sheet_objects.h"
 #include "sim/workbook.h"
@@ -273,6 +274,7 @@ host::Variant RangeObject::FindNote(const std::string& what, int32_t after_row,
 }
 
 host::Variant RangeObject::Clear() const {
+  for (const Rect& area : areas_) BeforePackageClear(*sheet_, area);
   for (const Rect& area : areas_) {
     Cells().ClearRect(area);
     ClearNotes(sheet_->model(), area);
@@ -287,6 +289,7 @@ host::Variant RangeObject::Delete(const Args& args) const {
     if (area.left != 1 || area.right < sheet_->MaxColumns())
       ThrowExcelError("The sim deletes whole rows only: Delete method of Range class failed");
   std::sort(areas.begin(), areas.end(), [](const Rect& a, const Rect& b) { return a.top > b.top; });
+  for (const Rect& area : areas) BeforePackageRowDelete(*sheet_, area.top, area.bottom);
   for (const Rect& area : areas) {
     Cells().DeleteRows(area.top, area.bottom);
     DeleteRowsOfObjects(sheet_->model(), area.top, area.bottom);
@@ -402,6 +405,7 @@ const MemberTable<RangeObject>& RangeObject::Members() {
             default:
               throw host::vb::TypeMismatch();
           }
+          RefusePackageCellEdit(*self.sheet_);
           if (!cell) return self.Cells().ClearValues(area);
           for (int32_t row = area.top; row <= area.bottom; ++row)
             for (int32_t column = area.left; column <= area.right; ++column)

@@ -7,6 +7,7 @@
 #include "host/vb_errors.h"
 #include "host/vbide.h"
 #include "platform/native_path.h"
+#include "sim/package_rules.h"
 #include "sim/sheet_rules.h"
 #include "sim/vba_files.h"
 #include "sim/workbook.h"
@@ -224,6 +225,7 @@ const MemberTable<VBComponentsObject>& VBComponentsObject::Members() {
           if (imported.module.type == kUserForm) {
             if (file_name.size() < 3) throw host::vb::FileNotFound();
             ReadText(file_name.substr(0, file_name.size() - 3) + "frx");
+            RefusePackageFormImport(self.project_->workbook().get(), imported.name.value_or(""));
           }
           ModuleModel module = std::move(imported.module);
           module.name = imported.name.value_or("");

@@ -9,6 +9,11 @@
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
 #include "platform/native_path.h"
+#if CORVANE_PACKAGES
+#include "sim/ooxml/package.h"
+#include "sim/ooxml/package_writer.h"
+#include "sim/ooxml/workbook_reader.h"
+#endif
 
 namespace corvane::sim {
 namespace {
@@ -21,6 +26,13 @@ namespace {
 }
 
 }  // namespace
+
+FileFormat FileFormatOf(std::string_view content) {
+  if (content.starts_with("PK\x03\x04") || content.starts_with("PK\x05\x06"))
+    return FileFormat::kPackage;
+  if (content.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return FileFormat::kCompoundFile;
+  return FileFormat::kJson;
+}
 
 WorkbookModel ReadWorkbookFile(const std::string& host_file_name) {
   const std::filesystem::path path = platform::NativeFilePath(host_file_name);
@@ -49,6 +61,32 @@ WorkbookModel ReadWorkbookFile(const std::string& host_file_name) {
   if (in.bad())
     throw host::AutomationError(host::kErrApplicationDefined,
                                 "Excel cannot access '" + platform::PathText(path) + "'.");
+  switch (FileFormatOf(text)) {
+    case FileFormat::kCompoundFile:
+      throw host::AutomationError(
+          host::kErrApplicationDefined,
+          "'" + platform::PathText(path) +
+              "' is an Excel 97-2003 workbook or an encrypted workbook; the substitute Excel opens "
+              ".xlsx and .xlsm workbooks only. Nothing was changed.");
+    case FileFormat::kPackage:
+#if CORVANE_PACKAGES
+      try {
+        return ooxml::ReadPackageWorkbook(text);
+      } catch (const ooxml::PackageRefusal& refusal) {
+        throw host::AutomationError(host::kErrApplicationDefined,
+                                    "'" + platform::PathText(path) + "' cannot be opened: " + refusal.what() +
+                                        ". Nothing was changed.");
+      }
+#else
+      throw host::AutomationError(
+          host::kErrApplicationDefined,
+          "'" + platform::PathText(path) +
+              "' is a SpreadsheetML workbook, which this build of the substitute Excel does not "
+              "read (it reads its JSON workbook files only). Nothing was changed.");
+#endif
+    case FileFormat::kJson:
+      break;
+  }
   try {
     return ParseWorkbookJson(text, LimitsForFileName(host_file_name));
   } catch (const WorkbookTooLargeError& too_large) {
@@ -61,8 +99,18 @@ WorkbookModel ReadWorkbookFile(const std::string& host_file_name) {
   }
 }
 
+std::string WorkbookFileContent(const WorkbookModel& model,
+                                std::span<const SheetModel* const> sheets) {
+#if CORVANE_PACKAGES
+  if (model.package) return ooxml::WritePackageWorkbook(model, sheets);
+#endif
+  return WorkbookJson(model, sheets);
+}
+
 void WriteWorkbookFile(const WorkbookModel& model, const std::string& host_file_name) {
-  WriteFileAtomically(host_file_name, WorkbookJson(model));
+  std::vector<const SheetModel*> sheets;
+  for (const SheetModel& sheet : model.sheets) sheets.push_back(&sheet);
+  WriteFileAtomically(host_file_name, WorkbookFileContent(model, sheets));
 }
 
 }  // namespace corvane::sim

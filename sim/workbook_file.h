@@ -46,6 +46,17 @@ WorkbookModel ParseWorkbookJson(std::string_view json, SheetLimits limits = {});
 std::string WorkbookJson(const WorkbookModel& model, std::span<const SheetModel* const> sheets);
 std::string WorkbookJson(const WorkbookModel& model);
 
+// The file formats, told apart by content, never by extension: a ZIP package is SpreadsheetML
+// (.xlsx, .xlsm, .xltx, .xltm); a compound file is an Excel 97-2003 or an encrypted workbook,
+// which is refused; anything else is read as the JSON format.
+enum class FileFormat { kJson, kPackage, kCompoundFile };
+FileFormat FileFormatOf(std::string_view content);
+
+// The bytes of the file: in the format the workbook was read in (a package when model.package
+// is set); model.sheets is ignored.
+std::string WorkbookFileContent(const WorkbookModel& model,
+                                std::span<const SheetModel* const> sheets);
+
 // Reads a workbook file without an Application (for checks in tests). Throws
 // host::AutomationError 1004 naming the file and what is wrong, as Workbooks.Open does.
 WorkbookModel ReadWorkbookFile(const std::string& host_file_name);

@@ -3,11 +3,17 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/vbide.h"
 #include "sim/cell_store.h"
+
+namespace corvane::sim::ooxml {
+class SheetPart;
+class WorkbookPart;
+}  // namespace corvane::sim::ooxml
 
 namespace corvane::sim {
 
@@ -71,6 +77,7 @@ struct SheetModel {
   std::vector<NoteModel> notes;    // worksheets and macro sheets only, at most one per cell
   std::vector<ShapeModel> shapes;  // worksheets only
   std::vector<TableModel> tables;  // worksheets only
+  std::shared_ptr<ooxml::SheetPart> part;  // read from a package: what the model does not own
   bool operator==(const SheetModel&) const = default;
 };
 
@@ -109,6 +116,7 @@ struct WorkbookModel {
   std::vector<ModuleModel> modules;
   std::vector<NameModel> names;
   std::vector<SheetModel> sheets;
+  std::shared_ptr<ooxml::WorkbookPart> package;  // read from a package: what the model does not own
   bool operator==(const WorkbookModel&) const = default;
 };
 

@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "sim/application.h"
+#include "sim/package_rules.h"
 #include "sim/sheet.h"
 #include "sim/text.h"
 #include "sim/vba_project.h"
@@ -85,6 +86,8 @@ void WorkbookObject::MoveSheets(const std::vector<std::shared_ptr<SheetObject>>&
         "fewer rows and columns than the source workbook. To move or copy the data to the "
         "destination workbook, you can select the data, and then use the Copy and Paste "
         "commands to insert it into the sheets of another workbook.");
+
+  RefusePackageMove(header_, target->header_);
 
   auto self = Self<WorkbookObject>();  // this workbook may close below
   std::unordered_set<const SheetObject*> moved;

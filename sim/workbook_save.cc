@@ -63,7 +63,7 @@ void WorkbookObject::WriteFile(const std::string& host_file_name, bool backup) c
     std::string separator = folder.empty() ? "" : host_file_name.substr(folder.size(), 1);
     backup_name = folder + separator + "Backup of " + stem + ".xlk";
   }
-  WriteFileAtomically(host_file_name, WorkbookJson(header, sheets), backup_name);
+  WriteFileAtomically(host_file_name, WorkbookFileContent(header, sheets), backup_name);
 }
 
 void WorkbookObject::RefuseReadOnlyTarget(const std::string& host_file_name,

@@ -166,7 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedCase{"empty", "", "unexpected end of input"},
         DamagedCase{"truncated", kValid.substr(0, kValid.size() / 2), "at byte"},
-        DamagedCase{"binary", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), "at byte 1"},
+        DamagedCase{"binary", std::string("\x01\x02\xFE\xFF", 4), "at byte 1"},
+        // An Excel 97-2003 file (or an encrypted one) is told by its compound-file signature.
+        DamagedCase{"compound file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8),
+                    "is an Excel 97-2003 workbook or an encrypted workbook; the substitute Excel "
+                    "opens .xlsx and .xlsm workbooks only. Nothing was changed."},
         DamagedCase{"foreign json", R"({"hello": "world"})", "at format"},
         DamagedCase{"newer version", R"({"format": "corvane-workbook", "version": 2})", "version"},
         DamagedCase{"no sheets", WorkbookJson({}), "at sheets"},
