@@ -24,6 +24,10 @@ constexpr const char* kRunFileNameMessage =
 constexpr const char* kNoExtensionMessage =
     "This workbook's file name has no extension, so Excel would save it under another name. "
     "Save it with its proper extension (such as .xls) first, then retry.";
+constexpr const char* kReadOnlyMessage =
+    "This workbook is read-only (it was opened read-only, or its file cannot be written), so "
+    "it cannot be saved in place. Save it under another name, or make the file writable, then "
+    "retry.";
 constexpr const char* kUntrustedProjectMessage =
     "The VBA project of this workbook cannot be read, so it cannot be reduced. Allow it in "
     "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
@@ -87,7 +91,7 @@ std::string SizeLine(const platform::Services& services, const Run& run) {
 
 // The checks: everything up to the first change to Excel or the workbook.
 CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Services& services,
-                           Run& run, CheckListener& listener) {
+                           Run& run, CheckListener& listener, Opening opening) {
   CheckVerdict verdict;
   const auto refuse = [&verdict](const char* text) {
     verdict.ending = Ending::kRefused;
@@ -109,6 +113,10 @@ CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Servi
   if (!HasOwnExtension(run.wbName)) return refuse(kNoExtensionMessage);
 
   run.wb = xlapp.ActiveWorkbook();
+  // Both saves of the run write over wbFull: Excel would refuse the first one.
+  if ((opening == Opening::kByTheUser && run.wb.ReadOnly()) ||
+      services.Files().IsReadOnly(run.wbFull))
+    return refuse(kReadOnlyMessage);
   const std::optional<int32_t> protection = ProjectProtection(run.wb);
   if (!protection) {
     verdict.project = CheckVerdict::Project::kUnreadable;

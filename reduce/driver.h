@@ -31,13 +31,19 @@ struct CheckVerdict {
   Project project = Project::kNotReached;
 };
 
+// How the workbook the checks look at was opened: as the user opened it, or read-only by an
+// inspection that only looks, whose ReadOnly then tells nothing about the user's file.
+enum class Opening { kByTheUser, kReadOnlyToLook };
+
 // The checks of a run, in its order, on the active workbook: a visible window, a saved file, the
-// size line, a file name that is not one of the run's own and has an extension, a VBA project
+// size line, a file name that is not one of the run's own and has an extension, a workbook that
+// is not read-only and whose file can be written, a VBA project
 // that can be read and is not locked, an unprotected structure, the password question, no
 // header or footer picture. Sets wbName, wbFull, wbPath and wb. Changes
 // nothing and shows nothing itself; a failure of the host is thrown.
 CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Services& services,
-                           Run& run, CheckListener& listener);
+                           Run& run, CheckListener& listener,
+                           Opening opening = Opening::kByTheUser);
 
 // Checks the active workbook in a fixed order and refuses what it cannot process (returning
 // with nothing changed and the dialog open), asks before passwords are dropped, then switches

@@ -39,7 +39,8 @@ ChecksReport Checks(const host::Application& xlapp, const platform::Services& se
   ChecksReport report;
   WrittenDown listener(report);
   try {
-    const CheckVerdict verdict = CheckWorkbook(xlapp, services, run, listener);
+    const CheckVerdict verdict =
+        CheckWorkbook(xlapp, services, run, listener, Opening::kReadOnlyToLook);
     report.ending = verdict.ending;
     report.refusal = verdict.refusal;
     report.project = verdict.project;

@@ -46,6 +46,24 @@ void RequireNothingThere(DWORD error) {
   }
 }
 
+// A file handle of CreateFile, closed when it goes.
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 std::wstring_view LeafOf(std::wstring_view path) {
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
@@ -105,6 +123,59 @@ void Win32FileSystem::RemoveFolder(const std::string& folder_name) {
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
     throw host::vb::PathNotFound();
   if (!RemoveDirectoryW(path.c_str())) throw host::vb::PathFileAccess();
+}
+
+void Win32FileSystem::CreateNew(const std::string& file_name) {
+  const std::wstring path = host::win32::Utf8ToUtf16(file_name);
+  const FileHandle created(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (created.valid()) return;
+  switch (GetLastError()) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      throw host::vb::FileAlreadyExists();
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+      throw host::vb::PathNotFound();
+    default:
+      throw host::vb::PermissionDenied();
+  }
+}
+
+FileIdentity Win32FileSystem::Identity(const std::string& file_name) {
+  const std::wstring path = host::win32::Utf8ToUtf16(file_name);
+  const FileHandle file(
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) {
+    RequireNothingThere(GetLastError());
+    throw host::vb::FileNotFound();
+  }
+  BY_HANDLE_FILE_INFORMATION facts = {};
+  if (!GetFileInformationByHandle(file.get(), &facts)) throw host::vb::PathFileAccess();
+  if ((facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) throw host::vb::FileNotFound();
+  FileIdentity identity;
+  identity.length =
+      static_cast<int64_t>((static_cast<uint64_t>(facts.nFileSizeHigh) << 32) | facts.nFileSizeLow);
+  identity.written =
+      static_cast<int64_t>((static_cast<uint64_t>(facts.ftLastWriteTime.dwHighDateTime) << 32) |
+                           facts.ftLastWriteTime.dwLowDateTime);
+  identity.volume = facts.dwVolumeSerialNumber;
+  identity.file = (static_cast<uint64_t>(facts.nFileIndexHigh) << 32) | facts.nFileIndexLow;
+  return identity;
+}
+
+bool Win32FileSystem::IsReadOnly(const std::string& file_name) {
+  const std::wstring path = host::win32::Utf8ToUtf16(file_name);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return false;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return true;
+  // Opened for writing its data only to learn whether that is allowed; nothing is written.
+  const FileHandle probe(CreateFileW(path.c_str(), FILE_WRITE_DATA, kShareAll, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return !probe.valid() && GetLastError() == ERROR_ACCESS_DENIED;
 }
 
 }  // namespace corvane::platform::win32

@@ -1,6 +1,8 @@
 // The run's checks: each refusal with its exact message, and nothing changed by it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/support/sim_run.h"
 #include "tests/support/workbook_json.h"
 
@@ -43,7 +45,9 @@ Settings Read(const SimRun& run) {
           app.EnableEvents(), app.ReferenceStyle()};
 }
 
-enum class Setup { kNone, kOpen, kHidden, kNeverSaved };
+// kOpenedReadOnly: opened with ReadOnly:=True; kFileMadeReadOnly: opened as usual, then its file
+// was made read-only (by the user, or another program) before OK.
+enum class Setup { kNone, kOpen, kHidden, kNeverSaved, kOpenedReadOnly, kFileMadeReadOnly };
 
 struct Refusal {
   const char* name;
@@ -82,6 +86,18 @@ TEST_P(RefusalTest, ShowsItsMessageAndChangesNothing) {
     case Setup::kNeverSaved:
       run.excel.NewWorkbookFromJson(refusal.json);
       break;
+    case Setup::kOpenedReadOnly:
+      run.folder.Write("Book1.xls", Padded(refusal.json, 25700));
+      run.App().GetWorkbooks().OpenReadOnly(run.folder.HostFile("Book1.xls"));
+      break;
+    case Setup::kFileMadeReadOnly:
+      run.Open("Book1.xls", Padded(refusal.json, 25700));
+      std::filesystem::permissions(run.folder.Native("Book1.xls"),
+                                   std::filesystem::perms::owner_write |
+                                       std::filesystem::perms::group_write |
+                                       std::filesystem::perms::others_write,
+                                   std::filesystem::perm_options::remove);
+      break;
   }
   // Settings a user may have: a refusal must leave them exactly so.
   const host::Application app = run.App();
@@ -116,6 +132,10 @@ const std::string kUntrusted =
     "The VBA project of this workbook cannot be read, so it cannot be reduced. Allow it in "
     "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
     "to the VBA project object model\", then retry.";
+const std::string kReadOnly =
+    "This workbook is read-only (it was opened read-only, or its file cannot be written), so "
+    "it cannot be saved in place. Save it under another name, or make the file writable, then "
+    "retry.";
 const std::string kPictureFound =
     "Can't proceeds as Picture\\s found in Header\\Footer.\r\n"
     "Select other workbooks not having picture in the header\\footer";
@@ -153,6 +173,19 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 false,
                 sim::ExcelLanguage::kGerman},
+        Refusal{"OpenedReadOnly", Setup::kOpenedReadOnly, Book(""), {}, {kReadOnly}, true},
+        Refusal{"FileMadeReadOnlyAfterOpening",
+                Setup::kFileMadeReadOnly,
+                Book(""),
+                {},
+                {kReadOnly},
+                true},
+        Refusal{"ReadOnlyBeforeTheLockedProjectAndThePasswordQuestion",
+                Setup::kOpenedReadOnly,
+                Book(R"(, "openPassword": "secret", "vbaProject": {"protection": 1})"),
+                {},
+                {kReadOnly},
+                true},
         Refusal{"StructureProtected",
                 Setup::kOpen,
                 Book(R"(, "protectStructure": true)"),

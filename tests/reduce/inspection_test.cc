@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "tests/support/sim_run.h"
@@ -59,6 +60,8 @@ struct Case {
   // Files of the user's beside the workbook, by name and content.
   std::map<std::string, std::string> others = {};
   std::string file_name = "Book1.xls";
+  // The workbook's file marked read-only.
+  bool read_only_file = false;
 };
 
 void PrintTo(const Case& value, std::ostream* out) {
@@ -105,6 +108,12 @@ TEST_P(InspectThenReduce, TheRunSaysAndClearsWhatTheInspectionAnnounced) {
   run.excel.SetVbaProjectAccessTrusted(c.vba_access_trusted);
   for (const auto& [name, content] : c.others) run.folder.Write(name, content);
   run.folder.Write(c.file_name, c.json);
+  if (c.read_only_file)
+    std::filesystem::permissions(run.folder.Native(c.file_name),
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
   const std::string book = run.folder.HostFile(c.file_name);
   const std::map<std::string, int32_t> last_before = LastCellRows(book);
 
@@ -199,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
              true,
              {},
              "XLDUMMY.xls"},
-        Case{"WithoutAnExtension", Book(""), sim::ExcelLanguage::kEnglish, true, {}, "Book1"}),
+        Case{"WithoutAnExtension", Book(""), sim::ExcelLanguage::kEnglish, true, {}, "Book1"},
+        Case{"ReadOnlyFile", Book(""), sim::ExcelLanguage::kEnglish, true, {}, "Book1.xls", true}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(Inspection, CountsTheNamesReferringToRefAndNamesTheFirstFew) {

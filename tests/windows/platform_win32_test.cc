@@ -93,6 +93,13 @@ class Win32Bed : public testing::FileSystemBed {
     if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::kNothing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::kFolder : Kind::kFile;
   }
+  void MakeReadOnly(const std::string& name) override {
+    SetFileAttributesW(Wide(name).c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+  void ReplaceWith(const std::string& name, const std::string& content) override {
+    Write("replacement.tmp", content);
+    MoveFileExW(Wide("replacement.tmp").c_str(), Wide(name).c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
   // The system's own name of name below the folder.
   std::wstring Wide(const std::string& name) const {
     return host::win32::Utf8ToUtf16(folder_.HostFile(name));
