@@ -11,6 +11,7 @@
 #include "reduce/header_pictures.h"
 #include "reduce/kilobytes.h"
 #include "reduce/rebuild.h"
+#include "reduce/run_files.h"
 
 namespace corvane::reduce {
 namespace {
@@ -93,7 +94,7 @@ std::string SizeLine(const platform::Services& services, const Run& run) {
 CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Services& services,
                            Run& run, CheckListener& listener, Opening opening) {
   CheckVerdict verdict;
-  const auto refuse = [&verdict](const char* text) {
+  const auto refuse = [&verdict](const std::string& text) {
     verdict.ending = Ending::kRefused;
     verdict.refusal = text;
     return verdict;
@@ -111,6 +112,9 @@ CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Servi
   // would save a workbook without an extension under another name, over whatever bears it.
   if (IsRunFileName(run, run.wbName)) return refuse(kRunFileNameMessage);
   if (!HasOwnExtension(run.wbName)) return refuse(kNoExtensionMessage);
+  // The temporary save would write over whatever bears the copy's name.
+  if (std::optional<std::string> taken = TemporaryNameTaken(services.Files(), run))
+    return refuse(*taken);
 
   run.wb = xlapp.ActiveWorkbook();
   // Both saves of the run write over wbFull: Excel would refuse the first one.
@@ -153,6 +157,11 @@ RunOutcome Reducefilesize(RunContext& context) noexcept {
         ending = Outcome::kDeclined;
         break;
       case Ending::kProceed:
+        // One run at a time in a folder: another one may have claimed the name since the check.
+        if (!ClaimTemporaryName(context.services.Files(), run)) {
+          Say(context, TemporaryNameTakenMessage(run));
+          return {Outcome::kRefused, {}};
+        }
         run.settingsTouched = true;
         SwitchOff(context.xlapp);
         RebuildWorkbook(context, run);

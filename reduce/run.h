@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,15 @@ struct Run {
   // The FullName the host gave the temporary copy when this run's temporary save wrote it;
   // empty when there is no such file of this run's to remove (or its name is not known yet).
   std::string tmpFull;
+  // The temporary copy's name, made as an empty file by this run once its checks passed and
+  // held until its end, so that a second run in the same folder is refused; empty when this
+  // run holds no such claim (any more). With the identity of the empty file it made.
+  std::string tmpClaim;
+  std::optional<platform::FileIdentity> tmpClaimWritten;
+  // What the first save wrote to wbFull and the temporary save to tmpFull, to tell them from a
+  // file another program put in their place before the run reads or writes them again.
+  std::optional<platform::FileIdentity> wbFullWritten;
+  std::optional<platform::FileIdentity> tmpWritten;
 
   // The workbook names the run has made or re-opened that may still be open.
   std::vector<std::string> OpenedWorkbookNames() const;

@@ -209,6 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              "XLDUMMY.xls"},
         Case{"WithoutAnExtension", Book(""), sim::ExcelLanguage::kEnglish, true, {}, "Book1"},
+        Case{"AFileOfTheTemporaryCopysName",
+             Book(""),
+             sim::ExcelLanguage::kEnglish,
+             true,
+             {{"xlDummy.xls", "the user's, or an earlier run's"}}},
         Case{"ReadOnlyFile", Book(""), sim::ExcelLanguage::kEnglish, true, {}, "Book1.xls", true}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
