@@ -70,6 +70,7 @@ int RunInspectCommand(const InspectOptions& options, std::ostream& out, std::ost
   sim::Excel excel;
   if (options.excel_language) excel.SetLanguage(*options.excel_language);
   if (options.vba_access_trusted) excel.SetVbaProjectAccessTrusted(*options.vba_access_trusted);
+  if (options.printer_installed) excel.SetPrinterInstalled(*options.printer_installed);
   const host::Application app(excel.Application());
 
   // Only the file system is needed: an inspection shows no message and keeps no setting.

@@ -49,6 +49,8 @@ constexpr std::string_view kReduceHelp =
     "  --vba-access trusted|untrusted\n"
     "                                the Trust Center's \"Trust access to the VBA project object\n"
     "                                model\" (default trusted; Excel's own default is untrusted)\n"
+    "  --printer installed|none      whether Windows has a printer for Excel (default installed;\n"
+    "                                without one Excel cannot read a sheet's page setup)\n"
     "  --transcript FILE             writes a JSON transcript of the run\n"
     "  --inject-failure N[:NUMBER[:DESCRIPTION]]\n"
     "                                for testing: the Nth host call after OK is pressed fails\n"
@@ -74,6 +76,7 @@ constexpr std::string_view kInspectHelp =
     "  --vba-access trusted|untrusted\n"
     "                                the Trust Center's \"Trust access to the VBA project object\n"
     "                                model\" (default trusted)\n"
+    "  --printer installed|none      whether Windows has a printer for Excel (default installed)\n"
     "  --help                        this text\n"
     "\n"
     "Exit status: 0 every workbook inspected, and the run would refuse none; 3 the run would\n"
@@ -212,6 +215,9 @@ bool ReadExcelSetup(std::string_view arg, ArgumentReader& reader, Options& optio
     SetOnce(options.excel_language, Language(reader.Value(arg)), arg);
   else if (arg == "--vba-access")
     SetOnce(options.vba_access_trusted, VbaAccessTrusted(reader.Value(arg)), arg);
+  else if (arg == "--printer")
+    SetOnce(options.printer_installed,
+            OneOfTwo(arg, reader.Value(arg), "installed", true, "none", false), arg);
   else
     return false;
   return true;

@@ -35,6 +35,8 @@ struct ReduceOptions {
   // Center trusts access to the VBA project object model.
   std::optional<sim::ExcelLanguage> excel_language;
   std::optional<bool> vba_access_trusted;
+  // Whether Windows has a printer for Excel (--printer installed|none).
+  std::optional<bool> printer_installed;
   std::optional<std::string> transcript;
   std::optional<FailureInjection> inject_failure;  // --inject-failure N[:NUMBER[:DESCRIPTION]]
 };
@@ -47,6 +49,7 @@ struct InspectOptions {
   std::optional<char> decimal_separator;
   std::optional<sim::ExcelLanguage> excel_language;
   std::optional<bool> vba_access_trusted;
+  std::optional<bool> printer_installed;
 };
 
 struct SampleOptions {

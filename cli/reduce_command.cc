@@ -87,12 +87,13 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
   if (options.workbook) OpenWorkbook(excel, options);
   ApplyExcelSettings(app, options);
 
-  // The run asks before it drops a workbook's passwords. Without a terminal nobody could
-  // answer, so such a run does not start at all.
-  if (!options.answer && !terminal.in_is_terminal && WillAskAboutPasswords(app))
+  // The run asks before it drops a workbook's passwords, and when a sheet's page setup cannot
+  // be read. Without a terminal nobody could answer, so such a run does not start at all.
+  if (!options.answer && !terminal.in_is_terminal && WillAskAQuestion(app))
     throw StartError(
-        "the workbook has a password for open or write, and the run asks before it drops it; "
-        "there is no terminal on standard input to answer on: pass --yes or --no");
+        "the run would ask a Yes/No question (the workbook has a password for open or write, "
+        "which the run asks before it drops, or a sheet's page setup cannot be read); there is "
+        "no terminal on standard input to answer on: pass --yes or --no");
 
   // From here on a signal does not end the program: the run meets it as Excel's Ctrl+Break.
   signals.emplace(interrupt);

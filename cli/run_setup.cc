@@ -95,6 +95,7 @@ void CheckTranscriptFile(const ReduceOptions& options) {
 void ApplyInstallation(sim::Excel& excel, const ReduceOptions& options) {
   if (options.excel_language) excel.SetLanguage(*options.excel_language);
   if (options.vba_access_trusted) excel.SetVbaProjectAccessTrusted(*options.vba_access_trusted);
+  if (options.printer_installed) excel.SetPrinterInstalled(*options.printer_installed);
 }
 
 void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options) {
@@ -113,12 +114,16 @@ void ApplyExcelSettings(const host::Application& app, const ReduceOptions& optio
     apply("--reference-style", [&] { app.SetReferenceStyle(*options.reference_style); });
 }
 
-bool WillAskAboutPasswords(const host::Application& app) {
-  // The run's own checks, stopped at the question as a No would stop them.
+bool WillAskAQuestion(const host::Application& app) {
+  // The run's own checks, stopped at the first question as a No would stop them.
   class Listener : public reduce::CheckListener {
    public:
     void SizeLine(const std::string&) override {}
     bool PasswordsMayGo(const std::string&) override {
+      asked = true;
+      return false;
+    }
+    bool GoOnWithoutKnowingPictures(const std::string&) override {
       asked = true;
       return false;
     }

@@ -37,14 +37,16 @@ void CheckTranscriptFile(const ReduceOptions& options);
 // makes it active.
 void OpenWorkbook(sim::Excel& excel, const ReduceOptions& options);
 
-// Sets up the substitute Excel's installation as asked: its language and VBA project access.
+// Sets up the substitute Excel's installation as asked: its language, VBA project access and
+// printer.
 void ApplyInstallation(sim::Excel& excel, const ReduceOptions& options);
 
 // Sets Excel's calculation and reference style as the user had them before the run.
 void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options);
 
-// Whether a run will reach its password question: the run's own checks, without showing
-// anything, come to it on the active workbook.
-bool WillAskAboutPasswords(const host::Application& app);
+// Whether a run will ask a Yes/No question (before dropping the passwords, or when a sheet's
+// page setup cannot be read): the run's own checks, without showing anything, come to it on
+// the active workbook.
+bool WillAskAQuestion(const host::Application& app);
 
 }  // namespace corvane::cli

@@ -1,5 +1,6 @@
 #include "reduce/driver.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "host/automation_error.h"
@@ -52,12 +53,15 @@ class RunVoice : public CheckListener {
  public:
   explicit RunVoice(const RunContext& context) : context_(context) {}
   void SizeLine(const std::string& caption) override { context_.dialog.ShowSizeLine(caption); }
-  bool PasswordsMayGo(const std::string& question) override {
+  bool PasswordsMayGo(const std::string& question) override { return Yes(question); }
+  bool GoOnWithoutKnowingPictures(const std::string& question) override { return Yes(question); }
+
+ private:
+  bool Yes(const std::string& question) {
     return context_.services.Messages().Show(question, platform::Buttons::kYesNo) ==
            platform::Answer::kYes;
   }
 
- private:
   const RunContext& context_;
 };
 
@@ -89,6 +93,30 @@ std::string SizeLine(const platform::Services& services, const Run& run) {
 }
 
 }  // namespace
+
+std::string PageSetupQuestion(const std::vector<std::string>& unreadable) {
+  constexpr std::size_t kNamed = 5;
+  std::string subject;
+  if (unreadable.size() == 1 && unreadable.front().empty()) {
+    subject = "The page setup of this workbook's sheets cannot";
+  } else if (unreadable.size() == 1) {
+    subject = "The page setup of sheet \"" + unreadable.front() + "\" cannot";
+  } else {
+    subject = "The page setup of sheets ";
+    const std::size_t named = std::min(unreadable.size(), kNamed);
+    for (std::size_t i = 0; i < named; ++i) {
+      if (i > 0) subject += i + 1 == named && named == unreadable.size() ? " and " : ", ";
+      subject += "\"" + unreadable[i] + "\"";
+    }
+    if (named < unreadable.size())
+      subject += " and " + std::to_string(unreadable.size() - named) + " more";
+    subject += " cannot";
+  }
+  return subject +
+         " be read (Excel may have no printer to ask), so it is not known whether a header or "
+         "footer there holds a picture, which the reduction would lose. Do you want to "
+         "continue without knowing?";
+}
 
 // The checks: everything up to the first change to Excel or the workbook.
 CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Services& services,
@@ -138,7 +166,12 @@ CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Servi
     verdict.ending = Ending::kDeclined;
     return verdict;
   }
-  if (picfound(xlapp)) return refuse(kPictureMessage);
+  const PictureTest pictures = picfound(xlapp);
+  if (pictures.found) return refuse(kPictureMessage);
+  verdict.unreadablePageSetups = pictures.unreadable;
+  if (!pictures.unreadable.empty() &&
+      !listener.GoOnWithoutKnowingPictures(PageSetupQuestion(pictures.unreadable)))
+    verdict.ending = Ending::kDeclinedAsIs;
   return verdict;
 }
 
@@ -156,6 +189,8 @@ RunOutcome Reducefilesize(RunContext& context) noexcept {
       case Ending::kDeclined:
         ending = Outcome::kDeclined;
         break;
+      case Ending::kDeclinedAsIs:
+        return {Outcome::kDeclined, {}};
       case Ending::kProceed:
         // One run at a time in a folder: another one may have claimed the name since the check.
         if (!ClaimTemporaryName(context.services.Files(), run)) {

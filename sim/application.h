@@ -57,6 +57,10 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
   ExcelLanguage language() const { return language_; }
   void SetLanguage(ExcelLanguage language) { language_ = language; }
   void SetVbaProjectAccessTrusted(bool trusted) { vba_project_access_trusted_ = trusted; }
+  // Whether Windows has a printer for Excel to ask: without one, Excel cannot read a sheet's
+  // page setup.
+  bool printer_installed() const { return printer_installed_; }
+  void SetPrinterInstalled(bool installed) { printer_installed_ = installed; }
   // Throws Excel's 1004 for a VBProject or VBE read while that access is not trusted.
   void RequireVbaProjectAccess() const;
   [[noreturn]] void ThrowExcelText(ExcelText text) const;
@@ -97,6 +101,7 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
   std::vector<std::string> alerts_;
   ExcelLanguage language_ = ExcelLanguage::kEnglish;
   bool vba_project_access_trusted_ = true;
+  bool printer_installed_ = true;
   std::shared_ptr<VBEObject> vbe_;
   std::shared_ptr<DialogsObject> dialogs_;
   std::shared_ptr<CommandBarsObject> command_bars_;

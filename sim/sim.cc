@@ -96,6 +96,10 @@ void Excel::SetVbaProjectAccessTrusted(bool trusted) {
   application_->SetVbaProjectAccessTrusted(trusted);
 }
 
+void Excel::SetPrinterInstalled(bool installed) {
+  application_->SetPrinterInstalled(installed);
+}
+
 void Excel::SetHwnd(int32_t hwnd) {
   application_->SetHwnd(hwnd);
 }

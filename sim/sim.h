@@ -54,6 +54,9 @@ class Excel {
   // Excel's own default is off): off makes every Workbook.VBProject and Application.VBE read
   // fail with 1004.
   void SetVbaProjectAccessTrusted(bool trusted);
+  // Whether Windows has a printer (installed unless set off): without one, reading a sheet's
+  // PageSetup fails with 1004, as Excel's does when it has no printer driver to ask.
+  void SetPrinterInstalled(bool installed);
   void SetHwnd(int32_t hwnd);
   // Built-in dialogs shown through Dialogs(n).Show, by number; what Show returns.
   std::vector<int32_t> ShownDialogs() const;

@@ -54,6 +54,7 @@ TEST(CorvaneProgramTest, BadUsageExitsWithTwoAndTheReason) {
       {{"reduce", "--excel-language", "fr"}, "--excel-language must be en or de"},
       {{"reduce", "--excel-language=de", "--excel-language=en"}, "--excel-language is given twice"},
       {{"reduce", "--vba-access", "off"}, "--vba-access must be trusted or untrusted"},
+      {{"reduce", "--printer", "off"}, "--printer must be installed or none"},
       {{"reduce", "a.xls", "b.xls"}, "only one WORKBOOK"},
       {{"reduce", "--hidden"}, "--hidden needs a WORKBOOK"},
       {{"reduce", "--unsaved"}, "--unsaved needs a WORKBOOK"},
@@ -326,6 +327,52 @@ TEST(CorvaneProgramTest, PasswordQuestionAnswers) {
       EXPECT_EQ(transcript["statusBar"], json::parse("[false]"));
     } else {
       EXPECT_EQ(sim::ReadWorkbookFile(folder.Book("Book1.xls").string()).open_password, "");
+    }
+  }
+}
+
+// Without a printer the page setup cannot be read: the run asks (or refuses to start without
+// an answer), and No ends it with nothing changed and the dialog still open.
+TEST(CorvaneProgramTest, PageSetupQuestionAnswers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    int exit_status;
+    const char* outcome;  // nullptr: the run does not start
+  } cases[] = {
+      {"--no", {"--no"}, 3, "declined"},
+      {"--yes", {"--yes"}, 0, "completed"},
+      {"no answer and no terminal", {}, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    sim::WriteWorkbookFile(SmallWorkbook(), folder.Book("Book1.xls").string());
+    const std::string bytes_before = ReadFile(folder.Book("Book1.xls"));
+    std::vector<std::string> args = {"reduce",       "--printer",   "none",
+                                     "--transcript", "../run.json", "Book1.xls"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+
+    const ProgramResult result = folder.Run(args);
+
+    EXPECT_EQ(result.exit_status, c.exit_status) << result.err;
+    if (c.outcome == nullptr) {
+      EXPECT_NE(result.err.find("a sheet's page setup cannot be read"), std::string::npos)
+          << result.err;
+      EXPECT_EQ(ReadFile(folder.Book("Book1.xls")), bytes_before);
+      continue;
+    }
+    const json transcript = ReadTranscript(folder.Book("../run.json"));
+    EXPECT_EQ(transcript["outcome"], c.outcome);
+    ASSERT_GE(transcript["messages"].size(), 1u);
+    EXPECT_EQ(transcript["messages"][0]["buttons"], "yesNo");
+    EXPECT_EQ(
+        transcript["messages"][0]["text"].get<std::string>().rfind("The page setup of sheet \"", 0),
+        0u);
+    if (c.exit_status == 3) {
+      EXPECT_EQ(ReadFile(folder.Book("Book1.xls")), bytes_before);
+      EXPECT_EQ(transcript["statusBar"], json::array());
+      EXPECT_EQ(transcript["dialogLoaded"], true);
     }
   }
 }

@@ -62,6 +62,8 @@ struct Case {
   std::string file_name = "Book1.xls";
   // The workbook's file marked read-only.
   bool read_only_file = false;
+  // Whether Windows has a printer for Excel.
+  bool printer = true;
 };
 
 void PrintTo(const Case& value, std::ostream* out) {
@@ -106,6 +108,7 @@ TEST_P(InspectThenReduce, TheRunSaysAndClearsWhatTheInspectionAnnounced) {
   run.files_override = &files;
   run.excel.SetLanguage(c.language);
   run.excel.SetVbaProjectAccessTrusted(c.vba_access_trusted);
+  run.excel.SetPrinterInstalled(c.printer);
   for (const auto& [name, content] : c.others) run.folder.Write(name, content);
   run.folder.Write(c.file_name, c.json);
   if (c.read_only_file)
@@ -124,6 +127,7 @@ TEST_P(InspectThenReduce, TheRunSaysAndClearsWhatTheInspectionAnnounced) {
 
   run.excel.OpenWorkbook(book);
   run.messages.Script(Answer::kYes);
+  run.messages.Script(Answer::kYes);
   run.dialog.check1 = 1;
   run.dialog.check2 = 1;
   run.Run();
@@ -133,6 +137,7 @@ TEST_P(InspectThenReduce, TheRunSaysAndClearsWhatTheInspectionAnnounced) {
   EXPECT_EQ(run.dialog.label1, checks.sizeLine.value_or("<none>"));
   std::vector<std::string> announced;
   if (checks.passwordQuestion) announced.push_back(*checks.passwordQuestion);
+  if (checks.pageSetupQuestion) announced.push_back(*checks.pageSetupQuestion);
   if (checks.ending == CheckVerdict::Ending::kRefused) announced.push_back(checks.refusal);
   std::vector<std::string> said = run.Messages();
   if (checks.ending == CheckVerdict::Ending::kRefused) {
@@ -214,7 +219,23 @@ INSTANTIATE_TEST_SUITE_P(
              sim::ExcelLanguage::kEnglish,
              true,
              {{"xlDummy.xls", "the user's, or an earlier run's"}}},
-        Case{"ReadOnlyFile", Book(""), sim::ExcelLanguage::kEnglish, true, {}, "Book1.xls", true}),
+        Case{"ReadOnlyFile", Book(""), sim::ExcelLanguage::kEnglish, true, {}, "Book1.xls", true},
+        Case{"NoPrinter",
+             Book(", " + kModules),
+             sim::ExcelLanguage::kEnglish,
+             true,
+             {},
+             "Book1.xls",
+             false,
+             false},
+        Case{"NoPrinterAndPasswords",
+             Book(R"(, "openPassword": "a")"),
+             sim::ExcelLanguage::kEnglish,
+             true,
+             {},
+             "Book1.xls",
+             false,
+             false}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(Inspection, CountsTheNamesReferringToRefAndNamesTheFirstFew) {
