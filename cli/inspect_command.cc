@@ -71,13 +71,21 @@ int RunInspectCommand(const InspectOptions& options, std::ostream& out, std::ost
   if (options.excel_language) excel.SetLanguage(*options.excel_language);
   if (options.vba_access_trusted) excel.SetVbaProjectAccessTrusted(*options.vba_access_trusted);
   if (options.printer_installed) excel.SetPrinterInstalled(*options.printer_installed);
+  platform::ListedSyncedFolders synced;
+  try {
+    ApplyWebFolders(excel, options.web_folders);
+    synced = platform::ListedSyncedFolders(ResolveFolders(options.sync_mounts));
+  } catch (const StartError& problem) {
+    err << "corvane: " << problem.what() << '\n';
+    return kBadUsage;
+  }
   const host::Application app(excel.Application());
 
   // Only the file system is needed: an inspection shows no message and keeps no setting.
   platform::PosixFileSystem files;
-  const platform::Services services{
-      &files, nullptr, nullptr, nullptr,
-      options.decimal_separator.value_or(platform::UserDecimalSeparator())};
+  platform::Services services{&files, nullptr, nullptr, nullptr,
+                              options.decimal_separator.value_or(platform::UserDecimalSeparator())};
+  services.synced = &synced;
 
   std::vector<InspectedWorkbook> workbooks;
   for (const std::string& given : options.workbooks)

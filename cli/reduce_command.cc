@@ -66,7 +66,9 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
   TerminalMessageBox messages(terminal.out, terminal.err, terminal.in, terminal.in_is_terminal,
                               options.answer);
   RunSettingsStore settings(platform::IniSettingsStore::DefaultFile(), terminal.err);
+  platform::ListedSyncedFolders synced(ResolveFolders(options.sync_mounts));
   SessionOptions parts;
+  parts.synced = &synced;
   parts.decimal_separator = options.decimal_separator.value_or(platform::UserDecimalSeparator());
   // The add-in sees the application through a tap that shows each status bar text at once,
   // and through the interrupt guard.
@@ -89,7 +91,7 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
 
   // The run asks before it drops a workbook's passwords, and when a sheet's page setup cannot
   // be read. Without a terminal nobody could answer, so such a run does not start at all.
-  if (!options.answer && !terminal.in_is_terminal && WillAskAQuestion(app))
+  if (!options.answer && !terminal.in_is_terminal && WillAskAQuestion(app, &synced))
     throw StartError(
         "the run would ask a Yes/No question (the workbook has a password for open or write, "
         "which the run asks before it drops, or a sheet's page setup cannot be read); there is "

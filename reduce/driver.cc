@@ -19,6 +19,10 @@ namespace {
 
 constexpr const char* kNoWorkbookMessage = "No Workbook is open";
 constexpr const char* kNeverSavedMessage = "First save the workbook & then retry";
+constexpr const char* kWebAddressMessage =
+    "This workbook is opened from a web address (OneDrive or SharePoint), not from a folder on "
+    "this computer, so it cannot be reduced. Save a copy of it in a folder on this computer, "
+    "then retry.";
 constexpr const char* kLockedProjectMessage = "To reduce filesize unloked your project first.";
 constexpr const char* kRunFileNameMessage =
     "This workbook's file name is one the reduction uses for its own files (xlDummy with any "
@@ -134,6 +138,15 @@ CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Servi
   run.wbFull = active.FullName();
   run.wbPath = active.Path();
   if (run.wbPath.empty()) return refuse(kNeverSavedMessage);
+  // A workbook in a OneDrive or SharePoint folder: every file of the run is the local one.
+  if (platform::IsWebAddress(run.wbPath)) {
+    const std::optional<std::string> local =
+        platform::LocalFolderOf(run.wbPath, run.wbName, services.MountPoints(), services.Files());
+    if (!local) return refuse(kWebAddressMessage);
+    run.webPath = std::move(run.wbPath);
+    run.wbPath = *local;
+    run.wbFull = InFolder(run.wbPath, run.wbName);
+  }
 
   listener.SizeLine(SizeLine(services, run));
   // The run saves over, and deletes, files of these names in the workbook's folder; and Excel

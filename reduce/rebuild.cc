@@ -71,7 +71,8 @@ void RebuildWorkbook(RunContext& context, Run& run) {
   run.wb.SaveAs(run.wbFull, "", "");
   // Excel saves under another name than asked when it finds the name without an extension;
   // then wbFull does not hold the user's data, and neither file may be discarded.
-  if (!host::SameTextIgnoringCase(run.wb.FullName(), run.wbFull)) throw host::vb::BadFileName();
+  if (!host::SameTextIgnoringCase(run.LocalName(run.wb.FullName()), run.wbFull))
+    throw host::vb::BadFileName();
   // The user's data is in wbFull now, without passwords.
   run.armed = true;
   run.rebuiltName = run.wbName;

@@ -27,6 +27,10 @@ struct Run {
   std::string wbName;
   std::string wbFull;
   std::string wbPath;
+  // The Path Excel reported, when it was a web address (a OneDrive or SharePoint folder kept on
+  // this computer by its sync client); wbFull and wbPath are then the local file and folder
+  // that the sync client's mount points give, which every file operation of the run uses.
+  std::string webPath;
   host::Workbook wb;
   int32_t sizeBeforeKb = 0;
   host::Workbook wbRebuilt;
@@ -63,6 +67,10 @@ struct Run {
 
   // The workbook names the run has made or re-opened that may still be open.
   std::vector<std::string> OpenedWorkbookNames() const;
+  // A folder or file name Excel reports, as this computer names it: a web address in the
+  // workbook's web folder (webPath itself, or a file directly in it) becomes the same in
+  // wbPath; anything else is returned as it is.
+  std::string LocalName(const std::string& host_name) const;
 };
 
 // Whether a workbook's file name is one of the run's own: the temporary copy's with any

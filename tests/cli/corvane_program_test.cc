@@ -55,6 +55,8 @@ TEST(CorvaneProgramTest, BadUsageExitsWithTwoAndTheReason) {
       {{"reduce", "--excel-language=de", "--excel-language=en"}, "--excel-language is given twice"},
       {{"reduce", "--vba-access", "off"}, "--vba-access must be trusted or untrusted"},
       {{"reduce", "--printer", "off"}, "--printer must be installed or none"},
+      {{"reduce", "--web-folder", "C:/x=https://a"}, "--web-folder must be URL=FOLDER"},
+      {{"reduce", "--sync-mount", "https://a/"}, "--sync-mount must be URL=FOLDER"},
       {{"reduce", "a.xls", "b.xls"}, "only one WORKBOOK"},
       {{"reduce", "--hidden"}, "--hidden needs a WORKBOOK"},
       {{"reduce", "--unsaved"}, "--unsaved needs a WORKBOOK"},
@@ -373,6 +375,42 @@ TEST(CorvaneProgramTest, PageSetupQuestionAnswers) {
       EXPECT_EQ(ReadFile(folder.Book("Book1.xls")), bytes_before);
       EXPECT_EQ(transcript["statusBar"], json::array());
       EXPECT_EQ(transcript["dialogLoaded"], true);
+    }
+  }
+}
+
+// Excel reports the workbook by its OneDrive address: the run reduces the local file the sync
+// client keeps, or refuses without one, in both commands.
+TEST(CorvaneProgramTest, AWorkbookInAOneDriveFolder) {
+  const std::string web = "https://d.docs.live.net/f9d8c1184686d493/Documents";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_status;
+    const char* out_start;
+  } cases[] = {
+      {"reduce, synced",
+       {"reduce", "--sync-mount", web + "=.", "Book1.xls"},
+       0,
+       "Book1.xls\nFinished"},
+      {"reduce, not synced",
+       {"reduce", "Book1.xls"},
+       3,
+       "This workbook is opened from a web address"},
+      {"inspect, synced", {"inspect", "--sync-mount=" + web + "=.", "Book1.xls"}, 0, "Book1.xls: "},
+      {"inspect, not synced", {"inspect", "Book1.xls"}, 3, "Book1.xls: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    sim::WriteWorkbookFile(SmallWorkbook(), folder.Book("Book1.xls").string());
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin() + 1, {"--web-folder", web + "=."});
+    const ProgramResult result = folder.Run(args);
+    EXPECT_EQ(result.exit_status, c.exit_status) << result.out << result.err;
+    EXPECT_EQ(result.out.rfind(c.out_start, 0), 0u) << result.out;
+    if (c.exit_status == 3 && c.args[0] == std::string("inspect")) {
+      EXPECT_NE(result.out.find("opened from a web address"), std::string::npos) << result.out;
     }
   }
 }
