@@ -4,6 +4,7 @@
 
 #include "host/vb_errors.h"
 #include "host/win32/utf16.h"
+#include "platform/win32/unique_handle.h"
 
 namespace corvane::platform::win32 {
 namespace {
@@ -11,20 +12,19 @@ namespace {
 constexpr DWORD kNotOrdinary =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-// Closes a FindFirstFile search.
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE handle) : handle_(handle) {}
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  ~FindHandle() {
-    if (valid()) FindClose(handle_);
-  }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
+struct CloseFind {
+  void operator()(HANDLE handle) const { FindClose(handle); }
 };
+struct CloseFile {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+
+// A search of FindFirstFile or a file of CreateFile, closed when it goes; both report failure
+// as INVALID_HANDLE_VALUE, which the owner holds as no handle.
+template <typename Close>
+UniqueHandle<HANDLE, Close> Owned(HANDLE handle) {
+  return UniqueHandle<HANDLE, Close>(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
 
 // After a failed look-up: returns when the system said nothing bears the name. Any other
 // failure (access denied, a device not ready) means it cannot tell, which must not pass for
@@ -45,22 +45,6 @@ void RequireNothingThere(DWORD error) {
       throw host::vb::PathFileAccess();
   }
 }
-
-// A file handle of CreateFile, closed when it goes.
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (valid()) CloseHandle(handle_);
-  }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -86,8 +70,8 @@ bool Win32FileSystem::OrdinaryFileExists(const std::string& file_name) {
   const std::wstring_view leaf = LeafOf(path);
   if (leaf.empty() || leaf.find_first_of(L"*?") != std::wstring_view::npos) return false;
   WIN32_FIND_DATAW found = {};
-  FindHandle search(FindFirstFileW(path.c_str(), &found));
-  if (!search.valid()) {
+  const auto search = Owned<CloseFind>(FindFirstFileW(path.c_str(), &found));
+  if (search.get() == nullptr) {
     RequireNothingThere(GetLastError());
     return false;
   }
@@ -127,9 +111,9 @@ void Win32FileSystem::RemoveFolder(const std::string& folder_name) {
 
 void Win32FileSystem::CreateNew(const std::string& file_name) {
   const std::wstring path = host::win32::Utf8ToUtf16(file_name);
-  const FileHandle created(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (created.valid()) return;
+  const auto created = Owned<CloseFile>(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (created.get() != nullptr) return;
   switch (GetLastError()) {
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
@@ -145,10 +129,10 @@ void Win32FileSystem::CreateNew(const std::string& file_name) {
 
 FileIdentity Win32FileSystem::Identity(const std::string& file_name) {
   const std::wstring path = host::win32::Utf8ToUtf16(file_name);
-  const FileHandle file(
+  const auto file = Owned<CloseFile>(
       CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file.valid()) {
+  if (file.get() == nullptr) {
     RequireNothingThere(GetLastError());
     throw host::vb::FileNotFound();
   }
@@ -173,9 +157,9 @@ bool Win32FileSystem::IsReadOnly(const std::string& file_name) {
     return false;
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return true;
   // Opened for writing its data only to learn whether that is allowed; nothing is written.
-  const FileHandle probe(CreateFileW(path.c_str(), FILE_WRITE_DATA, kShareAll, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return !probe.valid() && GetLastError() == ERROR_ACCESS_DENIED;
+  const auto probe = Owned<CloseFile>(CreateFileW(path.c_str(), FILE_WRITE_DATA, kShareAll, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return probe.get() == nullptr && GetLastError() == ERROR_ACCESS_DENIED;
 }
 
 }  // namespace corvane::platform::win32
