@@ -172,9 +172,15 @@ std::vector<std::string> Breaches(const Outcome& run, const sim::WorkbookModel& 
     if (!box.expected) breaches.push_back("an unexpected message: " + box.text);
   }
   if (reports > 1) breaches.push_back(std::to_string(reports) + " error messages");
-  if (run.dialog_left) breaches.push_back("the dialog is still open after the exit block");
-  // (The picture test takes a failure of its own as "no picture", and the run goes on.)
-  const bool users = before_switching_off && reports > 0;
+  // A failure of the picture test's reads brings the question whether to go on without knowing
+  // about the pictures; its No (the OK answered to it falls back to No) ends the run as a
+  // refusal does: the dialog stays open and Excel's settings are the user's.
+  const bool declined_as_is = reports == 0 && !run.boxes.empty() && run.boxes.back().yes_no &&
+                              run.boxes.back().answer == IDNO &&
+                              run.boxes.back().text.rfind("The page setup of ", 0) == 0;
+  if (run.dialog_left && !declined_as_is)
+    breaches.push_back("the dialog is still open after the exit block");
+  const bool users = (before_switching_off && reports > 0) || declined_as_is;
   const int32_t calculation = users ? host::xlCalculationManual : host::xlCalculationAutomatic;
   const int32_t reference_style = users ? host::xlR1C1 : host::xlA1;
   if (run.calculation != calculation || run.reference_style != reference_style ||
