@@ -101,7 +101,7 @@ std::optional<std::string> LocalFolderOf(const std::string& web_folder,
       found.insert(candidate);
     }
   }
-  // Two folders of the same mount point's match differ only in letter case on Windows.
+  // One folder, in whatever letter case it was written; two different ones would be a guess.
   if (found.empty()) return std::nullopt;
   const std::string& first = *found.begin();
   if (std::any_of(found.begin(), found.end(), [&](const std::string& other) {
