@@ -173,10 +173,10 @@ std::vector<std::string> Breaches(const Outcome& run, const sim::WorkbookModel& 
   }
   if (reports > 1) breaches.push_back(std::to_string(reports) + " error messages");
   // A failure of the picture test's reads brings the question whether to go on without knowing
-  // about the pictures; its No (the OK answered to it falls back to No) ends the run as a
-  // refusal does: the dialog stays open and Excel's settings are the user's.
+  // about the pictures; its No (the OK scripted for it presses No) ends the run as a refusal
+  // does: the dialog stays open and Excel's settings are the user's.
   const bool declined_as_is = reports == 0 && !run.boxes.empty() && run.boxes.back().yes_no &&
-                              run.boxes.back().answer == IDNO &&
+                              run.boxes.back().answer != IDYES &&
                               run.boxes.back().text.rfind("The page setup of ", 0) == 0;
   if (run.dialog_left && !declined_as_is)
     breaches.push_back("the dialog is still open after the exit block");
