@@ -12,8 +12,8 @@ HeadlessSession::HeadlessSession(platform::MessageBox& messages, platform::Setti
   if (options_.addin_instance == nullptr)
     options_.addin_instance = std::make_shared<AddInObject>("Corvane.Connect");
   platform::FileSystem* files = options_.files != nullptr ? options_.files : &posix_files_;
-  const platform::Services services{files, &messages, &settings, &windows_,
-                                    options_.decimal_separator};
+  platform::Services services{files, &messages, &settings, &windows_, options_.decimal_separator};
+  services.synced = options_.synced;
   connect_ = addin::Connect::Create(services, [this] {
     auto made = std::make_unique<dialog::HeadlessView>();
     view_ = made.get();

@@ -25,6 +25,8 @@ struct SessionOptions {
   // The file system the add-in uses; the real one unless given. It must outlive the session.
   platform::FileSystem* files = nullptr;
   char decimal_separator = '.';  // the user's, as the platform would report it
+  // The cloud sync client's folders; none unless given. It must outlive the session.
+  platform::SyncedFolders* synced = nullptr;
   // Office's object for the add-in (AddInInst); unless given, one that answers only its
   // ProgId, "Corvane.Connect".
   host::Object addin_instance;

@@ -108,6 +108,8 @@ ordered_json ChecksJson(const reduce::ChecksReport& checks) {
   json["outcome"] = ChecksOutcome(checks);
   json["sizeLine"] = OrNull(checks.sizeLine);
   json["passwordQuestion"] = OrNull(checks.passwordQuestion);
+  json["pageSetupQuestion"] = OrNull(checks.pageSetupQuestion);
+  json["unreadablePageSetups"] = checks.unreadablePageSetups;
   json["refusal"] = checks.ending == CheckVerdict::Ending::kRefused && !checks.failure
                         ? ordered_json(checks.refusal)
                         : nullptr;
@@ -162,6 +164,14 @@ std::string ChecksPhrase(const reduce::ChecksReport& checks) {
   if (checks.failure) return "the checks fail: " + FailureText(*checks.failure);
   std::string phrase = "the run would ";
   if (checks.passwordQuestion) phrase += "ask before dropping the passwords, then ";
+  // Whether a header or footer picture is there cannot be told: the run asks.
+  if (checks.pageSetupQuestion)
+    phrase +=
+        "ask whether to go on, as it cannot tell whether a header or footer holds a "
+        "picture (the page setup of " +
+        std::to_string(checks.unreadablePageSetups.size()) +
+        (checks.unreadablePageSetups.size() == 1 ? " sheet" : " sheets") +
+        " cannot be read), then ";
   if (checks.ending == CheckVerdict::Ending::kRefused)
     return phrase + "refuse: \"" + OneLine(checks.refusal) + "\"";
   return phrase + "go ahead";

@@ -29,4 +29,8 @@ WindowParent& Services::Windows() const {
   return Require(windows);
 }
 
+std::vector<MountPoint> Services::MountPoints() const {
+  return synced == nullptr ? std::vector<MountPoint>{} : synced->MountPoints();
+}
+
 }  // namespace corvane::platform

@@ -8,7 +8,7 @@
 namespace corvane::reduce {
 namespace {
 
-// The checks' words written down. The question is answered Yes so that the checks after it
+// The checks' words written down. The questions are answered Yes so that the checks after them
 // run too; nothing acts on the answer, since an inspection runs none of the run's phases.
 class WrittenDown : public CheckListener {
  public:
@@ -16,6 +16,10 @@ class WrittenDown : public CheckListener {
   void SizeLine(const std::string& caption) override { report_.sizeLine = caption; }
   bool PasswordsMayGo(const std::string& question) override {
     report_.passwordQuestion = question;
+    return true;
+  }
+  bool GoOnWithoutKnowingPictures(const std::string& question) override {
+    report_.pageSetupQuestion = question;
     return true;
   }
 
@@ -39,10 +43,12 @@ ChecksReport Checks(const host::Application& xlapp, const platform::Services& se
   ChecksReport report;
   WrittenDown listener(report);
   try {
-    const CheckVerdict verdict = CheckWorkbook(xlapp, services, run, listener);
+    const CheckVerdict verdict =
+        CheckWorkbook(xlapp, services, run, listener, Opening::kReadOnlyToLook);
     report.ending = verdict.ending;
     report.refusal = verdict.refusal;
     report.project = verdict.project;
+    report.unreadablePageSetups = verdict.unreadablePageSetups;
   } catch (...) {
     report.failure.emplace(CaughtFailure());
   }

@@ -20,6 +20,10 @@ struct ChecksReport {
   // The password question, when the checks would ask it. They go on as after a Yes, so that
   // what would follow that answer is known too.
   std::optional<std::string> passwordQuestion;
+  // The question when a sheet's page setup cannot be read (answered Yes, likewise), and those
+  // sheets: whether they hold a header or footer picture cannot be told.
+  std::optional<std::string> pageSetupQuestion;
+  std::vector<std::string> unreadablePageSetups;
   CheckVerdict::Ending ending = CheckVerdict::Ending::kProceed;
   std::string refusal;  // for kRefused
   CheckVerdict::Project project = CheckVerdict::Project::kNotReached;

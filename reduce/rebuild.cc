@@ -5,6 +5,7 @@
 #include "host/vb_errors.h"
 #include "reduce/failure.h"
 #include "reduce/kilobytes.h"
+#include "reduce/run_files.h"
 #include "reduce/workbook_names.h"
 
 namespace corvane::reduce {
@@ -104,10 +105,12 @@ void RebuildWorkbook(RunContext& context, Run& run) {
   run.wb.SaveAs(run.wbFull, "", "");
   // Excel saves under another name than asked when it finds the name without an extension;
   // then wbFull does not hold the user's data, and neither file may be discarded.
-  if (!host::SameTextIgnoringCase(run.wb.FullName(), run.wbFull)) throw host::vb::BadFileName();
+  if (!host::SameTextIgnoringCase(run.LocalName(run.wb.FullName()), run.wbFull))
+    throw host::vb::BadFileName();
   // The user's data is in wbFull now, without passwords.
   run.armed = true;
   run.rebuiltName = run.wbName;
+  run.wbFullWritten = context.services.Files().Identity(run.wbFull);
 
   xlapp.GetVBE().MainWindow().SetVisible(false);
   context.dialog.DisableCancel();
@@ -129,9 +132,14 @@ void RebuildWorkbook(RunContext& context, Run& run) {
   run.wb.SaveAs(tmp_base);
   run.tmpSaved = true;
   LearnTemporaryCopy(run);
+  run.tmpWritten = context.services.Files().Identity(run.tmpFull);
+  // The copy was written over the run's claim of its name: the claim is the copy now.
+  if (host::SameTextIgnoringCase(run.tmpFull, run.tmpClaim)) run.tmpClaim.clear();
   run.wbRebuilt = xlapp.ActiveWorkbook();
 
   xlapp.SetStatusBar("Re-Opening source Workbook.");
+  // What is opened must be what the first save wrote, not a file put in its place.
+  RequireAsWritten(context.services.Files(), run.wbFull, *run.wbFullWritten);
   xlapp.GetWorkbooks().Open(run.wbFull);
   run.sourceOpened = true;
   const host::Workbook source = xlapp.GetWorkbooks().Item(run.wbName);

@@ -15,14 +15,11 @@
 
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
+#include "platform/folder_flags.h"
 #include "platform/native_path.h"
 
 #ifdef _WIN32
 #include <io.h>
-#endif
-#ifdef __linux__
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #endif
 
 namespace corvane::sim {
@@ -271,25 +268,6 @@ std::string FailureText(const std::string& host_file_name, int error, const std:
   throw host::AutomationError(host::kErrApplicationDefined, text);
 }
 
-#ifdef __linux__
-// A folder that lets files be added but never renamed or removed (chattr +a), or not changed at
-// all (+i): a save there would leave its temporary file behind, so it is refused before it
-// creates one. False where the flags cannot be read.
-bool FolderRefusesReplacing(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  int flags = 0;
-  const bool read = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  ::close(fd);
-  return read && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
-}
-#else
-bool FolderRefusesReplacing(const fs::path&) {
-  return false;
-}
-#endif
-
 }  // namespace
 
 std::string_view SaveStepName(SaveStep step) {
@@ -323,7 +301,7 @@ std::string_view SaveStepName(SaveStep step) {
 void WriteFileAtomically(const std::string& host_file_name, const std::string& content,
                          const std::string& backup_host_file_name) {
   const fs::path path = platform::NativeFilePath(host_file_name);
-  if (FolderRefusesReplacing(path.parent_path()))
+  if (platform::FolderRefusesReplacing(path.parent_path()))
     throw host::AutomationError(
         host::kErrApplicationDefined,
         "Excel cannot save '" + platform::PathText(path) +

@@ -1,6 +1,7 @@
 #include "sim/sheet.h"
 
 #include "host/excel_constants.h"
+#include "sim/application.h"
 #include "sim/cell_address.h"
 #include "sim/range.h"
 #include "sim/sheet_objects.h"
@@ -193,6 +194,9 @@ void SheetObject::AddCommonMembers(MemberTable<SheetObject>& t) {
     return {};
   });
   t.Property("PageSetup", [](Self& self, const Args&) -> host::Variant {
+    const std::shared_ptr<ApplicationObject> app = self.RequireWorkbook()->app();
+    if (app && !app->printer_installed())
+      ThrowExcelError("Unable to get the PageSetup property of the " + self.ClassName() + " class");
     return ObjectValue(std::make_shared<PageSetupObject>(self.instruments(), self.Self<Self>()));
   });
 }

@@ -306,9 +306,14 @@ const MemberTable<WorkbookObject>& WorkbookObject::Members() {
     MemberTable<Self> t;
     t.Property("Name", [](Self& self, const Args&) -> host::Variant { return self.name_; });
     t.Property("FullName", [](Self& self, const Args&) -> host::Variant {
-      return self.full_name_.empty() ? self.name_ : self.full_name_;
+      if (self.full_name_.empty()) return self.name_;
+      const auto app = self.app();
+      return app ? app->ReportedName(self.full_name_) : self.full_name_;
     });
-    t.Property("Path", [](Self& self, const Args&) -> host::Variant { return self.path_; });
+    t.Property("Path", [](Self& self, const Args&) -> host::Variant {
+      const auto app = self.app();
+      return app && !self.path_.empty() ? app->ReportedName(self.path_) : self.path_;
+    });
     t.Property("ReadOnly",
                [](Self& self, const Args&) -> host::Variant { return self.read_only_; });
     t.Property("HasPassword", [](Self& self, const Args&) -> host::Variant {

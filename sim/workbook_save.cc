@@ -3,6 +3,7 @@
 
 #include "host/excel_constants.h"
 #include "platform/native_path.h"
+#include "platform/synced_folders.h"
 #include "sim/application.h"
 #include "sim/sheet.h"
 #include "sim/text.h"
@@ -80,6 +81,9 @@ void WorkbookObject::RefuseReadOnlyTarget(const std::string& host_file_name,
 
 void WorkbookObject::SaveAs(const Args& args) {
   std::string file_name = args.Text(0);
+  if (platform::IsWebAddress(file_name))
+    ThrowExcelError("Microsoft Excel cannot access the file '" + file_name +
+                    "'. This Excel reaches no web server.");
   if (args.Has(1)) args.Long(1);
   auto [folder, name] = SplitHostFileName(file_name);
   if (name.empty()) ThrowExcelError("SaveAs method of Workbook class failed");

@@ -12,6 +12,7 @@
 #include "cli/win32/workbook_run.h"
 #include "host/win32/utf16.h"
 #include "platform/locale.h"
+#include "platform/win32/registry_synced_folders.h"
 #include "platform/win32/win32_file_system.h"
 #include "reduce/inspection.h"
 
@@ -53,8 +54,10 @@ int Inspect(const BatchOptions& options, const std::vector<std::string>& files,
   if (excel == nullptr) return kInspectNotOpened;
   // Only the file system is needed: an inspection shows no message and keeps no setting.
   platform::win32::Win32FileSystem file_system;
-  const platform::Services services{&file_system, nullptr, nullptr, nullptr,
-                                    platform::UserDecimalSeparator()};
+  platform::win32::RegistrySyncedFolders synced;  // for workbooks Excel reports by web address
+  platform::Services services{&file_system, nullptr, nullptr, nullptr,
+                              platform::UserDecimalSeparator()};
+  services.synced = &synced;
   TimeLimit time_limit(options.time_limit);
   for (const std::string& file : files) {
     // An Excel ended past the time limit is replaced for the next workbook.

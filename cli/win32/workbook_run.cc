@@ -18,6 +18,7 @@
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/recording_window_parent.h"
 #include "platform/locale.h"
+#include "platform/win32/registry_synced_folders.h"
 #include "platform/win32/win32_file_system.h"
 #include "reduce/failure.h"
 #include "reduce/kilobytes.h"
@@ -122,9 +123,11 @@ void RunDialog(ExcelInstance& excel, const BatchOptions& options, host::Interrup
   TerminalMessageBox messages(shown, prompt, no_input, false, options.answer.value_or(false));
   platform::win32::Win32FileSystem files;
   platform::MemorySettingsStore settings;
-  platform::RecordingWindowParent windows;  // the dialog is attached to no window of Excel
-  const platform::Services services{&files, &messages, &settings, &windows,
-                                    platform::UserDecimalSeparator()};
+  platform::RecordingWindowParent windows;        // the dialog is attached to no window of Excel
+  platform::win32::RegistrySyncedFolders synced;  // for workbooks Excel reports by web address
+  platform::Services services{&files, &messages, &settings, &windows,
+                              platform::UserDecimalSeparator()};
+  services.synced = &synced;
 
   auto owner = std::make_shared<BatchOwner>(
       HostForRun(excel.app().object(), interrupt, result.transcript, progress));

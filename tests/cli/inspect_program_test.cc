@@ -137,6 +137,8 @@ TEST(InspectProgramTest, ExitStatuses) {
        3,
        1,
        ""},
+      // The run would ask, and would go ahead after a Yes.
+      {"no printer", {"inspect", "--printer=none", "Plain.xls"}, 0, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -55,6 +55,15 @@ TEST(InspectReport, SummaryLines) {
        "Book.xls: 2048 bytes; the run would ask before dropping the passwords, then refuse: "
        "\"First line. Second line\"" +
            tail + "\n"},
+      {"cannot tell about pictures",
+       [](InspectedWorkbook& w) {
+         w.inspection->checks.pageSetupQuestion = "Go on?";
+         w.inspection->checks.unreadablePageSetups = {"Data", "Chart1"};
+       },
+       "Book.xls: 2048 bytes; the run would ask whether to go on, as it cannot tell whether a "
+       "header or footer holds a picture (the page setup of 2 sheets cannot be read), then go "
+       "ahead" +
+           tail + "\n"},
       {"a read failed",
        [](InspectedWorkbook& w) {
          w.inspection->names.failure = reduce::Failure{1004, "Not now"};

@@ -278,17 +278,18 @@ TEST(ExitBlock, AFileThatCannotBeMeasuredIsReportedBeforeAnythingChanges) {
   EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
 }
 
-// A temporary copy left by someone else is not the run's to delete until its own temporary save
-// has written over it.
-TEST(ExitBlock, AFailureBeforeTheTemporarySaveLeavesAnEarlierCopyAlone) {
+// The run claims the temporary copy's name (an empty file) once its checks pass; a failure
+// before the temporary save wrote the copy over it gives the claim up, and nothing else goes.
+TEST(ExitBlock, AFailureBeforeTheTemporarySaveGivesUpTheRunsClaimOnTheFolder) {
   const std::size_t position = PositionOf("", "Call Add(");
   SimRun run;
-  run.folder.Write("xlDummy.xls", "an earlier copy");
   OpenEveryPhasesBook(run);
+  run.folder.Write("xlDummy.xlsx", "the user's, of another extension");
   run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, "Injected failure");
   run.Run();
   EXPECT_EQ(run.Messages(), std::vector<std::string>{kInjected});
-  EXPECT_EQ(run.folder.Read("xlDummy.xls"), "an earlier copy");
+  EXPECT_FALSE(run.folder.Has("xlDummy.xls"));
+  EXPECT_EQ(run.folder.Read("xlDummy.xlsx"), "the user's, of another extension");
 }
 
 // A second failure inside the exit block is ignored and the remaining steps still run.

@@ -240,22 +240,30 @@ TEST(Rebuild, DropsThePasswordsAfterYes) {
   EXPECT_EQ(saved.write_password, "");
 }
 
-TEST(Rebuild, OverwritesAnEarlierTemporaryCopyAndRemovesItAndItsBackup) {
+// A file of the temporary copy's name cannot be told from the user's own: the checks refuse to
+// write over it, and name it.
+TEST(Rebuild, RefusesToOverwriteAFileOfTheTemporaryCopysName) {
   SimRun run;
-  run.folder.Write("xlDummy.xls", "left by an earlier run");
+  run.folder.Write("xlDummy.xls", "left by an earlier run, or the user's");
   run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1")}));
+  const auto before = run.folder.Contents();
   run.Run();
 
   ASSERT_EQ(run.Messages().size(), 1u);
-  EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos);
-  EXPECT_FALSE(run.folder.Has("xlDummy.xls"));
-  EXPECT_FALSE(run.folder.Has("Backup of xlDummy.xlk"));
+  EXPECT_EQ(run.Messages()[0].rfind("A file named xlDummy.xls is in this workbook's folder (" +
+                                        run.folder.host_path() + ").",
+                                    0),
+            0u)
+      << run.Messages()[0];
+  EXPECT_NE(run.Messages()[0].find("Move or delete that file"), std::string::npos);
+  EXPECT_EQ(run.folder.Contents(), before);
+  EXPECT_TRUE(run.dialog.Untouched());
 }
 
 TEST(Rebuild, RemovesExcelsBackupOfTheTemporaryCopy) {
   SimRun run;
-  // With the create-backup option on, the temporary save keeps the earlier copy as a backup.
-  run.folder.Write("xlDummy.xls", WorkbookJson({WorksheetJson("Old", "Sheet1")}));
+  // With the create-backup option on, the temporary save keeps the file it writes over (the
+  // run's empty claim of the name) as a backup.
   run.Open("Book1.xls",
            WorkbookJson({WorksheetJson("Data", "Sheet1")}, R"(, "createBackup": true)"));
   run.logging = true;

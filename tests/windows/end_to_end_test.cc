@@ -21,6 +21,7 @@
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
 #include "message_pump.h"
+#include "platform/win32/registry_synced_folders.h"
 #include "registry_dump.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
@@ -556,6 +557,67 @@ TEST_P(EndToEndPlaceTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
 
   Disconnect();
   EXPECT_EQ(Setting(), std::optional<std::wstring>(L"0"));
+}
+
+// Microsoft 365 reports a workbook in a OneDrive folder by its web address. The add-in finds the
+// local file through the sync client's mount point in the registry and reduces it; without one
+// it refuses before anything changes.
+TEST_F(EndToEndTest, AWorkbookReportedByItsOneDriveAddressIsReducedThroughTheMountPoint) {
+  const std::wstring mount_key =
+      std::wstring(platform::win32::kOneDriveProvidersKey) + L"\\CorvaneTest+1";
+  const std::string web = "https://d.docs.live.net/f9d8c1184686d493/Documents";
+  for (const bool mounted : {true, false}) {
+    SCOPED_TRACE(mounted ? "a mount point" : "no mount point");
+    test_support::TempFolder folder;
+    const std::string book = folder.HostFile("Bloated.xls");
+    const uintmax_t size_before = WriteWorkbook(book, BloatedWorkbook());
+    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, mount_key.c_str());
+    if (mounted) {
+      HKEY key = nullptr;
+      RegCreateKeyExW(HKEY_CURRENT_USER, mount_key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &key, nullptr);
+      const std::wstring url = host::win32::Utf8ToUtf16(web + "/");
+      const std::wstring local = host::win32::Utf8ToUtf16(folder.host_path());
+      RegSetValueExW(key, L"UrlNamespace", 0, REG_SZ, reinterpret_cast<const BYTE*>(url.c_str()),
+                     static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t)));
+      RegSetValueExW(key, L"MountPoint", 0, REG_SZ, reinterpret_cast<const BYTE*>(local.c_str()),
+                     static_cast<DWORD>((local.size() + 1) * sizeof(wchar_t)));
+      RegCloseKey(key);
+    }
+    excel_ = std::make_unique<sim::Excel>();
+    excel_->SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
+    excel_->AddWebFolder(folder.host_path(), web);
+    excel_->OpenWorkbook(book);
+    HWND dialog = ConnectAndClickTheButton();
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, dialog::win32::kCheck1);
+    MessageBoxWatcher watcher({IDYES, IDOK});
+    Press(dialog, dialog::win32::kOKButton);
+    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, mount_key.c_str());
+
+    const auto seen = watcher.seen();
+    if (mounted) {
+      ASSERT_EQ(seen.size(), 2u);
+      EXPECT_EQ(seen[1].text.rfind("Bloated.xls\nFinished reducing of File size from ", 0), 0u)
+          << seen[1].text;
+      EXPECT_LT(std::filesystem::file_size(host::win32::Utf8ToUtf16(book)), size_before);
+      EXPECT_TRUE(Dialogs().empty());
+    } else {
+      ASSERT_EQ(seen.size(), 1u);
+      EXPECT_EQ(seen[0].text.rfind("This workbook is opened from a web address", 0), 0u)
+          << seen[0].text;
+      EXPECT_EQ(std::filesystem::file_size(host::win32::Utf8ToUtf16(book)), size_before);
+      EXPECT_EQ(Dialogs().size(), 1u) << "a refusal leaves the dialog open";
+    }
+    std::vector<std::string> left;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(host::win32::Utf8ToUtf16(folder.host_path())))
+      left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Bloated.xls"});
+    Disconnect();
+    connect_.reset();
+    Pump();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, EndToEndPlaceTest,

@@ -604,7 +604,14 @@ TEST_F(BatchThroughALocalServer, EveryThirteenthCallFailsAcrossTheBoundaryAndNot
     const BatchRun run =
         RunCorvaneExe({"--remove-excess-formatting", books.folder.HostFile("A.xls")});
     const std::string outcome = run.For("A.xls").value("outcome", "<none>");
-    EXPECT_TRUE(outcome == "completed" || outcome == "failed") << outcome << "\n" << run.out;
+    // A failed read of a sheet's page setup brings the question whether to go on without
+    // knowing about header and footer pictures, which the batch answers No (no --yes).
+    const bool page_setup_declined =
+        outcome == "declined" &&
+        run.For("A.xls").value("message", "").rfind("The page setup of ", 0) == 0;
+    EXPECT_TRUE(outcome == "completed" || outcome == "failed" || page_setup_declined)
+        << outcome << "\n"
+        << run.out;
     failed += outcome == "failed";
     EXPECT_TRUE(books.InAnAllowedState("A.xls", reduced));
     EXPECT_EQ(FolderFiles(books.folder.host_path()).size(), 3u) << "something left beside them";
