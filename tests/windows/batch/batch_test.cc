@@ -362,13 +362,14 @@ TEST_P(HangTest, PastTheTimeLimitExcelIsEndedAndTheBatchGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, HangTest,
-    // The calls as the run on ThreeBooks makes them: its first save is call 61, its temporary
-    // save 106 (its FullName, 107, tells the run the copy's name), its final save 172; the
-    // run's last status bar text comes a few calls before its end at 186.
+    // The calls as the run on ThreeBooks makes them (corvane reduce --inject-failure N with
+    // --transcript on the same workbook shows where each lands): its first save is call 62,
+    // its temporary save 109 (its FullName, 110, tells the run the copy's name), its final
+    // save 185; the run's last status bar text comes a few calls before its end at 199.
     ::testing::Values(HangingExcel{"InTheChecks", 5, "original"},
-                      HangingExcel{"BeforeTheCopyIsNamed", 107, "firstSave"},
-                      HangingExcel{"AtTheFinalSave", 172, "firstSaveOrReduction"},
-                      HangingExcel{"AtTheEnd", 185, "reduction"}),
+                      HangingExcel{"BeforeTheCopyIsNamed", 110, "firstSave"},
+                      HangingExcel{"AtTheFinalSave", 185, "firstSaveOrReduction"},
+                      HangingExcel{"AtTheEnd", 198, "reduction"}),
     ::testing::PrintToStringParamName());
 
 // An inspection that Excel stops answering in is ended the same way, and the next workbook is
