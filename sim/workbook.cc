@@ -251,9 +251,9 @@ std::shared_ptr<NameObject> WorkbookObject::AddName(const std::string& name,
       refers_to, [this](const std::string& sheet_name) { return FindSheet(sheet_name); });
   auto object =
       std::make_shared<NameObject>(instruments(), Self<WorkbookObject>(), name, std::move(parsed));
-  auto [it, inserted] = names_.map().insert_or_assign(name, object);
-  (void)it;
-  (void)inserted;
+  // Hinted at the end: a file lists its names in the table's order, so that loading n names
+  // costs n, not n log n.
+  names_.map().insert_or_assign(names_.map().end(), name, object);
   return object;
 }
 

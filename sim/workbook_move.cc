@@ -66,12 +66,14 @@ void WorkbookObject::MoveSheets(const std::vector<std::shared_ptr<SheetObject>>&
       ++it;
       continue;
     }
-    if (target->names_.map().count(name->name()) == 0) {
+    // Hinted at the end: the names come in the table's order, so n of them cost n.
+    auto& target_names = target->names_.map();
+    const std::size_t held = target_names.size();
+    target_names.emplace_hint(target_names.end(), name->name(), name);
+    if (target_names.size() > held)
       name->MoveTo(target);
-      target->names_.map().emplace(name->name(), name);
-    } else {
+    else
       name->Detach();
-    }
     it = names_.map().erase(it);
   }
   target->ActivateSheet(sheets.front());
