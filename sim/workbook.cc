@@ -258,10 +258,14 @@ std::shared_ptr<NameObject> WorkbookObject::AddName(const std::string& name,
 }
 
 void WorkbookObject::DeleteName(const NameObject& name) {
-  auto it = names_.map().find(name.name());
-  if (it != names_.map().end() && it->second.get() == &name) {
+  // The first name looked at first: a For Each over the names deletes them in the table's
+  // order, so that deleting n names costs n, not n log n.
+  auto& names = names_.map();
+  auto it = !names.empty() && names.begin()->second.get() == &name ? names.begin()
+                                                                   : names.find(name.name());
+  if (it != names.end() && it->second.get() == &name) {
     it->second->Detach();
-    names_.map().erase(it);
+    names.erase(it);
   }
 }
 
