@@ -6,8 +6,8 @@
 
 namespace corvane::cli {
 
-HeadlessSession::HeadlessSession(platform::MessageBox& messages, platform::SettingsStore& settings,
-                                 SessionOptions options)
+HeadlessSession::HeadlessSession(platform::MessageBoxService& messages,
+                                 platform::SettingsStore& settings, SessionOptions options)
     : excel_(std::move(options.command_bars)), options_(std::move(options)) {
   if (options_.addin_instance == nullptr)
     options_.addin_instance = std::make_shared<AddInObject>("Corvane.Connect");

@@ -48,7 +48,7 @@ struct PressedOK {
 // disconnected on destruction: a session ends as its owner ends it.
 class HeadlessSession {
  public:
-  HeadlessSession(platform::MessageBox& messages, platform::SettingsStore& settings,
+  HeadlessSession(platform::MessageBoxService& messages, platform::SettingsStore& settings,
                   SessionOptions options = {});
   HeadlessSession(const HeadlessSession&) = delete;
   HeadlessSession& operator=(const HeadlessSession&) = delete;

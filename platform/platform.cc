@@ -17,7 +17,7 @@ FileSystem& Services::Files() const {
   return Require(files);
 }
 
-MessageBox& Services::Messages() const {
+MessageBoxService& Services::Messages() const {
   return Require(messages);
 }
 

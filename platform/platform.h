@@ -12,7 +12,7 @@ namespace corvane::platform {
 // Non-owning: the services outlive every object that holds this bundle.
 struct Services {
   FileSystem* files = nullptr;
-  MessageBox* messages = nullptr;
+  MessageBoxService* messages = nullptr;
   SettingsStore* settings = nullptr;
   WindowParent* windows = nullptr;
   char decimal_separator = '.';
@@ -21,7 +21,7 @@ struct Services {
 
   // Each service; a missing one fails as an unset object variable does (91).
   FileSystem& Files() const;
-  MessageBox& Messages() const;
+  MessageBoxService& Messages() const;
   SettingsStore& Settings() const;
   WindowParent& Windows() const;
   // The sync client's mount points; none without the service.

@@ -274,17 +274,21 @@ std::shared_ptr<NameObject> WorkbookObject::AddName(const std::string& name,
       refers_to, [this](const std::string& sheet_name) { return FindSheet(sheet_name); });
   auto object = std::make_shared<NameObject>(instruments(), Self<WorkbookObject>(), name,
                                              std::move(parsed), std::move(scope), visible);
-  auto [it, inserted] = names_.map().insert_or_assign(object->Key(), object);
-  (void)it;
-  (void)inserted;
+  // Hinted at the end: a file lists its names in the table's order, so that loading n names
+  // costs n, not n log n.
+  names_.map().insert_or_assign(names_.map().end(), object->Key(), object);
   return object;
 }
 
 void WorkbookObject::DeleteName(const NameObject& name) {
-  auto it = names_.map().find(name.Key());
-  if (it != names_.map().end() && it->second.get() == &name) {
+  // The first name looked at first: a For Each over the names deletes them in the table's
+  // order, so that deleting n names costs n, not n log n.
+  auto& names = names_.map();
+  auto it = !names.empty() && names.begin()->second.get() == &name ? names.begin()
+                                                                   : names.find(name.Key());
+  if (it != names.end() && it->second.get() == &name) {
     it->second->Detach();
-    names_.map().erase(it);
+    names.erase(it);
   }
 }
 

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "sim/cell_address.h"
@@ -18,6 +21,10 @@ using nlohmann::json;
 constexpr std::string_view kFormatName = "corvane-workbook";
 constexpr int kFormatVersion = 1;
 constexpr int64_t kMaxCompiledBytes = int64_t{64} << 20;  // far beyond any real module's cache
+
+// The names seen so far, compared as Excel compares them: hashed, so that checking n names
+// costs n, not n log n.
+using CaseBlindSet = std::unordered_set<std::string, CaseInsensitiveHash, CaseInsensitiveEqual>;
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what) {
   throw WorkbookFormatError(what + " at " + path);
@@ -307,8 +314,8 @@ ModuleModel ParseModule(const json& value, const std::string& path) {
   return module;
 }
 
-void CheckUnique(std::set<std::string, CaseInsensitiveLess>& seen, const std::string& name,
-                 const std::string& path, const char* what) {
+void CheckUnique(CaseBlindSet& seen, const std::string& name, const std::string& path,
+                 const char* what) {
   if (name.empty()) return;
   if (!seen.insert(name).second) Fail(path, std::string(what) + " \"" + name + "\" is not unique");
 }
@@ -327,7 +334,7 @@ WorkbookModel ParseDocument(const json& root, SheetLimits limits) {
   model.protect_structure = BoolField(root, "protectStructure", "the top level");
   model.create_backup = BoolField(root, "createBackup", "the top level");
 
-  std::set<std::string, CaseInsensitiveLess> components;
+  CaseBlindSet components;
   if (const json* project = Field(root, "vbaProject")) {
     ObjectAt(*project, "vbaProject");
     model.protection =
@@ -377,7 +384,7 @@ WorkbookModel ParseDocument(const json& root, SheetLimits limits) {
   const json* sheets = Field(root, "sheets");
   if (sheets == nullptr || !sheets->is_array() || sheets->empty())
     Fail("sheets", "a workbook needs an array of at least one sheet");
-  std::set<std::string, CaseInsensitiveLess> sheet_names;
+  CaseBlindSet sheet_names;
   bool any_visible = false;
   FormatBudget budget;
   for (std::size_t i = 0; i < sheets->size(); ++i) {
@@ -396,14 +403,14 @@ WorkbookModel ParseDocument(const json& root, SheetLimits limits) {
   }
   if (!any_visible) Fail("sheets", "no sheet is visible");
   // A name is unique within its scope; a sheet-level name's sheet must be in the file.
-  std::set<std::string, CaseInsensitiveLess> scoped_names;
+  CaseBlindSet scoped_names;
   for (std::size_t i = 0; i < model.names.size(); ++i) {
     const NameModel& name = model.names[i];
     if (!name.sheet.empty() && sheet_names.count(name.sheet) == 0)
       Fail(name_paths[i] + ".sheet", "no sheet is named \"" + name.sheet + "\"");
     CheckUnique(scoped_names, name.sheet + "!" + name.name, name_paths[i] + ".name", "name");
   }
-  std::set<std::string, CaseInsensitiveLess> table_names;
+  CaseBlindSet table_names;
   for (std::size_t i = 0; i < model.sheets.size(); ++i)
     for (std::size_t t = 0; t < model.sheets[i].tables.size(); ++t)
       CheckUnique(table_names, model.sheets[i].tables[t].name,
@@ -421,45 +428,77 @@ SheetLimits LimitsForFileName(const std::string& host_file_name) {
   return {};
 }
 
-// Refuses a key given twice in one object: the parser would keep the last and drop the other's
-// value without a word. Follows where the parser is, for the path of the object.
-class DuplicateKeyCheck {
+// Builds the document from the parser's events and refuses a key given twice in one object
+// (the parser would keep the last and drop the other's value without a word), following where
+// the parser is for the path of the object. Events rather than json::parse's callback: the
+// callback's parser (nlohmann 3.11.2) looks through the whole enclosing array each time an
+// object in it ends, which made a file of n names or modules cost n squared.
+class DocumentReader {
  public:
-  bool operator()(int, json::parse_event_t event, const json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-      case json::parse_event_t::array_start:
-        CountItem();
-        frames_.push_back({event == json::parse_event_t::object_start, {}, {}, -1});
-        break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        if (!frames_.empty()) frames_.pop_back();
-        break;
-      case json::parse_event_t::key: {
-        Frame& frame = frames_.back();
-        frame.key = parsed.get<std::string>();
-        if (!frame.keys.insert(frame.key).second)
-          Fail(PathOfKey(), "the key \"" + frame.key + "\" is given twice");
-        break;
-      }
-      case json::parse_event_t::value:
-        CountItem();
-        break;
-    }
+  explicit DocumentReader(json& root) : root_(root) {}
+
+  bool null() { return Value(nullptr); }
+  bool boolean(bool value) { return Value(value); }
+  bool number_integer(json::number_integer_t value) { return Value(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return Value(value); }
+  bool number_float(json::number_float_t value, const json::string_t&) { return Value(value); }
+  bool string(json::string_t& value) { return Value(std::move(value)); }
+  bool binary(json::binary_t& value) { return Value(json::binary(std::move(value))); }
+  bool start_object(std::size_t) { return Open(json::object(), true); }
+  bool start_array(std::size_t) { return Open(json::array(), false); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(json::string_t& key) {
+    Frame& frame = frames_.back();
+    frame.key = key;
+    if (!frame.keys.insert(frame.key).second)
+      Fail(PathOfKey(), "the key \"" + frame.key + "\" is given twice");
     return true;
+  }
+  template <typename Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& error) {
+    throw error;
   }
 
  private:
   struct Frame {
+    json* node;
     bool object;
     std::string key;             // an object's key being read
     std::set<std::string> keys;  // an object's keys so far
     int64_t index;               // an array's item being read
   };
 
-  void CountItem() {
-    if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+  // Puts the value where the parser is: the root, the next item of an array or the value of
+  // the key just read. The place stays put while the value is open: its parent grows only
+  // after it is closed.
+  json* Place(json value) {
+    if (frames_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Frame& parent = frames_.back();
+    if (!parent.object) {
+      ++parent.index;
+      parent.node->push_back(std::move(value));
+      return &parent.node->back();
+    }
+    json& slot = (*parent.node)[parent.key];
+    slot = std::move(value);
+    return &slot;
+  }
+  bool Value(json value) {
+    Place(std::move(value));
+    return true;
+  }
+  bool Open(json value, bool object) {
+    json* node = Place(std::move(value));
+    frames_.push_back({node, object, {}, {}, -1});
+    return true;
+  }
+  bool Close() {
+    frames_.pop_back();
+    return true;
   }
 
   // The path of the key just read, as the other format errors give it: sheets[0].cells.A1.
@@ -478,13 +517,15 @@ class DuplicateKeyCheck {
     return path;
   }
 
+  json& root_;
   std::vector<Frame> frames_;
 };
 
 WorkbookModel ParseWorkbookJson(std::string_view text, SheetLimits limits) {
   json root;
   try {
-    root = json::parse(text.begin(), text.end(), DuplicateKeyCheck());
+    DocumentReader reader(root);
+    json::sax_parse(text.begin(), text.end(), &reader);
   } catch (const json::parse_error& error) {
     std::string what = error.what();
     // nlohmann's message: "[json.exception.parse_error.101] parse error at line 1, column 2: ..."

@@ -2,8 +2,7 @@
 // pressing OK does, closed again.
 #pragma once
 
-// First, as in every Win32 source: its MessageBox macro then renames platform::MessageBox
-// alike wherever the name appears below.
+// First, as in every Win32 source.
 #include <windows.h>
 
 #include <chrono>

@@ -325,7 +325,7 @@ void Win32DialogView::RunHandler(Handler&& handler) {
     // A failure the dialog's handlers leave unhandled is reported here rather than lost or
     // let through the window procedure.
     try {
-      if (platform::MessageBox* messages = held->services().messages)
+      if (platform::MessageBoxService* messages = held->services().messages)
         messages->Show(failure.what(), platform::Buttons::kOk);
     } catch (...) {
     }
