@@ -121,6 +121,13 @@ void Connect::mcbMenuButton_Click(const host::Object& /*ctrl*/, bool& /*cancel_d
   Show();
 }
 
+void Connect::RibbonButton_OnAction() {
+  if (office_app_ == nullptr) return;
+  bool workbook_open = true;
+  Skipping([&] { workbook_open = !host::Application(office_app_).ActiveWorkbook().IsNothing(); });
+  if (workbook_open) Show();
+}
+
 void Connect::HoldMenuButton(host::CommandBarButton button) {
   host::EventSubscription events;
   if (button)

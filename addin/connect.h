@@ -77,6 +77,11 @@ class Connect : public dialog::DialogOwner, public std::enable_shared_from_this<
 
   // Handler of the menu button's Click; CancelDefault is left as it came.
   void mcbMenuButton_Click(const host::Object& ctrl, bool& cancel_default);
+  // The ribbon button's action (addin/ribbon.h): what a click on the menu button does, but only
+  // while connected and a workbook is open (ActiveWorkbook not Nothing), as the menu button
+  // does nothing then. When Excel cannot say whether one is open, the dialog opens and the
+  // run's own checks tell.
+  void RibbonButton_OnAction();
 
   // For the host layer and tests: the held dialog (null until the first Show, and after
   // disconnection) and the held button (Nothing when it was not made).

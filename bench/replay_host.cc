@@ -1,6 +1,7 @@
 #include "bench/replay_host.h"
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -135,6 +136,19 @@ class Recorder final : public host::Lens {
   std::vector<host::Object> held_;
 };
 
+// A file's identity as one text, so that a recorded answer can hold it.
+std::string IdentityText(const platform::FileIdentity& identity) {
+  return std::to_string(identity.length) + " " + std::to_string(identity.written) + " " +
+         std::to_string(identity.volume) + " " + std::to_string(identity.file);
+}
+
+platform::FileIdentity IdentityFromText(const std::string& text) {
+  platform::FileIdentity identity;
+  std::istringstream in(text);
+  in >> identity.length >> identity.written >> identity.volume >> identity.file;
+  return identity;
+}
+
 class RecordingFiles final : public platform::FileSystem {
  public:
   RecordingFiles(Recording& recording, platform::FileSystem& files)
@@ -159,6 +173,16 @@ class RecordingFiles final : public platform::FileSystem {
   }
   void RemoveFolder(const std::string& folder_name) override {
     Record("RemoveFolder", [&] { return files_.RemoveFolder(folder_name); });
+  }
+  void CreateNew(const std::string& file_name) override {
+    Record("CreateNew", [&] { return files_.CreateNew(file_name); });
+  }
+  platform::FileIdentity Identity(const std::string& file_name) override {
+    return IdentityFromText(
+        Record("Identity", [&] { return IdentityText(files_.Identity(file_name)); }).ToText());
+  }
+  bool IsReadOnly(const std::string& file_name) override {
+    return Record("IsReadOnly", [&] { return files_.IsReadOnly(file_name); }).ToBool();
   }
 
  private:
@@ -197,6 +221,11 @@ class ReplayFiles final : public platform::FileSystem {
   bool EntryExists(const std::string&) override { return Replay("EntryExists").ToBool(); }
   void CreateFolder(const std::string&) override { Replay("CreateFolder"); }
   void RemoveFolder(const std::string&) override { Replay("RemoveFolder"); }
+  void CreateNew(const std::string&) override { Replay("CreateNew"); }
+  platform::FileIdentity Identity(const std::string&) override {
+    return IdentityFromText(Replay("Identity").ToText());
+  }
+  bool IsReadOnly(const std::string&) override { return Replay("IsReadOnly").ToBool(); }
 
  private:
   const host::Variant& Replay(std::string_view member) {

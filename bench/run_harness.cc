@@ -23,7 +23,7 @@ class TickedDialog : public reduce::RunDialog {
 
 // Says Yes to every question and keeps only the last text, so a long series of runs keeps no
 // transcript.
-class YesMessageBox : public platform::MessageBox {
+class YesMessageBox : public platform::MessageBoxService {
  public:
   platform::Answer Show(const std::string& text, platform::Buttons buttons) override {
     last = text;

@@ -96,6 +96,16 @@ void BM_OpenSaveCells(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSaveCells)->RangeMultiplier(2)->Range(125000, 1000000)->Complexity();
 
+// Reading the file alone, a list of n objects (names here; sheets and modules are read alike):
+// each object's end must cost the same however long the list, or the fit shows O(N^2).
+void BM_ReadNames(benchmark::State& state) {
+  const std::string text = NamesText(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(ParseWorkbookJson(text));
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadNames)->RangeMultiplier(2)->Range(12500, 100000)->Complexity();
+
 // For every iteration, untimed: a new Excel and what prepare makes in it; timed: the step
 // prepare hands back.
 template <typename Prepare>

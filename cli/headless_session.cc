@@ -6,14 +6,14 @@
 
 namespace corvane::cli {
 
-HeadlessSession::HeadlessSession(platform::MessageBox& messages, platform::SettingsStore& settings,
-                                 SessionOptions options)
+HeadlessSession::HeadlessSession(platform::MessageBoxService& messages,
+                                 platform::SettingsStore& settings, SessionOptions options)
     : excel_(std::move(options.command_bars)), options_(std::move(options)) {
   if (options_.addin_instance == nullptr)
     options_.addin_instance = std::make_shared<AddInObject>("Corvane.Connect");
   platform::FileSystem* files = options_.files != nullptr ? options_.files : &posix_files_;
-  const platform::Services services{files, &messages, &settings, &windows_,
-                                    options_.decimal_separator};
+  platform::Services services{files, &messages, &settings, &windows_, options_.decimal_separator};
+  services.synced = options_.synced;
   connect_ = addin::Connect::Create(services, [this] {
     auto made = std::make_unique<dialog::HeadlessView>();
     view_ = made.get();

@@ -25,6 +25,8 @@ struct SessionOptions {
   // The file system the add-in uses; the real one unless given. It must outlive the session.
   platform::FileSystem* files = nullptr;
   char decimal_separator = '.';  // the user's, as the platform would report it
+  // The cloud sync client's folders; none unless given. It must outlive the session.
+  platform::SyncedFolders* synced = nullptr;
   // Office's object for the add-in (AddInInst); unless given, one that answers only its
   // ProgId, "Corvane.Connect".
   host::Object addin_instance;
@@ -46,7 +48,7 @@ struct PressedOK {
 // disconnected on destruction: a session ends as its owner ends it.
 class HeadlessSession {
  public:
-  HeadlessSession(platform::MessageBox& messages, platform::SettingsStore& settings,
+  HeadlessSession(platform::MessageBoxService& messages, platform::SettingsStore& settings,
                   SessionOptions options = {});
   HeadlessSession(const HeadlessSession&) = delete;
   HeadlessSession& operator=(const HeadlessSession&) = delete;

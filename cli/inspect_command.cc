@@ -58,13 +58,17 @@ int RunInspectCommand(const InspectOptions& options, std::ostream& out, std::ost
   sim::Excel excel;
   if (options.excel_language) excel.SetLanguage(*options.excel_language);
   if (options.vba_access_trusted) excel.SetVbaProjectAccessTrusted(*options.vba_access_trusted);
+  if (options.printer_installed) excel.SetPrinterInstalled(*options.printer_installed);
+  // A web folder or mount point that cannot be used is a StartError: bad usage, nothing read.
+  ApplyWebFolders(excel, options.web_folders);
+  platform::ListedSyncedFolders synced(ResolveFolders(options.sync_mounts));
   const host::Application app(excel.Application());
 
   // Only the file system is needed: an inspection shows no message and keeps no setting.
   platform::PosixFileSystem files;
-  const platform::Services services{
-      &files, nullptr, nullptr, nullptr,
-      options.decimal_separator.value_or(platform::UserDecimalSeparator())};
+  platform::Services services{&files, nullptr, nullptr, nullptr,
+                              options.decimal_separator.value_or(platform::UserDecimalSeparator())};
+  services.synced = &synced;
 
   std::vector<InspectedWorkbook> workbooks;
   for (const std::string& given : options.workbooks)

@@ -108,6 +108,8 @@ ordered_json ChecksJson(const reduce::ChecksReport& checks) {
   json["outcome"] = ChecksOutcome(checks);
   json["sizeLine"] = OrNull(checks.sizeLine);
   json["passwordQuestion"] = OrNull(checks.passwordQuestion);
+  json["pageSetupQuestion"] = OrNull(checks.pageSetupQuestion);
+  json["unreadablePageSetups"] = checks.unreadablePageSetups;
   json["refusal"] = checks.ending == CheckVerdict::Ending::kRefused && !checks.failure
                         ? ordered_json(checks.refusal)
                         : nullptr;
@@ -135,6 +137,8 @@ ordered_json InspectionJson(const Inspection& inspection) {
 
   const reduce::NamesReport& names = inspection.names.value;
   json["names"] = {{"count", names.count},
+                   {"kept", names.Kept()},
+                   {"dropped", names.Dropped()},
                    {"refErrors", names.refErrors},
                    {"firstRefErrors", names.firstRefErrors},
                    {"failure", FailureJson(inspection.names.failure)}};
@@ -160,6 +164,14 @@ std::string ChecksPhrase(const reduce::ChecksReport& checks) {
   if (checks.failure) return "the checks fail: " + FailureText(*checks.failure);
   std::string phrase = "the run would ";
   if (checks.passwordQuestion) phrase += "ask before dropping the passwords, then ";
+  // Whether a header or footer picture is there cannot be told: the run asks.
+  if (checks.pageSetupQuestion)
+    phrase +=
+        "ask whether to go on, as it cannot tell whether a header or footer holds a "
+        "picture (the page setup of " +
+        std::to_string(checks.unreadablePageSetups.size()) +
+        (checks.unreadablePageSetups.size() == 1 ? " sheet" : " sheets") +
+        " cannot be read), then ";
   if (checks.ending == CheckVerdict::Ending::kRefused)
     return phrase + "refuse: \"" + OneLine(checks.refusal) + "\"";
   return phrase + "go ahead";
@@ -185,8 +197,9 @@ std::string SheetsPhrase(const Inspection& inspection) {
 }
 
 std::string NamesPhrase(const reduce::NamesReport& names) {
-  std::string phrase =
-      "names " + std::to_string(names.count) + ", #REF! " + std::to_string(names.refErrors);
+  std::string phrase = "names " + std::to_string(names.count) + ": kept " +
+                       std::to_string(names.Kept()) + ", dropped " +
+                       std::to_string(names.Dropped()) + " with #REF!";
   if (names.firstRefErrors.empty()) return phrase;
   phrase += " (";
   for (std::size_t i = 0; i < names.firstRefErrors.size(); ++i)

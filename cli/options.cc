@@ -68,6 +68,13 @@ constexpr std::string_view kReduceHelp =
     "  --vba-access trusted|untrusted\n"
     "                                the Trust Center's \"Trust access to the VBA project object\n"
     "                                model\" (default trusted; Excel's own default is untrusted)\n"
+    "  --printer installed|none      whether Windows has a printer for Excel (default installed;\n"
+    "                                without one Excel cannot read a sheet's page setup)\n"
+    "  --web-folder URL=FOLDER       Excel reports the workbooks in FOLDER by the web address\n"
+    "                                URL, as Microsoft 365 does in a OneDrive or SharePoint\n"
+    "                                folder (may be given again)\n"
+    "  --sync-mount URL=FOLDER       the sync client keeps URL's files in FOLDER on this\n"
+    "                                computer, its record of the folder (may be given again)\n"
     "  --inject-failure N[:NUMBER[:DESCRIPTION]]\n"
     "                                the Nth host call after OK is pressed fails with NUMBER\n"
     "                                (default 1004) and DESCRIPTION\n"
@@ -96,6 +103,9 @@ constexpr std::string_view kInspectHelp =
     "  --vba-access trusted|untrusted\n"
     "                                the Trust Center's \"Trust access to the VBA project object\n"
     "                                model\" (default trusted)\n"
+    "  --printer installed|none      whether Windows has a printer for Excel (default installed)\n"
+    "  --web-folder URL=FOLDER       Excel reports the workbooks in FOLDER by the web address URL\n"
+    "  --sync-mount URL=FOLDER       the sync client keeps URL's files in FOLDER\n"
     "  --help                        this text\n"
     "\n"
     "Exit status: 0 every workbook inspected, and the run would refuse none; 3 the run would\n"
@@ -245,6 +255,21 @@ bool VbaAccessTrusted(std::string_view value) {
   return OneOfTwo("--vba-access", value, "trusted", true, "untrusted", false);
 }
 
+// URL=FOLDER: a web address (http or https) and a folder of this computer.
+platform::MountPoint WebAndLocal(std::string_view option, std::string_view value) {
+  const std::size_t equals = value.find('=');
+  platform::MountPoint pair;
+  if (equals != std::string_view::npos) {
+    pair.web_prefix = value.substr(0, equals);
+    pair.local_folder = value.substr(equals + 1);
+  }
+  if (!platform::IsWebAddress(pair.web_prefix) || pair.local_folder.empty())
+    throw UsageError(std::string(option) +
+                     " must be URL=FOLDER, with an http or https URL and a folder, not '" +
+                     std::string(value) + "'");
+  return pair;
+}
+
 // The options that set the substitute Excel up as a user's Excel may be, taken by reduce and
 // inspect alike. False for an option that is not one of them.
 template <typename Options>
@@ -255,6 +280,12 @@ bool ReadExcelSetup(std::string_view arg, ArgumentReader& reader, Options& optio
     SetOnce(options.excel_language, Language(reader.Value(arg)), arg);
   else if (arg == "--vba-access")
     SetOnce(options.vba_access_trusted, VbaAccessTrusted(reader.Value(arg)), arg);
+  else if (arg == "--web-folder" || arg == "--sync-mount")
+    (arg == "--web-folder" ? options.web_folders : options.sync_mounts)
+        .push_back(WebAndLocal(arg, reader.Value(arg)));
+  else if (arg == "--printer")
+    SetOnce(options.printer_installed,
+            OneOfTwo(arg, reader.Value(arg), "installed", true, "none", false), arg);
   else
     return false;
   return true;

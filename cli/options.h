@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/failure_injection.h"
+#include "platform/synced_folders.h"
 #include "sim/excel_texts.h"
 
 namespace corvane::cli {
@@ -43,6 +44,13 @@ struct ReduceOptions {
   // Center trusts access to the VBA project object model.
   std::optional<sim::ExcelLanguage> excel_language;
   std::optional<bool> vba_access_trusted;
+  // Whether Windows has a printer for Excel (--printer installed|none).
+  std::optional<bool> printer_installed;
+  // --web-folder URL=FOLDER: Excel reports the workbooks in FOLDER (and below) by the web
+  // address URL, as Microsoft 365 does for a OneDrive or SharePoint folder. --sync-mount
+  // URL=FOLDER: the sync client's record that URL's files are kept in FOLDER. Folders as given.
+  std::vector<platform::MountPoint> web_folders;
+  std::vector<platform::MountPoint> sync_mounts;
   std::optional<std::string> transcript;
   std::optional<FailureInjection> inject_failure;  // --inject-failure N[:NUMBER[:DESCRIPTION]]
   std::optional<SaveFaultKind> inject_save_fault;
@@ -68,6 +76,9 @@ struct InspectOptions {
   std::optional<char> decimal_separator;
   std::optional<sim::ExcelLanguage> excel_language;
   std::optional<bool> vba_access_trusted;
+  std::optional<bool> printer_installed;
+  std::vector<platform::MountPoint> web_folders;
+  std::vector<platform::MountPoint> sync_mounts;
 };
 
 struct SampleOptions {

@@ -215,7 +215,9 @@ int RunReduceCommand(const ReduceOptions& given, Terminal terminal) {
   TerminalMessageBox messages(message_out, message_prompt, terminal.in, terminal.in_is_terminal,
                               options.answer);
   RunSettingsStore settings(platform::IniSettingsStore::DefaultFile(), terminal.err);
+  platform::ListedSyncedFolders synced(ResolveFolders(options.sync_mounts));
   SessionOptions parts;
+  parts.synced = &synced;
   parts.decimal_separator = options.decimal_separator.value_or(platform::UserDecimalSeparator());
   // The add-in sees the application through a tap that shows each status bar text at once,
   // and through the interrupt guard.

@@ -111,9 +111,28 @@ void CheckTranscriptFile(const ReduceOptions& options) {
     throw StartError("cannot write the transcript " + *problem);
 }
 
+std::vector<platform::MountPoint> ResolveFolders(const std::vector<platform::MountPoint>& given) {
+  std::vector<platform::MountPoint> resolved;
+  for (const platform::MountPoint& pair : given) {
+    std::error_code error;
+    const fs::path folder = KernelPath(pair.local_folder, error);
+    if (error)
+      throw StartError("cannot use the folder " + pair.local_folder + ": " + error.message());
+    resolved.push_back({pair.web_prefix, folder.string()});
+  }
+  return resolved;
+}
+
+void ApplyWebFolders(sim::Excel& excel, const std::vector<platform::MountPoint>& web_folders) {
+  for (const platform::MountPoint& pair : ResolveFolders(web_folders))
+    excel.AddWebFolder(pair.local_folder, pair.web_prefix);
+}
+
 void ApplyInstallation(sim::Excel& excel, const ReduceOptions& options) {
+  ApplyWebFolders(excel, options.web_folders);
   if (options.excel_language) excel.SetLanguage(*options.excel_language);
   if (options.vba_access_trusted) excel.SetVbaProjectAccessTrusted(*options.vba_access_trusted);
+  if (options.printer_installed) excel.SetPrinterInstalled(*options.printer_installed);
 }
 
 void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options) {

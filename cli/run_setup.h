@@ -50,8 +50,16 @@ std::optional<std::string> HardLinkNote(const std::string& workbook);
 // makes it active.
 void OpenWorkbook(sim::Excel& excel, const ReduceOptions& options);
 
-// Sets up the substitute Excel's installation as asked: its language and VBA project access.
+// Sets up the substitute Excel's installation as asked: its language, VBA project access,
+// printer and the folders it reports by web addresses.
 void ApplyInstallation(sim::Excel& excel, const ReduceOptions& options);
+
+// The pairs of --web-folder or --sync-mount with each folder resolved as a workbook's is
+// (absolute, every link resolved), so that the names match the workbook's own.
+std::vector<platform::MountPoint> ResolveFolders(const std::vector<platform::MountPoint>& given);
+
+// Makes Excel report the workbooks in each (resolved) folder by its web address.
+void ApplyWebFolders(sim::Excel& excel, const std::vector<platform::MountPoint>& web_folders);
 
 // Sets Excel's calculation and reference style as the user had them before the run.
 void ApplyExcelSettings(const host::Application& app, const ReduceOptions& options);

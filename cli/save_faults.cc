@@ -41,12 +41,10 @@ bool ChangeFormula(std::string& xml) {
   return true;
 }
 
-// Shows the first hidden sheet, or else hides the last of two or more.
+// Hides the last of two or more sheets. Only ever that way round: a save that also showed a
+// hidden sheet would show again, at the final save, the sheet an earlier save had hidden, and
+// the two faults would cancel out (the run takes the sheets' states from its own first save).
 bool ChangeSheetState(std::string& xml) {
-  if (const std::size_t hidden = xml.find(" state=\"hidden\""); hidden != std::string::npos) {
-    xml.erase(hidden, 15);
-    return true;
-  }
   std::size_t last = std::string::npos, count = 0;
   for (std::size_t at = xml.find("<sheet "); at != std::string::npos;
        at = xml.find("<sheet ", at + 1)) {
@@ -54,6 +52,8 @@ bool ChangeSheetState(std::string& xml) {
     ++count;
   }
   if (count < 2) return false;
+  const std::size_t end = xml.find('>', last);
+  if (xml.substr(last, end - last).find(" state=\"") != std::string::npos) return false;
   PutIn(xml, last + 7, "state=\"hidden\" ");
   return true;
 }

@@ -11,7 +11,7 @@
 
 namespace corvane::cli {
 
-class TerminalMessageBox : public platform::MessageBox {
+class TerminalMessageBox : public platform::MessageBoxService {
  public:
   struct Shown {
     std::string text;

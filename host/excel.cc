@@ -92,6 +92,12 @@ void Sheet::SetName(const std::string& name) const {
 void Sheet::SetVisible(bool visible) const {
   Put(object_, "Visible", visible);  // VB passes True (-1), which is xlSheetVisible
 }
+void Sheet::SetVisibility(int32_t visibility) const {
+  Put(object_, "Visible", visibility);
+}
+void Sheet::MoveBefore(const Sheet& before) const {
+  CallForEffect(object_, "Move", {before.object(), kMissing});
+}
 int32_t Sheet::Visibility() const {
   return Get(object_, "Visible").ToLong();
 }
@@ -108,6 +114,13 @@ PageSetup Sheet::GetPageSetup() const {
   return As<PageSetup>(Get(object_, "PageSetup"));
 }
 
+Range Shape::BottomRightCell() const {
+  return As<Range>(Get(object_, "BottomRightCell"));
+}
+
+Shapes Worksheet::GetShapes() const {
+  return As<Shapes>(Get(object_, "Shapes"));
+}
 Range Worksheet::UsedRange() const {
   return As<Range>(Get(object_, "UsedRange"));
 }
@@ -144,12 +157,18 @@ std::string Name::GetName() const {
 std::string Name::RefersTo() const {
   return Get(object_, "RefersTo").ToText();
 }
+bool Name::Visible() const {
+  return Get(object_, "Visible").ToBool();
+}
 void Name::Delete() const {
   CallForEffect(object_, "Delete");
 }
 
 int32_t Names::Count() const {
   return Get(object_, "Count").ToLong();
+}
+void Names::Add(const std::string& name, const std::string& refers_to, bool visible) const {
+  CallForEffect(object_, "Add", {name, refers_to, visible});
 }
 
 std::string Workbook::Name() const {

@@ -75,6 +75,20 @@ class PageSetup : public Facade {
   Graphic RightFooterPicture() const;
 };
 
+// A shape drawn over a worksheet: a picture, an embedded chart, a form button, ...
+class Shape : public Facade {
+ public:
+  using Facade::Facade;
+  // The cell under the shape's lower-right corner.
+  Range BottomRightCell() const;
+};
+
+class Shapes : public Facade {
+ public:
+  using Facade::Facade;
+  std::vector<Shape> All() const { return ItemsAs<Shape>(object_); }
+};
+
 // A sheet of any kind (worksheet, chart, module, macro or dialog sheet), reached by name.
 class Sheet : public Facade {
  public:
@@ -82,6 +96,10 @@ class Sheet : public Facade {
   std::string Name() const;
   void SetName(const std::string& name) const;
   void SetVisible(bool visible) const;
+  // Visible put as xlSheetVisible, xlSheetHidden or xlSheetVeryHidden.
+  void SetVisibility(int32_t visibility) const;
+  // Move(Before, After) of this sheet alone; After is left out.
+  void MoveBefore(const Sheet& before) const;
   // Visible read as the host keeps it: xlSheetVisible, xlSheetHidden or xlSheetVeryHidden.
   int32_t Visibility() const;
   int32_t Type() const;
@@ -98,6 +116,7 @@ class Worksheet : public Sheet {
   Range Rows() const;
   // Range(Cell1, Cell2).
   Range GetRange(const Range& first, const Range& last) const;
+  Shapes GetShapes() const;
 };
 
 class Sheets : public Facade {
@@ -123,8 +142,11 @@ class Name : public Facade {
  public:
   using Facade::Facade;
   std::string GetName() const;
-  // The formula the name stands for, "=Data!$A$1" or "=#REF!$A$1".
+  // The formula the name stands for, "=Data!$A$1" or "=#REF!$A$1", in A1 style whatever the
+  // reference style.
   std::string RefersTo() const;
+  // False for a hidden name.
+  bool Visible() const;
   void Delete() const;
 };
 
@@ -132,6 +154,8 @@ class Names : public Facade {
  public:
   using Facade::Facade;
   int32_t Count() const;
+  // Add(Name, RefersTo, Visible); "Data!Rate" names a name of the sheet Data.
+  void Add(const std::string& name, const std::string& refers_to, bool visible) const;
   std::vector<Name> All() const { return ItemsAs<Name>(object_); }
 };
 

@@ -32,6 +32,7 @@ inline constexpr int32_t xlSheetVeryHidden = 2;
 inline constexpr int32_t xlCellTypeConstants = 2;
 inline constexpr int32_t xlCellTypeFormulas = -4123;
 inline constexpr int32_t xlCellTypeLastCell = 11;
+inline constexpr int32_t xlCellTypeComments = -4144;  // cells with notes
 inline constexpr int32_t xlNumbers = 1;
 inline constexpr int32_t xlTextValues = 2;
 inline constexpr int32_t xlLogical = 4;
@@ -47,6 +48,7 @@ inline constexpr int32_t xlErrNA = 2042;
 // Find
 inline constexpr int32_t xlFormulas = -4123;
 inline constexpr int32_t xlValues = -4163;
+inline constexpr int32_t xlComments = -4144;  // LookIn: the texts of notes
 inline constexpr int32_t xlPart = 2;
 inline constexpr int32_t xlWhole = 1;
 inline constexpr int32_t xlByRows = 1;

@@ -1,7 +1,11 @@
 ; Corvane's setup program. Installs Corvane.dll for the current user without administrator
 ; rights into %LOCALAPPDATA%\Programs\Corvane, the DLL whose bitness matches the installed
 ; Office (both when Office's bitness cannot be told), registers it for this user through the
-; DLL's own registration, and adds an "Apps & features" entry with an uninstaller.
+; DLL's own registration, and adds an "Apps & features" entry with an uninstaller. Run as
+; administrator, it offers to install for all users instead (/ALLUSERS in silent mode): into
+; Program Files, registered for the machine (its classes and its Excel add-in entry in the
+; registry view of each DLL), with the entry in HKLM; an Excel run as administrator finds
+; only such an installation.
 ;
 ; Built by tools/build-setup:
 ;   makensis -DSTAGE=DIR -DOUTDIR=DIR -DPUBLISHER=TEXT -DICON=FILE
@@ -13,7 +17,8 @@
 ; Exit codes (also the README's): 0 done, 1 cancelled, 2 stopped by an error of the setup
 ; itself, 3 Excel is running, 4 a newer Corvane is installed, 5 the user's Apps & features
 ; entry cannot be written, 6 registering or unregistering the add-in failed, 7 the files
-; cannot be written. In silent mode (/S) every question takes the answer that stops.
+; cannot be written, 8 /ALLUSERS without administrator rights. In silent mode (/S) every
+; question takes the answer that stops, and the one about all users the answer No.
 
 Unicode true
 RequestExecutionLevel user
@@ -52,6 +57,12 @@ AllowSkipFiles off
 !define EXIT_ENTRY_NOT_WRITABLE 5
 !define EXIT_REGISTRATION_FAILED 6
 !define EXIT_FILES_NOT_WRITTEN 7
+!define EXIT_NOT_ADMINISTRATOR 8
+; The keys above the add-in entry that registration may create, deepest first; the uninstaller
+; removes those setup created once they are empty.
+!define OFFICE_KEY "Software\Microsoft\Office"
+!define EXCEL_KEY "${OFFICE_KEY}\Excel"
+!define ADDINS_KEY "${EXCEL_KEY}\Addins"
 
 ; What setup and uninstaller say ($0, $1 and $2 as where they are used).
 !define TEXT_EXCEL_RUNNING "Excel is running. Close every Excel window, then choose Retry."
@@ -64,8 +75,12 @@ ${VERSION}. Setup stops. To go back to ${VERSION}, uninstall Corvane first."
 with $0)."
 !define TEXT_NOT_UNREGISTERED "Corvane could not be unregistered from Excel \
 (corvane-register ended with $1). Its files stay in $INSTDIR."
-!define TEXT_START_EXCEL "Start Excel: its Corvane button is on the Add-ins tab, under Menu \
-Commands."
+!define TEXT_ALL_USERS "You are running setup as administrator. Install Corvane for all users \
+of this computer?$\r$\n$\r$\nChoose Yes where Excel is run as administrator: such an Excel \
+finds only a Corvane installed for all users. Choose No to install it for you alone."
+!define TEXT_NOT_ADMINISTRATOR "Setup for all users (/ALLUSERS) must be run as administrator."
+!define TEXT_START_EXCEL "Start Excel: its Corvane button is on the Home tab, Corvane group. \
+The Add-ins tab has it too, under Menu Commands."
 !define TEXT_UNINSTALL_SECTION "The add-in, its registration with Excel and this entry."
 !define TEXT_SETTINGS_SECTION "Also forget whether the Corvane dialog opens when Excel starts."
 !define TEXT_BOTH_FOUND "Setup found both a 64-bit and a 32-bit Office"
@@ -97,6 +112,15 @@ Var WantX64          ; 1 when the 64-bit DLL is installed
 Var WantX86          ; 1 when the 32-bit DLL is installed
 Var FinishText       ; the finish page's text: which Excel the add-in was installed for
 Var PreviousLocation ; the folder of the installed version, empty when there is none
+Var AllUsers         ; 1 when installing for every user of the machine
+Var Scope            ; corvane-register's option for it: "/machine", or "" for the user
+; 1 for each key above the add-in entry that this setup's registration creates.
+Var Created64Addins
+Var Created64Excel
+Var Created64Office
+Var Created32Addins
+Var Created32Excel
+Var Created32Office
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -152,9 +176,9 @@ FunctionEnd
 ; Registers (ACTION "") or unregisters (ACTION "/u") FOLDER\BITS\Corvane.dll for the user;
 ; leaves the registration program's exit code (0 for success) in $0.
 !macro RunRegistration ACTION FOLDER BITS
-  DetailPrint "corvane-register ${ACTION} ${FOLDER}\${BITS}\Corvane.dll"
+  DetailPrint "corvane-register ${ACTION} $Scope ${FOLDER}\${BITS}\Corvane.dll"
   SetOutPath "$PLUGINSDIR" ; its working folder, which must not be one that is removed later
-  ExecWait '"$PLUGINSDIR\${BITS}\corvane-register.exe" ${ACTION} "${FOLDER}\${BITS}\Corvane.dll"' $0
+  ExecWait '"$PLUGINSDIR\${BITS}\corvane-register.exe" ${ACTION} $Scope "${FOLDER}\${BITS}\Corvane.dll"' $0
   ${If} ${Errors}
     StrCpy $0 "not started"
   ${EndIf}
@@ -195,6 +219,8 @@ Function ${UN}RemoveFiles
   SetOutPath "$PLUGINSDIR" ; a folder that is the working directory cannot be removed
   Delete "$R0\x64\Corvane.dll"
   Delete "$R0\x86\Corvane.dll"
+  Delete "$R0\x64\corvane.exe"
+  Delete "$R0\x86\corvane.exe"
   Delete "$R0\Uninstall.exe"
   RMDir "$R0\x64"
   RMDir "$R0\x86"
@@ -204,6 +230,57 @@ FunctionEnd
 !macroend
 !insertmacro DefineRemoveFiles ""
 !insertmacro DefineRemoveFiles "un."
+
+; The keys above the add-in entry that setup created, in the registry view VIEW (64 or 32) of
+; the entry's root (SHCTX: the user's or the machine's key), are noted in the Apps & features
+; entry as Created<VIEW><Name> 1; the uninstaller removes each noted one that is empty by then.
+!macro NoteCreatedKey VIEW KEY NAME
+  ClearErrors
+  EnumRegKey $0 SHCTX "${KEY}" 0
+  ${If} ${Errors}
+    StrCpy $Created${VIEW}${NAME} 1
+  ${EndIf}
+!macroend
+!macro WriteCreatedNote VIEW NAME
+  ${If} $Created${VIEW}${NAME} == 1
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "Created${VIEW}${NAME}" 1
+  ${EndIf}
+!macroend
+; Notes the keys missing in VIEW, which registration will create.
+!macro NoteCreatedKeysInView VIEW
+  SetRegView ${VIEW}
+  !insertmacro NoteCreatedKey ${VIEW} "${ADDINS_KEY}" "Addins"
+  !insertmacro NoteCreatedKey ${VIEW} "${EXCEL_KEY}" "Excel"
+  !insertmacro NoteCreatedKey ${VIEW} "${OFFICE_KEY}" "Office"
+  SetRegView default
+!macroend
+!macro RemoveCreatedKey VIEW KEY NAME
+  ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "Created${VIEW}${NAME}"
+  ${If} $0 == 1
+    SetRegView ${VIEW}
+    DeleteRegKey /ifempty SHCTX "${KEY}"
+    SetRegView default
+  ${EndIf}
+!macroend
+!macro RemoveCreatedKeys
+  !insertmacro RemoveCreatedKey 64 "${ADDINS_KEY}" "Addins"
+  !insertmacro RemoveCreatedKey 64 "${EXCEL_KEY}" "Excel"
+  !insertmacro RemoveCreatedKey 64 "${OFFICE_KEY}" "Office"
+  !insertmacro RemoveCreatedKey 32 "${ADDINS_KEY}" "Addins"
+  !insertmacro RemoveCreatedKey 32 "${EXCEL_KEY}" "Excel"
+  !insertmacro RemoveCreatedKey 32 "${OFFICE_KEY}" "Office"
+!macroend
+
+; For all users: the machine's keys and folders (SHCTX is HKLM), corvane-register /machine.
+!macro DefineUseAllUsers UN
+Function ${UN}UseAllUsers
+  StrCpy $AllUsers 1
+  StrCpy $Scope "/machine"
+  SetShellVarContext all
+FunctionEnd
+!macroend
+!insertmacro DefineUseAllUsers ""
+!insertmacro DefineUseAllUsers "un."
 
 ; ---------------------------------------------------------------------------------------------
 ; Setup
@@ -276,9 +353,59 @@ $\r$\n$\r$\n$0"
   ${EndIf}
 FunctionEnd
 
+; For all users when /ALLUSERS says so or the administrator running setup says Yes; then the
+; folder is Program Files' unless /D or an installed version names another.
+Function ChooseUsers
+  StrCpy $AllUsers 0
+  StrCpy $Scope ""
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} "$R0" "/ALLUSERS" $R1
+  ${If} ${Errors}
+    StrCpy $R1 0
+  ${Else}
+    StrCpy $R1 1
+  ${EndIf}
+  UserInfo::GetAccountType
+  Pop $R2
+  ${If} $R1 == 1
+  ${AndIf} $R2 != "Admin"
+    MessageBox MB_OK|MB_ICONSTOP "${TEXT_NOT_ADMINISTRATOR}" /SD IDOK
+    SetErrorLevel ${EXIT_NOT_ADMINISTRATOR}
+    Quit
+  ${EndIf}
+  ${If} $R1 == 0
+  ${AndIf} $R2 == "Admin"
+    MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 "${TEXT_ALL_USERS}" /SD IDNO IDYES all_users
+    Return
+  ${ElseIf} $R1 == 0
+    Return
+  ${EndIf}
+  all_users:
+  ; The per-user default (or the per-user installation's folder) gives way to Program Files.
+  ReadRegStr $R3 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  StrCpy $R5 0
+  ${If} $INSTDIR == "$LOCALAPPDATA\Programs\Corvane"
+  ${OrIf} $INSTDIR == $R3
+    StrCpy $R5 1
+  ${EndIf}
+  Call UseAllUsers
+  ${If} $R5 == 1
+    ReadRegStr $R3 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $R3 != ""
+      StrCpy $INSTDIR $R3
+    ${ElseIf} ${RunningX64}
+      StrCpy $INSTDIR "$PROGRAMFILES64\Corvane"
+    ${Else}
+      StrCpy $INSTDIR "$PROGRAMFILES\Corvane"
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
 Function .onInit
-  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "DisplayVersion"
-  ReadRegStr $PreviousLocation HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  Call ChooseUsers
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "DisplayVersion"
+  ReadRegStr $PreviousLocation SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 != ""
     ${VersionCompare} "$0" "${VERSION}" $1
     ${If} $1 == 1
@@ -304,17 +431,23 @@ FunctionEnd
   Call UnregisterFolder
   Push $INSTDIR
   Call RemoveFiles
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   SetErrorLevel ${CODE}
   Abort
 !macroend
 
-; Copies one DLL into $INSTDIR\BITS.
+; Copies one DLL, with corvane.exe of its bitness, into $INSTDIR\BITS.
 !macro InstallDll BITS
   SetOutPath "$INSTDIR\${BITS}"
   StrCpy $2 "$INSTDIR\${BITS}\Corvane.dll"
   ClearErrors
   File "${STAGE}\${BITS}\Corvane.dll"
+  ${If} ${Errors}
+    !insertmacro FailInstall ${EXIT_FILES_NOT_WRITTEN} "${TEXT_FILE_NOT_WRITTEN}"
+  ${EndIf}
+  ; corvane.exe beside it: its doctor says why Excel does not show the add-in.
+  StrCpy $2 "$INSTDIR\${BITS}\corvane.exe"
+  File "${STAGE}\${BITS}\corvane.exe"
   ${If} ${Errors}
     !insertmacro FailInstall ${EXIT_FILES_NOT_WRITTEN} "${TEXT_FILE_NOT_WRITTEN}"
   ${EndIf}
@@ -337,7 +470,7 @@ Section "Corvane" SectionCorvane
 
   ; The entry first: where it cannot be written, nothing else is either.
   ClearErrors
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Corvane"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Corvane"
   ${If} ${Errors}
     MessageBox MB_OK|MB_ICONSTOP "${TEXT_ENTRY_NOT_WRITABLE}" /SD IDOK
     SetErrorLevel ${EXIT_ENTRY_NOT_WRITABLE}
@@ -354,6 +487,21 @@ Section "Corvane" SectionCorvane
     ${EndIf}
     Push $PreviousLocation
     Call RemoveFiles
+  ${EndIf}
+
+  ; The keys registration is about to create, noted before it does (an upgrade keeps the
+  ; notes of the installation it replaces).
+  ${If} $AllUsers == 1
+    ${If} $WantX64 == 1
+    ${AndIf} ${RunningX64}
+      !insertmacro NoteCreatedKeysInView 64
+    ${EndIf}
+    ${If} $WantX86 == 1
+      !insertmacro NoteCreatedKeysInView 32
+    ${EndIf}
+  ${Else}
+    ; The user's Software key is the same in both views.
+    !insertmacro NoteCreatedKeysInView 64
   ${EndIf}
 
   ${If} $WantX64 == 1
@@ -377,16 +525,22 @@ Section "Corvane" SectionCorvane
   ${EndIf}
   ${GetSize} "$INSTDIR" "/S=0K" $2 $3 $4
   ClearErrors
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Corvane"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Uninstall.exe,0"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $2
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  !insertmacro WriteCreatedNote 64 Addins
+  !insertmacro WriteCreatedNote 64 Excel
+  !insertmacro WriteCreatedNote 64 Office
+  !insertmacro WriteCreatedNote 32 Addins
+  !insertmacro WriteCreatedNote 32 Excel
+  !insertmacro WriteCreatedNote 32 Office
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Corvane"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Uninstall.exe,0"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $2
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ${If} ${Errors}
     !insertmacro FailInstall ${EXIT_ENTRY_NOT_WRITABLE} "${TEXT_ENTRY_NOT_WRITABLE}"
   ${EndIf}
@@ -409,7 +563,8 @@ Section "un.Corvane" SectionUninstall
   ${EndIf}
   Push $INSTDIR
   Call un.RemoveFiles
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  !insertmacro RemoveCreatedKeys
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd
 
 Section /o "un.Remove my settings" SectionRemoveSettings
@@ -418,6 +573,12 @@ Section /o "un.Remove my settings" SectionRemoveSettings
 SectionEnd
 
 Function un.onInit
+  ; Installed for all users when the machine's entry names this folder.
+  StrCpy $Scope ""
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 == $INSTDIR
+    Call un.UseAllUsers
+  ${EndIf}
   ; /REMOVESETTINGS ticks "Remove my settings" (for /S).
   ${GetParameters} $0
   ClearErrors

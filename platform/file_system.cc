@@ -13,4 +13,16 @@ void FileSystem::RemoveFolder(const std::string&) {
   throw host::vb::PathFileAccess();
 }
 
+void FileSystem::CreateNew(const std::string&) {
+  throw host::vb::PathFileAccess();
+}
+
+FileIdentity FileSystem::Identity(const std::string&) {
+  throw host::vb::PathFileAccess();
+}
+
+bool FileSystem::IsReadOnly(const std::string&) {
+  return false;
+}
+
 }  // namespace corvane::platform

@@ -14,4 +14,15 @@ std::string NativePath(const std::string& host_file_name) {
 #endif
 }
 
+std::filesystem::path NativeFilePath(const std::string& host_file_name) {
+  const std::string native = NativePath(host_file_name);
+  // On POSIX the bytes are kept as they are, UTF-8 or not.
+  return std::filesystem::path(std::u8string(native.begin(), native.end()));
+}
+
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 }  // namespace corvane::platform

@@ -17,7 +17,7 @@ FileSystem& Services::Files() const {
   return Require(files);
 }
 
-MessageBox& Services::Messages() const {
+MessageBoxService& Services::Messages() const {
   return Require(messages);
 }
 
@@ -27,6 +27,10 @@ SettingsStore& Services::Settings() const {
 
 WindowParent& Services::Windows() const {
   return Require(windows);
+}
+
+std::vector<MountPoint> Services::MountPoints() const {
+  return synced == nullptr ? std::vector<MountPoint>{} : synced->MountPoints();
 }
 
 }  // namespace corvane::platform

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "host/automation_error.h"
+#include "host/vb_errors.h"
 #include "reduce/failure.h"
 #include "reduce/scratch_folder.h"
 
@@ -14,8 +16,35 @@ std::string CompanionOf(const std::string& export_file) {
   return export_file.substr(0, export_file.size() - 3) + "frx";
 }
 
+// Makes an empty file of the name for the run, false when the name is taken already.
+bool Claim(platform::FileSystem& files, const std::string& file_name) {
+  try {
+    files.CreateNew(file_name);
+    return true;
+  } catch (const host::AutomationError& error) {
+    if (error.Number() == host::kErrFileAlreadyExists) return false;
+    throw;
+  }
+}
+
+// Claims both names one component's export writes (the export file and a form's companion),
+// each made empty in one step no other program can come between, so that the export writes
+// over nothing but the run's own files. False, with neither kept, when one is taken.
+bool ClaimExportNames(platform::FileSystem& files, const std::string& export_file) {
+  if (!Claim(files, export_file)) return false;
+  bool companion = false;
+  try {
+    companion = Claim(files, CompanionOf(export_file));
+  } catch (...) {
+    Skipping([&] { files.Delete(export_file); });
+    throw;
+  }
+  if (!companion) files.Delete(export_file);
+  return companion;
+}
+
 // The files one component's export makes: whatever of them is left when the component's
-// cleaning ends, finished or not, goes. They are the run's own, since neither name was taken
+// cleaning ends, finished or not, goes. They are the run's own, since the run made both names
 // before the export; the user's data is safe in wbFull meanwhile.
 class ExportFiles {
  public:
@@ -46,10 +75,12 @@ void CleanComponent(const RunContext& context, const Run& run, const host::VBCom
   const ExportPlace place = PlaceOfExport(files, folder, component.Name());
   std::string exportFile = place.export_file;
   std::optional<ScratchFolder> scratch;
-  if (place.needs_scratch_folder) {
+  if (place.needs_scratch_folder || !ClaimExportNames(files, exportFile)) {
     scratch.emplace(files, folder);
     exportFile = scratch->Track(place.leaf);
     scratch->Track(CompanionOf(place.leaf));
+    // A folder the run has just made holds nothing else; the names are claimed all the same.
+    if (!ClaimExportNames(files, exportFile)) throw host::vb::FileAlreadyExists();
   }
   const ExportFiles exported(files, exportFile);
 

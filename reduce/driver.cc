@@ -1,5 +1,6 @@
 #include "reduce/driver.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "host/automation_error.h"
@@ -11,12 +12,17 @@
 #include "reduce/header_pictures.h"
 #include "reduce/kilobytes.h"
 #include "reduce/rebuild.h"
+#include "reduce/run_files.h"
 
 namespace corvane::reduce {
 namespace {
 
 constexpr const char* kNoWorkbookMessage = "No Workbook is open";
 constexpr const char* kNeverSavedMessage = "First save the workbook & then retry";
+constexpr const char* kWebAddressMessage =
+    "This workbook is opened from a web address (OneDrive or SharePoint), not from a folder on "
+    "this computer, so it cannot be reduced. Save a copy of it in a folder on this computer, "
+    "then retry.";
 constexpr const char* kLockedProjectMessage = "To reduce filesize unloked your project first.";
 constexpr const char* kRunFileNameMessage =
     "This workbook's file name is one the reduction uses for its own files (xlDummy with any "
@@ -24,6 +30,10 @@ constexpr const char* kRunFileNameMessage =
 constexpr const char* kNoExtensionMessage =
     "This workbook's file name has no extension, so Excel would save it under another name. "
     "Save it with its proper extension (such as .xls) first, then retry.";
+constexpr const char* kReadOnlyMessage =
+    "This workbook is read-only (it was opened read-only, or its file cannot be written), so "
+    "it cannot be saved in place. Save it under another name, or make the file writable, then "
+    "retry.";
 constexpr const char* kUntrustedProjectMessage =
     "The VBA project of this workbook cannot be read, so it cannot be reduced. Allow it in "
     "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
@@ -47,12 +57,15 @@ class RunVoice : public CheckListener {
  public:
   explicit RunVoice(const RunContext& context) : context_(context) {}
   void SizeLine(const std::string& caption) override { context_.dialog.ShowSizeLine(caption); }
-  bool PasswordsMayGo(const std::string& question) override {
+  bool PasswordsMayGo(const std::string& question) override { return Yes(question); }
+  bool GoOnWithoutKnowingPictures(const std::string& question) override { return Yes(question); }
+
+ private:
+  bool Yes(const std::string& question) {
     return context_.services.Messages().Show(question, platform::Buttons::kYesNo) ==
            platform::Answer::kYes;
   }
 
- private:
   const RunContext& context_;
 };
 
@@ -85,11 +98,35 @@ std::string SizeLine(const platform::Services& services, const Run& run) {
 
 }  // namespace
 
+std::string PageSetupQuestion(const std::vector<std::string>& unreadable) {
+  constexpr std::size_t kNamed = 5;
+  std::string subject;
+  if (unreadable.size() == 1 && unreadable.front().empty()) {
+    subject = "The page setup of this workbook's sheets cannot";
+  } else if (unreadable.size() == 1) {
+    subject = "The page setup of sheet \"" + unreadable.front() + "\" cannot";
+  } else {
+    subject = "The page setup of sheets ";
+    const std::size_t named = std::min(unreadable.size(), kNamed);
+    for (std::size_t i = 0; i < named; ++i) {
+      if (i > 0) subject += i + 1 == named && named == unreadable.size() ? " and " : ", ";
+      subject += "\"" + unreadable[i] + "\"";
+    }
+    if (named < unreadable.size())
+      subject += " and " + std::to_string(unreadable.size() - named) + " more";
+    subject += " cannot";
+  }
+  return subject +
+         " be read (Excel may have no printer to ask), so it is not known whether a header or "
+         "footer there holds a picture, which the reduction would lose. Do you want to "
+         "continue without knowing?";
+}
+
 // The checks: everything up to the first change to Excel or the workbook.
 CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Services& services,
-                           Run& run, CheckListener& listener) {
+                           Run& run, CheckListener& listener, Opening opening) {
   CheckVerdict verdict;
-  const auto refuse = [&verdict](const char* text) {
+  const auto refuse = [&verdict](const std::string& text) {
     verdict.ending = Ending::kRefused;
     verdict.refusal = text;
     return verdict;
@@ -101,14 +138,30 @@ CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Servi
   run.wbFull = active.FullName();
   run.wbPath = active.Path();
   if (run.wbPath.empty()) return refuse(kNeverSavedMessage);
+  // A workbook in a OneDrive or SharePoint folder: every file of the run is the local one.
+  if (platform::IsWebAddress(run.wbPath)) {
+    const std::optional<std::string> local =
+        platform::LocalFolderOf(run.wbPath, run.wbName, services.MountPoints(), services.Files());
+    if (!local) return refuse(kWebAddressMessage);
+    run.webPath = std::move(run.wbPath);
+    run.wbPath = *local;
+    run.wbFull = InFolder(run.wbPath, run.wbName);
+  }
 
   listener.SizeLine(SizeLine(services, run));
   // The run saves over, and deletes, files of these names in the workbook's folder; and Excel
   // would save a workbook without an extension under another name, over whatever bears it.
   if (IsRunFileName(run, run.wbName)) return refuse(kRunFileNameMessage);
   if (!HasOwnExtension(run.wbName)) return refuse(kNoExtensionMessage);
+  // The temporary save would write over whatever bears the copy's name.
+  if (std::optional<std::string> taken = TemporaryNameTaken(services.Files(), run))
+    return refuse(*taken);
 
   run.wb = xlapp.ActiveWorkbook();
+  // Both saves of the run write over wbFull: Excel would refuse the first one.
+  if ((opening == Opening::kByTheUser && run.wb.ReadOnly()) ||
+      services.Files().IsReadOnly(run.wbFull))
+    return refuse(kReadOnlyMessage);
   const std::optional<int32_t> protection = ProjectProtection(run.wb);
   if (!protection) {
     verdict.project = CheckVerdict::Project::kUnreadable;
@@ -126,7 +179,12 @@ CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Servi
     verdict.ending = Ending::kDeclined;
     return verdict;
   }
-  if (picfound(xlapp)) return refuse(kPictureMessage);
+  const PictureTest pictures = picfound(xlapp);
+  if (pictures.found) return refuse(kPictureMessage);
+  verdict.unreadablePageSetups = pictures.unreadable;
+  if (!pictures.unreadable.empty() &&
+      !listener.GoOnWithoutKnowingPictures(PageSetupQuestion(pictures.unreadable)))
+    verdict.ending = Ending::kDeclinedAsIs;
   return verdict;
 }
 
@@ -144,7 +202,14 @@ RunOutcome Reducefilesize(RunContext& context) noexcept {
       case Ending::kDeclined:
         ending = Outcome::kDeclined;
         break;
+      case Ending::kDeclinedAsIs:
+        return {Outcome::kDeclined, {}};
       case Ending::kProceed:
+        // One run at a time in a folder: another one may have claimed the name since the check.
+        if (!ClaimTemporaryName(context.services.Files(), run)) {
+          Say(context, TemporaryNameTakenMessage(run));
+          return {Outcome::kRefused, {}};
+        }
         run.settingsTouched = true;
         SwitchOff(context.xlapp);
         RebuildWorkbook(context, run);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "reduce/run.h"
 #include "reduce/run_outcome.h"
@@ -17,11 +18,16 @@ class CheckListener {
   virtual void SizeLine(const std::string& caption) = 0;
   // The question before the workbook's passwords are dropped; true to go on (Yes).
   virtual bool PasswordsMayGo(const std::string& question) = 0;
+  // The question when a sheet's page setup cannot be read, so that a header or footer picture
+  // the reduction would lose may be there; true to go on without knowing (Yes).
+  virtual bool GoOnWithoutKnowingPictures(const std::string& question) = 0;
 };
 
 // How the checks ended.
 struct CheckVerdict {
-  enum class Ending { kProceed, kRefused, kDeclined };
+  // kDeclined: No to the password question, which ends in the exit block. kDeclinedAsIs: No to
+  // the page setup question, which ends the run as a refusal does, with nothing changed.
+  enum class Ending { kProceed, kRefused, kDeclined, kDeclinedAsIs };
   Ending ending = Ending::kProceed;
   // The refusal's message, for kRefused; not shown by the checks.
   std::string refusal;
@@ -29,15 +35,28 @@ struct CheckVerdict {
   // refused by Excel (access to it not trusted).
   enum class Project { kNotReached, kReadable, kLocked, kUnreadable };
   Project project = Project::kNotReached;
+  // The sheets whose page setup could not be read (see PictureTest), when the checks came to
+  // the picture test and found no picture.
+  std::vector<std::string> unreadablePageSetups;
 };
 
+// The question asked when those sheets' page setup cannot be read.
+std::string PageSetupQuestion(const std::vector<std::string>& unreadable);
+
+// How the workbook the checks look at was opened: as the user opened it, or read-only by an
+// inspection that only looks, whose ReadOnly then tells nothing about the user's file.
+enum class Opening { kByTheUser, kReadOnlyToLook };
+
 // The checks of a run, in its order, on the active workbook: a visible window, a saved file, the
-// size line, a file name that is not one of the run's own and has an extension, a VBA project
+// size line, a file name that is not one of the run's own and has an extension, a workbook that
+// is not read-only and whose file can be written, a VBA project
 // that can be read and is not locked, an unprotected structure, the password question, no
-// header or footer picture. Sets wbName, wbFull, wbPath and wb. Changes
+// header or footer picture (or, where a sheet's page setup cannot be read, Yes to going on
+// without knowing). Sets wbName, wbFull, wbPath and wb. Changes
 // nothing and shows nothing itself; a failure of the host is thrown.
 CheckVerdict CheckWorkbook(const host::Application& xlapp, const platform::Services& services,
-                           Run& run, CheckListener& listener);
+                           Run& run, CheckListener& listener,
+                           Opening opening = Opening::kByTheUser);
 
 // Checks the active workbook in a fixed order and refuses what it cannot process (returning
 // with nothing changed and the dialog open), asks before passwords are dropped, then switches

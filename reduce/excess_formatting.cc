@@ -32,10 +32,11 @@ int32_t EndRow(const host::Range& range) {
 // language, and also how it refuses for other reasons ("Selection is too large." for a result
 // of too many areas), so a refusal alone says nothing about where the data ends. Any other
 // failure is passed on, so that the worksheet is left alone.
-std::optional<int32_t> EndRowOfSpecialCells(const host::Range& cells, int32_t type) {
+std::optional<int32_t> EndRowOfSpecialCells(const host::Range& cells, int32_t type,
+                                            host::Variant value = kEveryValueKind) {
   host::Range found;
   try {
-    found = cells.SpecialCells(type, kEveryValueKind);
+    found = cells.SpecialCells(type, value);
   } catch (const host::AutomationError& error) {
     if (error.Number() == host::kErrApplicationDefined) return std::nullopt;
     throw;
@@ -64,6 +65,29 @@ void ConfirmRefusedLookups(const host::Range& cells, std::optional<int32_t> cons
                                 "A lookup was refused with data below what was found");
 }
 
+// One past the lowest row of the notes; 0 when there are none. Excel refuses the lookup with
+// 1004 when it finds no note, and for other reasons too: a refusal counts as "no notes" only
+// when the search for any note's text, backwards from the first cell, finds none.
+int32_t NotesEndRow(const host::Range& cells) {
+  if (const std::optional<int32_t> end =
+          EndRowOfSpecialCells(cells, host::xlCellTypeComments, host::Variant::Missing()))
+    return *end;
+  const host::Range note = cells.Find("*", cells.Item(1, 1), host::xlComments, host::xlPart,
+                                      host::xlByRows, host::xlPrevious, false);
+  if (note)
+    throw host::AutomationError(host::kErrApplicationDefined,
+                                "The notes lookup was refused while the worksheet has notes");
+  return 0;
+}
+
+// One past the lowest row a shape covers (pictures, charts, buttons); 0 when there are none.
+int32_t ShapesEndRow(const host::Worksheet& sheet) {
+  int32_t end = 0;
+  for (const host::Shape& shape : sheet.GetShapes().All())
+    end = std::max(end, shape.BottomRightCell().Row() + 1);
+  return end;
+}
+
 // Fills the measure in as the reads come; throws at the first one that fails.
 void Measure(const host::Application& xlapp, const host::Worksheet& sheet,
              WorksheetMeasure& measure) {
@@ -82,7 +106,10 @@ void Measure(const host::Application& xlapp, const host::Worksheet& sheet,
   if (first_formula) formulaEndRow = EndRowOfSpecialCells(cells, host::xlCellTypeFormulas);
   ConfirmRefusedLookups(cells, constEndRow, formulaEndRow);
   const int32_t lastCellRow = cells.SpecialCells(host::xlCellTypeLastCell).Row();
-  const int32_t dataEndRow = xlapp.Max(formulaEndRow.value_or(0), constEndRow.value_or(0));
+  int32_t dataEndRow = xlapp.Max(formulaEndRow.value_or(0), constEndRow.value_or(0));
+  // Notes and shapes below the values keep their rows; asked only where rows would go.
+  if (lastCellRow > dataEndRow)
+    dataEndRow = std::max({dataEndRow, NotesEndRow(cells), ShapesEndRow(sheet)});
   measure.lastCellRow = lastCellRow;
   measure.dataEndRow = dataEndRow;
   // There is no row 0 to start from when the worksheet holds no data at all.

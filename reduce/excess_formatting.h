@@ -21,7 +21,9 @@ struct WorksheetMeasure {
   Action action = Action::kMeasurementFailed;
   // UsedRange.Rows.Count, when it was read.
   std::optional<int32_t> usedRangeRows;
-  // Set once the worksheet was examined (more than five used rows) and measured.
+  // Set once the worksheet was examined (more than five used rows) and measured. dataEndRow is
+  // the first row below every constant, formula, note and shape (notes and shapes are looked
+  // for only when the last cell lies below the values).
   int32_t dataEndRow = 0;
   int32_t lastCellRow = 0;
   // For kMeasurementFailed: the host's failure.
@@ -35,7 +37,8 @@ struct WorksheetMeasure {
 };
 
 // Measures a worksheet as the removal does: the used range's rows, then for a worksheet of more
-// than five used rows the end of its constants and formulas, its last cell and dataEndRow.
+// than five used rows the end of its constants and formulas, its last cell, the end of its
+// notes and shapes, and dataEndRow.
 // Changes nothing and never throws.
 WorksheetMeasure MeasureWorksheet(const host::Application& xlapp,
                                   const host::Worksheet& sheet) noexcept;

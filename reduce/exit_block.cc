@@ -1,6 +1,7 @@
 #include "reduce/exit_block.h"
 
 #include "host/ascii.h"
+#include "reduce/run_files.h"
 
 namespace corvane::reduce {
 namespace {
@@ -56,9 +57,13 @@ void DiscardRunWork(const RunContext& context, Run& run) noexcept {
   if (run.bakMadeByRun)
     Skipping([&] { DeleteIfListed(context, InFolder(run.wbPath, run.bakName)); });
   Skipping([&] {
-    if (!run.tmpFull.empty() && !host::SameTextIgnoringCase(run.tmpFull, run.wbFull))
-      DeleteIfListed(context, run.tmpFull);
+    const std::string copy = std::move(run.tmpFull);
     run.tmpFull.clear();
+    if (copy.empty() || host::SameTextIgnoringCase(copy, run.wbFull)) return;
+    // A file another program put in the copy's place is not the run's to delete.
+    if (run.tmpWritten && context.services.Files().OrdinaryFileExists(copy))
+      RequireAsWritten(context.services.Files(), copy, *run.tmpWritten);
+    DeleteIfListed(context, copy);
   });
 }
 
@@ -89,6 +94,8 @@ std::optional<Failure> ExitBlock(RunContext& context, Run& run,
     Skipping([&] { ReportFailure(context, *pending); });
     if (run.armed) DiscardRunWork(context, run);
   }
+  // The run's claim on the folder goes last: until now no other run may start here.
+  Skipping([&] { ReleaseTemporaryName(context.services.Files(), run); });
   context.dialog.Unload();
   context.dialog.ReleaseApplication();
   context.dialog.HideOwner();

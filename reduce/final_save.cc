@@ -6,6 +6,7 @@
 #include "host/automation_error.h"
 #include "reduce/failure.h"
 #include "reduce/kilobytes.h"
+#include "reduce/run_files.h"
 
 namespace corvane::reduce {
 
@@ -18,18 +19,33 @@ std::string SizeReport(int32_t sizeBeforeKb, int32_t sizeAfterKb) {
 
 namespace {
 
-// Deletes a temporary file of the run's if it is there. When the folder cannot tell whether it
-// is, the file stays and the first such failure is kept in `unknown`.
+// Deletes a temporary file of the run's if it is there and, when the run knows what it wrote
+// there, is still that file. When the folder cannot tell, or another program's file is in its
+// place, the file stays and the first such failure is kept in `unknown`.
 void RemoveIfThere(platform::FileSystem& files, const std::string& file_name,
-                   std::optional<Failure>& unknown) {
-  bool there = false;
+                   std::optional<Failure>& unknown,
+                   const std::optional<platform::FileIdentity>& written = std::nullopt) {
   try {
-    there = files.OrdinaryFileExists(file_name);
+    if (!files.OrdinaryFileExists(file_name)) return;
+    if (written) RequireAsWritten(files, file_name, *written);
   } catch (...) {
     if (!unknown) unknown = CaughtFailure();
     return;
   }
-  if (there) files.Delete(file_name);
+  files.Delete(file_name);
+}
+
+// Before the final save: the workbook's file must still be the first save's, and the temporary
+// copy the temporary save's, or neither is written over nor deleted.
+void RequireRunFilesAsWritten(platform::FileSystem& files, Run& run) {
+  if (run.wbFullWritten) RequireAsWritten(files, run.wbFull, *run.wbFullWritten);
+  if (run.tmpFull.empty() || !run.tmpWritten) return;
+  try {
+    RequireAsWritten(files, run.tmpFull, *run.tmpWritten);
+  } catch (...) {
+    run.tmpFull.clear();
+    throw;
+  }
 }
 
 }  // namespace
@@ -40,18 +56,20 @@ void SaveAndReport(RunContext& context, Run& run) {
 
   const host::Workbook rebuilt = xlapp.ActiveWorkbook();
   xlapp.SetStatusBar("Saving cleanded workbook....");
+  RequireRunFilesAsWritten(files, run);
   rebuilt.SaveAs(run.wbFull);
   run.rebuiltName = run.wbName;
 
   // The reduction is safe in wbFull now: a temporary file that cannot be checked for is
-  // reported after the size report. The copy is deleted under the name the host gave it; one
-  // already gone is no failure.
+  // reported after the size report. The copy goes last, since its name is the run's claim on
+  // the folder; it is deleted under the name the host gave it, and one already gone is no
+  // failure.
   std::optional<Failure> unknown;
+  if (run.bakMadeByRun) RemoveIfThere(files, InFolder(run.wbPath, run.bakName), unknown);
   if (!run.tmpFull.empty() && !host::SameTextIgnoringCase(run.tmpFull, run.wbFull))
-    RemoveIfThere(files, run.tmpFull, unknown);
+    RemoveIfThere(files, run.tmpFull, unknown, run.tmpWritten);
   run.tmpFull.clear();
   run.tmpSaved = false;
-  if (run.bakMadeByRun) RemoveIfThere(files, InFolder(run.wbPath, run.bakName), unknown);
 
   xlapp.SetStatusBar("Cleaning of workbook finished.");
   xlapp.SetScreenUpdating(true);

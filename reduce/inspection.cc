@@ -8,7 +8,7 @@
 namespace corvane::reduce {
 namespace {
 
-// The checks' words written down. The question is answered Yes so that the checks after it
+// The checks' words written down. The questions are answered Yes so that the checks after them
 // run too; nothing acts on the answer, since an inspection runs none of the run's phases.
 class WrittenDown : public CheckListener {
  public:
@@ -16,6 +16,10 @@ class WrittenDown : public CheckListener {
   void SizeLine(const std::string& caption) override { report_.sizeLine = caption; }
   bool PasswordsMayGo(const std::string& question) override {
     report_.passwordQuestion = question;
+    return true;
+  }
+  bool GoOnWithoutKnowingPictures(const std::string& question) override {
+    report_.pageSetupQuestion = question;
     return true;
   }
 
@@ -39,10 +43,12 @@ ChecksReport Checks(const host::Application& xlapp, const platform::Services& se
   ChecksReport report;
   WrittenDown listener(report);
   try {
-    const CheckVerdict verdict = CheckWorkbook(xlapp, services, run, listener);
+    const CheckVerdict verdict =
+        CheckWorkbook(xlapp, services, run, listener, Opening::kReadOnlyToLook);
     report.ending = verdict.ending;
     report.refusal = verdict.refusal;
     report.project = verdict.project;
+    report.unreadablePageSetups = verdict.unreadablePageSetups;
   } catch (...) {
     report.failure.emplace(CaughtFailure());
   }
@@ -120,16 +126,6 @@ bool Inspection::Complete() const {
   return std::none_of(sheets.value.begin(), sheets.value.end(), [](const SheetReport& sheet) {
     return sheet.measure && sheet.measure->failure;
   });
-}
-
-bool RefersToAnError(const std::string& refers_to) {
-  constexpr std::string_view kRef = "#REF!";
-  bool in_text = false;
-  for (std::size_t i = 0; i < refers_to.size(); ++i) {
-    if (refers_to[i] == '"') in_text = !in_text;
-    if (!in_text && std::string_view(refers_to).substr(i, kRef.size()) == kRef) return true;
-  }
-  return false;
 }
 
 Inspection InspectWorkbookFile(const host::Application& xlapp, const platform::Services& services,

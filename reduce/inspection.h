@@ -10,6 +10,7 @@
 #include "reduce/driver.h"
 #include "reduce/excess_formatting.h"
 #include "reduce/failure.h"
+#include "reduce/workbook_names.h"
 
 namespace corvane::reduce {
 
@@ -19,6 +20,10 @@ struct ChecksReport {
   // The password question, when the checks would ask it. They go on as after a Yes, so that
   // what would follow that answer is known too.
   std::optional<std::string> passwordQuestion;
+  // The question when a sheet's page setup cannot be read (answered Yes, likewise), and those
+  // sheets: whether they hold a header or footer picture cannot be told.
+  std::optional<std::string> pageSetupQuestion;
+  std::vector<std::string> unreadablePageSetups;
   CheckVerdict::Ending ending = CheckVerdict::Ending::kProceed;
   std::string refusal;  // for kRefused
   CheckVerdict::Project project = CheckVerdict::Project::kNotReached;
@@ -37,9 +42,12 @@ struct SheetReport {
 
 struct NamesReport {
   int32_t count = 0;
-  // Names whose formula refers to an error (#REF!): a sheet or cell that is gone.
+  // Names whose formula refers to an error (#REF!): a sheet or cell that is gone. The run drops
+  // exactly these and keeps every other name.
   int32_t refErrors = 0;
   std::vector<std::string> firstRefErrors;  // the first kNamesListed of them
+  int32_t Kept() const { return count - refErrors; }
+  int32_t Dropped() const { return refErrors; }
 };
 
 // The code components by type, and those the cleaning would take (every type but the document
@@ -79,9 +87,6 @@ struct Inspection {
 };
 
 inline constexpr std::size_t kNamesListed = 5;
-
-// Whether a name's formula refers to #REF!, outside any text in quotes.
-bool RefersToAnError(const std::string& refers_to);
 
 // Opens host_file read-only without updating links, inspects it while it is the active
 // workbook and closes it without saving. Writes nothing, sets none of Excel's settings and no

@@ -15,6 +15,18 @@ std::vector<std::string> Run::OpenedWorkbookNames() const {
   return names;
 }
 
+std::string Run::LocalName(const std::string& host_name) const {
+  if (webPath.empty()) return host_name;
+  if (host::SameTextIgnoringCase(host_name, webPath)) return wbPath;
+  const std::string start = webPath + "/";
+  if (host_name.size() <= start.size() ||
+      !host::SameTextIgnoringCase(host_name.substr(0, start.size()), start))
+    return host_name;
+  const std::string leaf = host_name.substr(start.size());
+  if (leaf.find_first_of("/\\") != std::string::npos) return host_name;
+  return InFolder(wbPath, leaf);
+}
+
 std::string InFolder(const std::string& folder, const std::string& name) {
   return folder + "\\" + name;
 }
@@ -32,7 +44,8 @@ bool HasOwnExtension(const std::string& file_name) {
 }
 
 std::string RequireRunFolder(const Run& run, const std::string& folder_answer) {
-  if (folder_answer.empty() || !host::SameTextIgnoringCase(folder_answer, run.wbPath))
+  if (folder_answer.empty() ||
+      !host::SameTextIgnoringCase(run.LocalName(folder_answer), run.wbPath))
     throw host::vb::PathNotFound();
   return run.wbPath;
 }
@@ -49,7 +62,7 @@ std::string RequirePlainFileName(const std::string& name) {
 }
 
 void LearnTemporaryCopy(Run& run) {
-  const std::string full_name = run.wb.FullName();
+  const std::string full_name = run.LocalName(run.wb.FullName());
   const std::string name = run.wb.Name();
   const std::string start = InFolder(run.wbPath, run.tmpName + ".");
   const std::string extension =

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct Run {
   std::string wbName;
   std::string wbFull;
   std::string wbPath;
+  // The Path Excel reported, when it was a web address (a OneDrive or SharePoint folder kept on
+  // this computer by its sync client); wbFull and wbPath are then the local file and folder
+  // that the sync client's mount points give, which every file operation of the run uses.
+  std::string webPath;
   host::Workbook wb;
   int32_t sizeBeforeKb = 0;
   host::Workbook wbRebuilt;
@@ -50,9 +55,22 @@ struct Run {
   // The FullName the host gave the temporary copy when this run's temporary save wrote it;
   // empty when there is no such file of this run's to remove (or its name is not known yet).
   std::string tmpFull;
+  // The temporary copy's name, made as an empty file by this run once its checks passed and
+  // held until its end, so that a second run in the same folder is refused; empty when this
+  // run holds no such claim (any more). With the identity of the empty file it made.
+  std::string tmpClaim;
+  std::optional<platform::FileIdentity> tmpClaimWritten;
+  // What the first save wrote to wbFull and the temporary save to tmpFull, to tell them from a
+  // file another program put in their place before the run reads or writes them again.
+  std::optional<platform::FileIdentity> wbFullWritten;
+  std::optional<platform::FileIdentity> tmpWritten;
 
   // The workbook names the run has made or re-opened that may still be open.
   std::vector<std::string> OpenedWorkbookNames() const;
+  // A folder or file name Excel reports, as this computer names it: a web address in the
+  // workbook's web folder (webPath itself, or a file directly in it) becomes the same in
+  // wbPath; anything else is returned as it is.
+  std::string LocalName(const std::string& host_name) const;
 };
 
 // Whether a workbook's file name is one of the run's own: the temporary copy's with any

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/native_path.h"
+#include "platform/synced_folders.h"
 #include "sim/dialogs.h"
 #include "sim/sheet.h"
 #include "sim/sheets.h"
@@ -63,6 +65,9 @@ std::shared_ptr<WorkbookObject> ApplicationObject::FindWorkbook(std::string_view
 
 std::shared_ptr<WorkbookObject> ApplicationObject::OpenFile(const std::string& host_file_name,
                                                             bool read_only) {
+  if (platform::IsWebAddress(host_file_name))
+    ThrowExcelError("Microsoft Excel cannot access the file '" + host_file_name +
+                    "'. This Excel reaches no web server.");
   auto [folder, name] = SplitHostFileName(host_file_name);
   if (auto open = FindWorkbook(name))
     ThrowExcelError("A document with the name '" + open->name() +
@@ -106,6 +111,21 @@ void ApplicationObject::Forget(const WorkbookObject* workbook) {
 
 void ApplicationObject::ThrowExcelText(ExcelText text) const {
   ThrowExcelError(Wording(text, language_));
+}
+
+std::string ApplicationObject::ReportedName(const std::string& host_name) const {
+  const std::string native = platform::NativePath(host_name);
+  for (const WebFolder& folder : web_folders_) {
+    std::string local = platform::NativePath(folder.local_folder);
+    while (local.size() > 1 && (local.back() == '/' || local.back() == '\\')) local.pop_back();
+    if (native != local && native.rfind(local + "/", 0) != 0) continue;
+    std::string rest = native.substr(local.size());
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    std::string prefix = folder.web_prefix;
+    while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    return prefix + rest;
+  }
+  return host_name;
 }
 
 void ApplicationObject::RequireVbaProjectAccess() const {

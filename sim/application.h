@@ -57,6 +57,23 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
   ExcelLanguage language() const { return language_; }
   void SetLanguage(ExcelLanguage language) { language_ = language; }
   void SetVbaProjectAccessTrusted(bool trusted) { vba_project_access_trusted_ = trusted; }
+  // Excel 2013 to 2016 (and some later builds) refuse to move or copy a group of sheets when
+  // one of them holds a table; later builds move them.
+  bool refuses_group_move_with_tables() const { return refuses_group_move_with_tables_; }
+  void SetRefusesGroupMoveWithTables(bool on) { refuses_group_move_with_tables_ = on; }
+  // Whether Windows has a printer for Excel to ask: without one, Excel cannot read a sheet's
+  // page setup.
+  bool printer_installed() const { return printer_installed_; }
+  void SetPrinterInstalled(bool installed) { printer_installed_ = installed; }
+  // Microsoft 365 reports a workbook kept in a OneDrive or SharePoint folder by its web
+  // address: a workbook whose folder is local_folder, or below it, reports Path and FullName
+  // as web_prefix followed by the rest of its path, with "/" between the parts.
+  void AddWebFolder(std::string local_folder, std::string web_prefix) {
+    web_folders_.push_back({std::move(local_folder), std::move(web_prefix)});
+  }
+  // The host's folder (or file) name as Excel reports it: its web address where it lies in a
+  // web folder, else itself.
+  std::string ReportedName(const std::string& host_name) const;
   // Throws Excel's 1004 for a VBProject or VBE read while that access is not trusted.
   void RequireVbaProjectAccess() const;
   [[noreturn]] void ThrowExcelText(ExcelText text) const;
@@ -97,6 +114,13 @@ class ApplicationObject : public SimObjectOf<ApplicationObject> {
   std::vector<std::string> alerts_;
   ExcelLanguage language_ = ExcelLanguage::kEnglish;
   bool vba_project_access_trusted_ = true;
+  bool refuses_group_move_with_tables_ = true;
+  bool printer_installed_ = true;
+  struct WebFolder {
+    std::string local_folder;
+    std::string web_prefix;
+  };
+  std::vector<WebFolder> web_folders_;
   std::shared_ptr<VBEObject> vbe_;
   std::shared_ptr<DialogsObject> dialogs_;
   std::shared_ptr<CommandBarsObject> command_bars_;

@@ -15,14 +15,11 @@
 
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
+#include "platform/folder_flags.h"
 #include "platform/native_path.h"
 
 #ifdef _WIN32
 #include <io.h>
-#endif
-#ifdef __linux__
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #endif
 
 namespace corvane::sim {
@@ -266,29 +263,10 @@ std::string FailureText(const std::string& host_file_name, int error, const std:
   const int error = failed_step_error;
   std::string text = FailureText(host_file_name, error, about);
   if (const int stays = own.Remove())
-    text += " The save's own file '" + own.path().string() +
+    text += " The save's own file '" + platform::PathText(own.path()) +
             "' could not be removed: " + std::strerror(stays) + ".";
   throw host::AutomationError(host::kErrApplicationDefined, text);
 }
-
-#ifdef __linux__
-// A folder that lets files be added but never renamed or removed (chattr +a), or not changed at
-// all (+i): a save there would leave its temporary file behind, so it is refused before it
-// creates one. False where the flags cannot be read.
-bool FolderRefusesReplacing(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  int flags = 0;
-  const bool read = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  ::close(fd);
-  return read && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
-}
-#else
-bool FolderRefusesReplacing(const fs::path&) {
-  return false;
-}
-#endif
 
 }  // namespace
 
@@ -322,11 +300,11 @@ std::string_view SaveStepName(SaveStep step) {
 
 void WriteFileAtomically(const std::string& host_file_name, const std::string& content,
                          const std::string& backup_host_file_name) {
-  const fs::path path(platform::NativePath(host_file_name));
-  if (FolderRefusesReplacing(path.parent_path()))
+  const fs::path path = platform::NativeFilePath(host_file_name);
+  if (platform::FolderRefusesReplacing(path.parent_path()))
     throw host::AutomationError(
         host::kErrApplicationDefined,
-        "Excel cannot save '" + path.string() +
+        "Excel cannot save '" + platform::PathText(path) +
             "': its folder is append-only or immutable, so files may not be renamed or removed "
             "there.");
   struct stat old {};
@@ -335,9 +313,9 @@ void WriteFileAtomically(const std::string& host_file_name, const std::string& c
   if (!FillOwnFile(temporary, content, exists ? &old : nullptr))
     FailToWrite(host_file_name, temporary);
   if (exists && !backup_host_file_name.empty()) {
-    const fs::path backup(platform::NativePath(backup_host_file_name));
+    const fs::path backup = platform::NativeFilePath(backup_host_file_name);
     if (!PlaceBackup(path, old, backup))
-      FailToWrite(host_file_name, temporary, " (its backup '" + backup.string() + "')");
+      FailToWrite(host_file_name, temporary, " (its backup '" + platform::PathText(backup) + "')");
   }
   if (!Run(SaveStep::kReplace, [&] { return RenameOver(temporary.path(), path); }))
     FailToWrite(host_file_name, temporary);
@@ -349,7 +327,7 @@ void WriteFileAtomically(const std::string& host_file_name, const std::string& c
 }
 
 bool IsReadOnlyFile(const std::string& host_file_name) {
-  const fs::path path(platform::NativePath(host_file_name));
+  const fs::path path = platform::NativeFilePath(host_file_name);
   struct stat facts {};
   if (StatFile(path, facts) != 0) return false;
 #ifdef _WIN32

@@ -108,11 +108,42 @@ std::string RefersTo::Text(const WorkbookObject* home) const {
 }
 
 NameObject::NameObject(std::shared_ptr<Instruments> instruments,
-                       std::weak_ptr<WorkbookObject> workbook, std::string name, RefersTo refers_to)
+                       std::weak_ptr<WorkbookObject> workbook, std::string name, RefersTo refers_to,
+                       std::shared_ptr<SheetObject> scope, bool visible)
     : SimObjectOf(std::move(instruments)),
       workbook_(std::move(workbook)),
       name_(std::move(name)),
-      refers_to_(std::move(refers_to)) {}
+      refers_to_(std::move(refers_to)),
+      scope_(std::move(scope)),
+      visible_(visible) {}
+
+std::string NameObject::FullName() const {
+  return scope_ ? QuotedSheetName(scope_->name()) + "!" + name_ : name_;
+}
+
+std::string NameObject::Key() const {
+  return NameTable::KeyOf(name_, scope_ ? scope_->name() : "");
+}
+
+std::string NameTable::KeyOf(const std::string& name, const std::string& sheet) {
+  return sheet.empty() ? name : name + '\n' + sheet;
+}
+
+std::string NameTable::KeyOfFullName(const std::string& full_name) {
+  const std::size_t bang = full_name.rfind('!');
+  if (bang == std::string::npos) return full_name;
+  return KeyOf(full_name.substr(bang + 1), UnquotedSheetName(full_name.substr(0, bang)));
+}
+
+std::string UnquotedSheetName(const std::string& text) {
+  if (text.size() < 2 || text.front() != '\'' || text.back() != '\'') return text;
+  std::string unquoted;
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    unquoted += text[i];
+    if (text[i] == '\'' && text[i + 1] == '\'') ++i;
+  }
+  return unquoted;
+}
 
 bool NameObject::Alive() const {
   auto workbook = workbook_.lock();
@@ -128,22 +159,31 @@ const MemberTable<NameObject>& NameObject::Members() {
   static const MemberTable<Self> table = [] {
     MemberTable<Self> t;
     t.Property(
-        "Name", [](Self& self, const Args&) -> host::Variant { return self.name_; },
+        "Name", [](Self& self, const Args&) -> host::Variant { return self.FullName(); },
         [](Self& self, const Args&, const host::Variant& value) {
+          // A new name keeps the scope; it is given without the sheet.
           std::string new_name = PutValue(value).Text(0);
           auto workbook = self.workbook_.lock();
           auto& names = workbook->names().map();
-          auto existing = names.find(new_name);
-          if (new_name.empty() || (existing != names.end() && existing->second.get() != &self))
+          const std::string old_key = self.Key();
+          const std::string new_key =
+              NameTable::KeyOf(new_name, self.scope_ ? self.scope_->name() : "");
+          auto existing = names.find(new_key);
+          if (new_name.empty() || new_name.find('!') != std::string::npos ||
+              (existing != names.end() && existing->second.get() != &self))
             ThrowExcelError("The name that you entered is not valid.");
-          auto keep = names.at(self.name_);
-          names.erase(self.name_);
+          auto keep = names.at(old_key);
+          names.erase(old_key);
           self.name_ = new_name;
-          names.emplace(new_name, keep);
+          names.emplace(new_key, keep);
         });
     t.Property("RefersTo", [](Self& self, const Args&) -> host::Variant { return self.Formula(); });
     t.Property("Value", [](Self& self, const Args&) -> host::Variant { return self.Formula(); });
-    t.Property("Visible", [](Self&, const Args&) -> host::Variant { return true; });
+    t.Flag("Visible", &Self::visible_);
+    t.Property("Parent", [](Self& self, const Args&) -> host::Variant {
+      if (self.scope_) return ObjectValue(self.scope_);
+      return ObjectValue(self.workbook_.lock());
+    });
     t.Method("Delete", [](Self& self, const Args&) -> host::Variant {
       if (auto workbook = self.workbook_.lock()) workbook->DeleteName(self);
       return {};
@@ -182,22 +222,29 @@ const MemberTable<NamesObject>& NamesObject::Members() {
           auto& names = self.workbook_->names().map();
           const host::Variant& key = args.Has(0) ? args.At(0) : args.At(1);
           if (key.Type() == host::VarType::kText) {
-            auto it = names.find(key.ToText());
+            auto it = names.find(NameTable::KeyOfFullName(key.ToText()));
             if (it == names.end()) throw not_held;
             return ObjectValue(it->second);
           }
           return ItemAt(self.List(), key.ToLong(), not_held);
         },
         nullptr, 0, 3);
-    // Add(Name, RefersTo, ...)
+    // Add(Name, RefersTo, Visible, ...): "Data!Rate" makes a name of the sheet Data.
     t.Method(
         "Add",
         [](Self& self, const Args& args) -> host::Variant {
           std::string name = args.Text(0);
           std::string refers_to = args.Text(1);
+          const bool visible = args.Has(2) ? args.Bool(2) : true;
+          std::shared_ptr<SheetObject> scope;
+          if (const std::size_t bang = name.rfind('!'); bang != std::string::npos) {
+            scope = self.workbook_->FindSheet(UnquotedSheetName(name.substr(0, bang)));
+            if (scope == nullptr) ThrowExcelError("The name that you entered is not valid.");
+            name = name.substr(bang + 1);
+          }
           if (name.empty() || refers_to.empty() || refers_to[0] != '=')
             ThrowExcelError("The name that you entered is not valid.");
-          return ObjectValue(self.workbook_->AddName(name, refers_to));
+          return ObjectValue(self.workbook_->AddName(name, refers_to, scope, visible));
         },
         2, 11);
     return t;

@@ -38,14 +38,26 @@ class RefersTo {
 
 // The sheet name as a formula writes it before "!", quoted where Excel quotes it.
 std::string QuotedSheetName(const std::string& name);
+// The sheet name of a quoted one ("'My Sheet'" gives "My Sheet"); other texts as they are.
+std::string UnquotedSheetName(const std::string& text);
 
+// A defined name, of the workbook or of one sheet (scope), visible or hidden.
 class NameObject : public SimObjectOf<NameObject> {
  public:
   NameObject(std::shared_ptr<Instruments> instruments, std::weak_ptr<WorkbookObject> workbook,
-             std::string name, RefersTo refers_to);
+             std::string name, RefersTo refers_to, std::shared_ptr<SheetObject> scope = nullptr,
+             bool visible = true);
   static const MemberTable<NameObject>& Members();
 
+  // The name without its sheet ("Rate").
   const std::string& name() const { return name_; }
+  // The name as Excel's Name.Name gives it: "Data!Rate" for a sheet-level name.
+  std::string FullName() const;
+  // The key of the workbook's name table: the name, then its sheet.
+  std::string Key() const;
+  // The sheet a sheet-level name belongs to; nullptr for a workbook-level name.
+  const std::shared_ptr<SheetObject>& scope() const { return scope_; }
+  bool visible() const { return visible_; }
   std::string Formula() const;
   const RefersTo& refers_to() const { return refers_to_; }
   void MoveTo(std::weak_ptr<WorkbookObject> workbook) { workbook_ = std::move(workbook); }
@@ -59,15 +71,22 @@ class NameObject : public SimObjectOf<NameObject> {
   std::weak_ptr<WorkbookObject> workbook_;
   std::string name_;
   RefersTo refers_to_;
+  std::shared_ptr<SheetObject> scope_;
+  bool visible_ = true;
   bool deleted_ = false;
 };
 
-// A workbook's names, kept in Excel's order (alphabetical, ignoring case).
+// A workbook's names, kept in Excel's order (alphabetical, ignoring case; a workbook-level
+// name before the sheet-level names of the same name).
 class NameTable {
  public:
   using Map = std::map<std::string, std::shared_ptr<NameObject>, CaseInsensitiveLess>;
   Map& map() { return names_; }
   const Map& map() const { return names_; }
+  // The key of a name of that sheet ("" for the workbook).
+  static std::string KeyOf(const std::string& name, const std::string& sheet);
+  // The key of a name given as Excel writes it: "Rate", "Data!Rate" or "'My Sheet'!Rate".
+  static std::string KeyOfFullName(const std::string& full_name);
 
  private:
   Map names_;

@@ -11,6 +11,7 @@
 #include "sim/excel_texts.h"
 #include "sim/package_rules.h"
 #include "sim/sheet.h"
+#include "sim/sheet_objects.h"
 #include "sim/workbook.h"
 
 namespace corvane::sim {
@@ -164,10 +165,25 @@ host::Variant RangeObject::SpecialCells(const Args& args) const {
   const int32_t type = args.Long(0);
   const int32_t mask = args.Has(1) ? args.Long(1) : kAnyValue;
   const CellStore& cells = Cells();
-  std::optional<Rect> used = cells.UsedRect();
+  std::optional<Rect> used = sheet_->UsedRect();
   if (type == host::xlCellTypeLastCell) {  // the last used row and the last used column
-    auto [row, column] = cells.LastCell();
+    auto [row, column] = sheet_->LastCell();
     return Make({Rect{row, column, row, column}});
+  }
+  if (type == host::xlCellTypeComments) {  // the cells with notes, one area each
+    std::vector<Rect> found;
+    for (const NoteModel& note : sheet_->model().notes)
+      for (const Rect& area : areas_)
+        if (area.Contains(note.row, note.column) ||
+            (areas_.size() == 1 && area.Rows() == 1 && area.Columns() == 1)) {
+          found.push_back(Rect{note.row, note.column, note.row, note.column});
+          break;
+        }
+    if (found.empty()) ThrowNoCellsFound(*sheet_);
+    std::sort(found.begin(), found.end(), [](const Rect& a, const Rect& b) {
+      return a.top != b.top ? a.top < b.top : a.left < b.left;
+    });
+    return Make(std::move(found));
   }
   std::function<bool(const CellValue&)> match;
   if (type == host::xlCellTypeConstants) {
@@ -213,8 +229,11 @@ host::Variant RangeObject::Find(const Args& args) const {
     ThrowExcelError("Find method of Range class failed");
   const bool match_case = args.Has(6) && args.Bool(6);
   if (args.Has(7)) args.Bool(7);
+  if (look_in == host::xlComments)
+    return FindNote(what, after_row, after_column, by_columns, direction == host::xlPrevious, whole,
+                    match_case);
   if (look_in != host::xlFormulas && look_in != host::xlValues)
-    return ObjectValue(nullptr);  // no comments here
+    ThrowExcelError("Find method of Range class failed");
   auto match = [&](const CellValue& cell) {
     if (look_in == host::xlValues && cell.kind == CellValue::Kind::kFormula) return false;
     return Contains(cell.FormulaText(), what, whole, match_case);
@@ -226,9 +245,40 @@ host::Variant RangeObject::Find(const Args& args) const {
   return Make({Rect{found->first, found->second, found->first, found->second}});
 }
 
+// Find with LookIn xlComments: the notes' texts, in search order from the cell after After,
+// wrapping round.
+host::Variant RangeObject::FindNote(const std::string& what, int32_t after_row,
+                                    int32_t after_column, bool by_columns, bool backwards,
+                                    bool whole, bool match_case) const {
+  const Rect& area = First();
+  auto order = [&](int32_t row, int32_t column) {
+    return by_columns ? std::pair(column, row) : std::pair(row, column);
+  };
+  const auto after = order(after_row, after_column);
+  using Rank = std::pair<int, std::pair<int32_t, int32_t>>;
+  std::optional<Rank> best_rank;
+  const NoteModel* best = nullptr;
+  for (const NoteModel& note : sheet_->model().notes) {
+    if (!area.Contains(note.row, note.column) || !Contains(note.text, what, whole, match_case))
+      continue;
+    const auto key = order(note.row, note.column);
+    const bool ahead = backwards ? key < after : key > after;
+    const Rank rank{ahead ? 0 : 1, backwards ? std::pair(-key.first, -key.second) : key};
+    if (!best_rank || rank < *best_rank) {
+      best_rank = rank;
+      best = &note;
+    }
+  }
+  if (best == nullptr) return ObjectValue(nullptr);
+  return Make({Rect{best->row, best->column, best->row, best->column}});
+}
+
 host::Variant RangeObject::Clear() const {
   for (const Rect& area : areas_) BeforePackageClear(*sheet_, area);
-  for (const Rect& area : areas_) Cells().ClearRect(area);
+  for (const Rect& area : areas_) {
+    Cells().ClearRect(area);
+    ClearNotes(sheet_->model(), area);
+  }
   return true;
 }
 
@@ -240,7 +290,10 @@ host::Variant RangeObject::Delete(const Args& args) const {
       ThrowExcelError("The sim deletes whole rows only: Delete method of Range class failed");
   std::sort(areas.begin(), areas.end(), [](const Rect& a, const Rect& b) { return a.top > b.top; });
   for (const Rect& area : areas) BeforePackageRowDelete(*sheet_, area.top, area.bottom);
-  for (const Rect& area : areas) Cells().DeleteRows(area.top, area.bottom);
+  for (const Rect& area : areas) {
+    Cells().DeleteRows(area.top, area.bottom);
+    DeleteRowsOfObjects(sheet_->model(), area.top, area.bottom);
+  }
   return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sim/cell_store.h"
@@ -34,6 +35,8 @@ class RangeObject : public SimObjectOf<RangeObject> {
   host::Variant Item(const Args& args) const;
   host::Variant SpecialCells(const Args& args) const;
   host::Variant Find(const Args& args) const;
+  host::Variant FindNote(const std::string& what, int32_t after_row, int32_t after_column,
+                         bool by_columns, bool backwards, bool whole, bool match_case) const;
   host::Variant Delete(const Args& args) const;
   host::Variant Clear() const;
   const Rect& First() const { return areas_.front(); }

@@ -1,8 +1,11 @@
 #include "sim/sheet.h"
 
 #include "host/excel_constants.h"
+#include "sim/application.h"
 #include "sim/cell_address.h"
 #include "sim/range.h"
+#include "sim/sheet_objects.h"
+#include "sim/sheets.h"
 #include "sim/vba_project.h"
 #include "sim/workbook.h"
 
@@ -32,6 +35,22 @@ int32_t SheetObject::MaxRows() const {
 
 int32_t SheetObject::MaxColumns() const {
   return MaxRows() == kMaxRowsXls ? kMaxColumnsXls : kMaxColumns;
+}
+
+std::optional<Rect> SheetObject::UsedRect() const {
+  std::optional<Rect> used = model_.cells.UsedRect();
+  const std::optional<Rect> notes = NotesRect(model_.notes);
+  if (!notes) return used;
+  if (!used) return notes;
+  return Rect{std::min(used->top, notes->top), std::min(used->left, notes->left),
+              std::max(used->bottom, notes->bottom), std::max(used->right, notes->right)};
+}
+
+std::pair<int32_t, int32_t> SheetObject::LastCell() const {
+  auto [row, column] = model_.cells.LastCell();
+  if (const std::optional<Rect> notes = NotesRect(model_.notes))
+    return {std::max(row, notes->bottom), std::max(column, notes->right)};
+  return {row, column};
 }
 
 std::string SheetObject::CodeName() const {
@@ -162,11 +181,22 @@ void SheetObject::AddCommonMembers(MemberTable<SheetObject>& t) {
     self.RequireWorkbook()->DeleteSheet(self);
     return true;
   });
+  // Move(Before, After): this sheet alone.
+  t.Method(
+      "Move",
+      [](Self& self, const Args& args) -> host::Variant {
+        MoveSheetsAsAsked(*self.RequireWorkbook(), {self.Self<Self>()}, args, "Worksheet");
+        return {};
+      },
+      0, 2);
   t.Method("Activate", [](Self& self, const Args&) -> host::Variant {
     self.RequireWorkbook()->ActivateSheet(self.Self<Self>());
     return {};
   });
   t.Property("PageSetup", [](Self& self, const Args&) -> host::Variant {
+    const std::shared_ptr<ApplicationObject> app = self.RequireWorkbook()->app();
+    if (app && !app->printer_installed())
+      ThrowExcelError("Unable to get the PageSetup property of the " + self.ClassName() + " class");
     return ObjectValue(std::make_shared<PageSetupObject>(self.instruments(), self.Self<Self>()));
   });
 }
@@ -187,7 +217,10 @@ const MemberTable<SheetObject>& SheetObject::WorksheetMembers() {
     AddCommonMembers(t);
     t.Property("UsedRange", [](Self& self, const Args&) -> host::Variant {
       self.model_.cells.ResetLastCell();  // working out the used range resets the last cell
-      return self.RangeOf({self.model_.cells.UsedRect().value_or(Rect{})});
+      return self.RangeOf({self.UsedRect().value_or(Rect{})});
+    });
+    t.Property("Shapes", [](Self& self, const Args&) -> host::Variant {
+      return ObjectValue(std::make_shared<ShapesObject>(self.instruments(), self.Self<Self>()));
     });
     t.Property("Cells", [](Self& self, const Args&) -> host::Variant {
       return self.RangeOf({Rect{1, 1, self.MaxRows(), self.MaxColumns()}});

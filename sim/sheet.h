@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ class SheetObject : public SimObject {
   void SetDocumentModule(std::shared_ptr<VBComponentObject> module) {
     document_module_ = std::move(module);
   }
+  // The used range's rectangle: cells with a value or formatting, and cells with notes.
+  std::optional<Rect> UsedRect() const;
+  // The last cell (row, column) as SpecialCells(xlCellTypeLastCell) gives it; notes count.
+  std::pair<int32_t, int32_t> LastCell() const;
   // The code name: the document module's name ("" for sheets without one).
   std::string CodeName() const;
 

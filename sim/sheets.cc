@@ -76,18 +76,24 @@ host::Variant SheetsObject::Add(const Args& args) const {
   return ObjectValue(added);
 }
 
-// Move(Before, After)
-host::Variant SheetsObject::Move(const Args& args) const {
+void MoveSheetsAsAsked(WorkbookObject& from,
+                       const std::vector<std::shared_ptr<SheetObject>>& sheets, const Args& args,
+                       const char* what) {
   if (!args.Has(0) && !args.Has(1))
     ThrowExcelError(
-        "The sim moves sheets before or after a sheet only: Move method of Sheets "
-        "class failed");
+        std::string("The sim moves sheets before or after a sheet only: Move method of ") + what +
+        " class failed");
   const bool after = !args.Has(0);
   auto anchor = args.ObjectOf<SheetObject>(after ? 1 : 0);
   auto target = anchor->workbook();
   if (target == nullptr || anchor->deleted()) ThrowDisconnected();
-  std::size_t position = target->IndexOf(*anchor) + (after ? 1 : 0);
-  workbook_->MoveSheets(List(), target, position);
+  const std::size_t position = target->IndexOf(*anchor) + (after ? 1 : 0);
+  from.MoveSheets(sheets, target, position);
+}
+
+// Move(Before, After)
+host::Variant SheetsObject::Move(const Args& args) const {
+  MoveSheetsAsAsked(*workbook_, List(), args, "Sheets");
   return {};
 }
 

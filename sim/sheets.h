@@ -12,6 +12,13 @@ namespace corvane::sim {
 class SheetObject;
 class WorkbookObject;
 
+// Move(Before, After) of sheets of the workbook `from`, as Sheets.Move and a sheet's own Move
+// take it: before or after the anchor sheet, in the anchor's workbook. what names the class in
+// the failure when neither is given.
+void MoveSheetsAsAsked(WorkbookObject& from,
+                       const std::vector<std::shared_ptr<SheetObject>>& sheets, const Args& args,
+                       const char* what);
+
 class SheetsObject : public SimCollectionOf<SheetsObject> {
  public:
   enum class Filter { kAll, kWorksheets };

@@ -96,6 +96,18 @@ void Excel::SetVbaProjectAccessTrusted(bool trusted) {
   application_->SetVbaProjectAccessTrusted(trusted);
 }
 
+void Excel::SetRefusesGroupMoveWithTables(bool refuses) {
+  application_->SetRefusesGroupMoveWithTables(refuses);
+}
+
+void Excel::SetPrinterInstalled(bool installed) {
+  application_->SetPrinterInstalled(installed);
+}
+
+void Excel::AddWebFolder(const std::string& local_folder, const std::string& web_prefix) {
+  application_->AddWebFolder(local_folder, web_prefix);
+}
+
 void Excel::SetHwnd(int32_t hwnd) {
   application_->SetHwnd(hwnd);
 }

@@ -54,6 +54,18 @@ class Excel {
   // Excel's own default is off): off makes every Workbook.VBProject and Application.VBE read
   // fail with 1004.
   void SetVbaProjectAccessTrusted(bool trusted);
+  // Whether Sheets.Move and Copy of more than one sheet fail with 1004 when one of them holds a
+  // table (a ListObject), as Excel 2013 to 2016 and some later builds do (on unless set off:
+  // the stricter behaviour).
+  void SetRefusesGroupMoveWithTables(bool refuses);
+  // Whether Windows has a printer (installed unless set off): without one, reading a sheet's
+  // PageSetup fails with 1004, as Excel's does when it has no printer driver to ask.
+  void SetPrinterInstalled(bool installed);
+  // Workbooks kept in local_folder (a host folder name) or below it report Path and FullName
+  // as web addresses starting with web_prefix, as Microsoft 365 reports the workbooks of a
+  // OneDrive or SharePoint folder that its sync client keeps there. Open and SaveAs of a web
+  // address fail with 1004: this Excel reaches no web server.
+  void AddWebFolder(const std::string& local_folder, const std::string& web_prefix);
   void SetHwnd(int32_t hwnd);
   // Built-in dialogs shown through Dialogs(n).Show, by number; what Show returns.
   std::vector<int32_t> ShownDialogs() const;

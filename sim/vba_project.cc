@@ -36,7 +36,7 @@ const char* PrefixForType(int32_t type) {
 }
 
 std::string ReadText(const std::string& host_file_name) {
-  std::filesystem::path path(platform::NativePath(host_file_name));
+  const std::filesystem::path path = platform::NativeFilePath(host_file_name);
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) throw host::vb::FileNotFound();
   std::ifstream in(path, std::ios::binary);

@@ -75,7 +75,9 @@ void WorkbookObject::Load(WorkbookModel model) {
     InsertSheet(sheet, sheets_.size());
   }
   for (ModuleModel& module : modules) project_->Add(std::move(module));
-  for (const NameModel& name : names) AddName(name.name, name.refers_to);
+  for (const NameModel& name : names)
+    AddName(name.name, name.refers_to, name.sheet.empty() ? nullptr : FindSheet(name.sheet),
+            name.visible);
   for (const auto& sheet : sheets_)
     if (sheet->model().visible == Visibility::kVisible) {
       active_sheet_ = sheet;
@@ -90,7 +92,9 @@ WorkbookModel WorkbookObject::Header() const {
   header.workbook_code = workbook_module_->module().code;
   header.modules = project_->Modules();
   for (const auto& [key, name] : names_.map())
-    header.names.push_back({name->name(), name->Formula()});
+    header.names.push_back({name->name(), name->Formula(),
+                            name->scope() ? name->scope()->name() : std::string(),
+                            name->visible()});
   return header;
 }
 
@@ -211,9 +215,24 @@ void WorkbookObject::RenameSheet(SheetObject& sheet, const std::string& new_name
     ThrowExcelError("Unable to set the Name property of the " + sheet.TypeName() + " class");
   sheet_index_.erase(sheet.name());
   CountSheetNumber(sheet.name(), -1);
+  std::vector<std::shared_ptr<NameObject>> local = TakeLocalNames(sheet);
   sheet.model().name = new_name;
+  for (auto& name : local) names_.map().emplace(name->Key(), std::move(name));
   sheet_index_.emplace(new_name, &sheet);
   CountSheetNumber(new_name, 1);
+}
+
+std::vector<std::shared_ptr<NameObject>> WorkbookObject::TakeLocalNames(const SheetObject& sheet) {
+  std::vector<std::shared_ptr<NameObject>> taken;
+  for (auto it = names_.map().begin(); it != names_.map().end();) {
+    if (it->second->scope().get() == &sheet) {
+      taken.push_back(it->second);
+      it = names_.map().erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return taken;
 }
 
 void WorkbookObject::SetVisibility(SheetObject& sheet, Visibility visible) {
@@ -240,28 +259,36 @@ void WorkbookObject::DeleteSheet(SheetObject& sheet) {
         "Data may exist in the sheet(s) selected for deletion. To permanently delete the data, "
         "press Delete.");
   if (const auto& module = sheet.document_module()) project_->Remove(module);
+  // The sheet's own names go with it.
+  for (const auto& name : TakeLocalNames(sheet)) name->Detach();
   auto keep_alive = std::static_pointer_cast<SheetObject>(sheet.shared_from_this());
   RemoveSheet(sheet);
   sheet.MarkDeleted();
 }
 
 std::shared_ptr<NameObject> WorkbookObject::AddName(const std::string& name,
-                                                    const std::string& refers_to) {
+                                                    const std::string& refers_to,
+                                                    std::shared_ptr<SheetObject> scope,
+                                                    bool visible) {
   auto parsed = RefersTo::Parse(
       refers_to, [this](const std::string& sheet_name) { return FindSheet(sheet_name); });
-  auto object =
-      std::make_shared<NameObject>(instruments(), Self<WorkbookObject>(), name, std::move(parsed));
-  auto [it, inserted] = names_.map().insert_or_assign(name, object);
-  (void)it;
-  (void)inserted;
+  auto object = std::make_shared<NameObject>(instruments(), Self<WorkbookObject>(), name,
+                                             std::move(parsed), std::move(scope), visible);
+  // Hinted at the end: a file lists its names in the table's order, so that loading n names
+  // costs n, not n log n.
+  names_.map().insert_or_assign(names_.map().end(), object->Key(), object);
   return object;
 }
 
 void WorkbookObject::DeleteName(const NameObject& name) {
-  auto it = names_.map().find(name.name());
-  if (it != names_.map().end() && it->second.get() == &name) {
+  // The first name looked at first: a For Each over the names deletes them in the table's
+  // order, so that deleting n names costs n, not n log n.
+  auto& names = names_.map();
+  auto it = !names.empty() && names.begin()->second.get() == &name ? names.begin()
+                                                                   : names.find(name.Key());
+  if (it != names.end() && it->second.get() == &name) {
     it->second->Detach();
-    names_.map().erase(it);
+    names.erase(it);
   }
 }
 
@@ -283,9 +310,14 @@ const MemberTable<WorkbookObject>& WorkbookObject::Members() {
     MemberTable<Self> t;
     t.Property("Name", [](Self& self, const Args&) -> host::Variant { return self.name_; });
     t.Property("FullName", [](Self& self, const Args&) -> host::Variant {
-      return self.full_name_.empty() ? self.name_ : self.full_name_;
+      if (self.full_name_.empty()) return self.name_;
+      const auto app = self.app();
+      return app ? app->ReportedName(self.full_name_) : self.full_name_;
     });
-    t.Property("Path", [](Self& self, const Args&) -> host::Variant { return self.path_; });
+    t.Property("Path", [](Self& self, const Args&) -> host::Variant {
+      const auto app = self.app();
+      return app && !self.path_.empty() ? app->ReportedName(self.path_) : self.path_;
+    });
     t.Property("ReadOnly",
                [](Self& self, const Args&) -> host::Variant { return self.read_only_; });
     t.Property("HasPassword", [](Self& self, const Args&) -> host::Variant {

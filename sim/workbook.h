@@ -65,7 +65,10 @@ class WorkbookObject : public SimObjectOf<WorkbookObject> {
                   const std::shared_ptr<WorkbookObject>& target, std::size_t position);
 
   NameTable& names() { return names_; }
-  std::shared_ptr<NameObject> AddName(const std::string& name, const std::string& refers_to);
+  // Adds (or replaces) a name; scope is the sheet of a sheet-level name.
+  std::shared_ptr<NameObject> AddName(const std::string& name, const std::string& refers_to,
+                                      std::shared_ptr<SheetObject> scope = nullptr,
+                                      bool visible = true);
   void DeleteName(const NameObject& name);
 
   const std::shared_ptr<VBProjectObject>& project() const { return project_; }
@@ -88,6 +91,8 @@ class WorkbookObject : public SimObjectOf<WorkbookObject> {
  private:
   void InsertSheet(std::shared_ptr<SheetObject> sheet, std::size_t position);
   void RemoveSheet(const SheetObject& sheet);
+  // Removes the sheet-level names of sheet from the name table and returns them.
+  std::vector<std::shared_ptr<NameObject>> TakeLocalNames(const SheetObject& sheet);
   void CountSheetNumber(const std::string& name, int delta);
   std::string NextSheetName(SheetKind kind) const;
   std::string FreeSheetName(const std::string& wanted) const;

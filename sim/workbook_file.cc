@@ -35,12 +35,12 @@ FileFormat FileFormatOf(std::string_view content) {
 }
 
 WorkbookModel ReadWorkbookFile(const std::string& host_file_name) {
-  const std::filesystem::path path(platform::NativePath(host_file_name));
+  const std::filesystem::path path = platform::NativeFilePath(host_file_name);
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error))
     throw host::AutomationError(
         host::kErrApplicationDefined,
-        "'" + path.string() +
+        "'" + platform::PathText(path) +
             "' could not be found. Check the spelling of the file name, and verify that the file "
             "location is correct.");
   std::ifstream in(path, std::ios::binary);
@@ -48,7 +48,7 @@ WorkbookModel ReadWorkbookFile(const std::string& host_file_name) {
   if (!in)
     throw host::AutomationError(
         host::kErrApplicationDefined,
-        "Excel cannot access '" + path.string() + "': " + std::strerror(errno) + ".");
+        "Excel cannot access '" + platform::PathText(path) + "': " + std::strerror(errno) + ".");
   std::string text;
   try {
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -56,16 +56,16 @@ WorkbookModel ReadWorkbookFile(const std::string& host_file_name) {
     // A file that opens but fails to read (a failing disk): the stream throws with errno.
     throw host::AutomationError(
         host::kErrApplicationDefined,
-        "Excel cannot access '" + path.string() + "': " + failure.code().message() + ".");
+        "Excel cannot access '" + platform::PathText(path) + "': " + failure.code().message() + ".");
   }
   if (in.bad())
     throw host::AutomationError(host::kErrApplicationDefined,
-                                "Excel cannot access '" + path.string() + "'.");
+                                "Excel cannot access '" + platform::PathText(path) + "'.");
   switch (FileFormatOf(text)) {
     case FileFormat::kCompoundFile:
       throw host::AutomationError(
           host::kErrApplicationDefined,
-          "'" + path.string() +
+          "'" + platform::PathText(path) +
               "' is an Excel 97-2003 workbook or an encrypted workbook; the substitute Excel opens "
               ".xlsx and .xlsm workbooks only. Nothing was changed.");
     case FileFormat::kPackage:
@@ -74,13 +74,13 @@ WorkbookModel ReadWorkbookFile(const std::string& host_file_name) {
         return ooxml::ReadPackageWorkbook(text);
       } catch (const ooxml::PackageRefusal& refusal) {
         throw host::AutomationError(host::kErrApplicationDefined,
-                                    "'" + path.string() + "' cannot be opened: " + refusal.what() +
+                                    "'" + platform::PathText(path) + "' cannot be opened: " + refusal.what() +
                                         ". Nothing was changed.");
       }
 #else
       throw host::AutomationError(
           host::kErrApplicationDefined,
-          "'" + path.string() +
+          "'" + platform::PathText(path) +
               "' is a SpreadsheetML workbook, which this build of the substitute Excel does not "
               "read (it reads its JSON workbook files only). Nothing was changed.");
 #endif
@@ -91,7 +91,7 @@ WorkbookModel ReadWorkbookFile(const std::string& host_file_name) {
     return ParseWorkbookJson(text, LimitsForFileName(host_file_name));
   } catch (const WorkbookTooLargeError& too_large) {
     throw host::AutomationError(host::kErrApplicationDefined,
-                                "Excel cannot open the file '" + path.string() +
+                                "Excel cannot open the file '" + platform::PathText(path) +
                                     "': it claims more than one file may: " + too_large.what() +
                                     ".");
   } catch (const WorkbookFormatError& format_error) {

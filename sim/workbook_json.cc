@@ -80,6 +80,23 @@ void AppendField(std::string& out, const char* name, std::string_view text) {
   AppendEscaped(out, text);
 }
 
+// ",\n   \"field\": [{...}, ...]" with one object per item, left out when there are none (so files
+// without notes, shapes or tables read as before).
+template <typename T, typename AppendItem>
+void AppendList(std::string& out, const char* field, const std::vector<T>& items,
+                AppendItem append_item) {
+  if (items.empty()) return;
+  out += ",\n   \"";
+  out += field;
+  out += "\": [";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    out += i == 0 ? "\n    {" : ",\n    {";
+    append_item(out, items[i]);
+    out += '}';
+  }
+  out += "\n   ]";
+}
+
 void AppendSheet(std::string& out, const SheetModel& sheet) {
   out += "  {";
   AppendField(out, "name", sheet.name);
@@ -120,7 +137,31 @@ void AppendSheet(std::string& out, const SheetModel& sheet) {
     if (i > 0) out += ", ";
     AppendField(out, PageSetupModel::kFields[i], sheet.page_setup.pictures[i]);
   }
-  out += "}}";
+  out += "}";
+  AppendList(out, "notes", sheet.notes, [](std::string& line, const NoteModel& note) {
+    AppendField(line, "cell", CellAddress(note.row, note.column));
+    line += ", ";
+    AppendField(line, "author", note.author);
+    line += ", ";
+    AppendField(line, "text", note.text);
+  });
+  AppendList(out, "shapes", sheet.shapes, [](std::string& line, const ShapeModel& shape) {
+    AppendField(line, "name", shape.name);
+    line += ", ";
+    AppendField(line, "kind", ShapeKindText(shape.kind));
+    line += ", ";
+    AppendField(line, "from", CellAddress(shape.top_row, shape.left_column));
+    line += ", ";
+    AppendField(line, "to", CellAddress(shape.bottom_row, shape.right_column));
+  });
+  AppendList(out, "tables", sheet.tables, [](std::string& line, const TableModel& table) {
+    AppendField(line, "name", table.name);
+    line += ", ";
+    AppendField(line, "range",
+                CellAddress(table.top_row, table.left_column) + ":" +
+                    CellAddress(table.bottom_row, table.right_column));
+  });
+  out += "}";
 }
 
 // The compiled cache stands for the p-code Excel saves beside a module's source: opaque bytes.
@@ -167,6 +208,11 @@ std::string WorkbookJson(const WorkbookModel& model, std::span<const SheetModel*
     AppendField(out, "name", model.names[i].name);
     out += ", ";
     AppendField(out, "refersTo", model.names[i].refers_to);
+    if (!model.names[i].sheet.empty()) {
+      out += ", ";
+      AppendField(out, "sheet", model.names[i].sheet);
+    }
+    if (!model.names[i].visible) out += ", \"visible\": false";
     out += '}';
   }
   out += model.names.empty() ? "],\n" : "\n ],\n";

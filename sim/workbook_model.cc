@@ -30,4 +30,18 @@ std::string_view VisibilityText(Visibility visible) {
   return "visible";
 }
 
+std::string_view ShapeKindText(ShapeKind kind) {
+  switch (kind) {
+    case ShapeKind::kPicture:
+      return "picture";
+    case ShapeKind::kChart:
+      return "chart";
+    case ShapeKind::kButton:
+      return "button";
+    case ShapeKind::kOther:
+      return "other";
+  }
+  return "other";
+}
+
 }  // namespace corvane::sim

@@ -31,6 +31,41 @@ struct PageSetupModel {
   bool operator==(const PageSetupModel&) const = default;
 };
 
+// A note (Excel's older "comment", the kind SpecialCells(xlCellTypeComments) finds) on one cell.
+struct NoteModel {
+  int32_t row = 1;
+  int32_t column = 1;
+  std::string author;
+  std::string text;
+  bool operator==(const NoteModel&) const = default;
+};
+
+// What a shape on a worksheet is; the run treats every kind alike.
+enum class ShapeKind { kPicture, kChart, kButton, kOther };
+
+// A shape drawn over a worksheet (a picture, an embedded chart, a form button, ...), anchored
+// from its top-left cell to its bottom-right cell (BottomRightCell), as a file's two-cell
+// drawing anchor keeps it.
+struct ShapeModel {
+  std::string name;
+  ShapeKind kind = ShapeKind::kPicture;
+  int32_t top_row = 1;
+  int32_t left_column = 1;
+  int32_t bottom_row = 1;
+  int32_t right_column = 1;
+  bool operator==(const ShapeModel&) const = default;
+};
+
+// A table (ListObject) on a worksheet: its name and the cells it covers, headers included.
+struct TableModel {
+  std::string name;
+  int32_t top_row = 1;
+  int32_t left_column = 1;
+  int32_t bottom_row = 1;
+  int32_t right_column = 1;
+  bool operator==(const TableModel&) const = default;
+};
+
 struct SheetModel {
   std::string name;
   SheetKind kind = SheetKind::kWorksheet;
@@ -39,6 +74,9 @@ struct SheetModel {
   std::string code;       // the document module's source (a module sheet: its own source)
   CellStore cells;        // worksheets and macro sheets only
   PageSetupModel page_setup;
+  std::vector<NoteModel> notes;    // worksheets and macro sheets only, at most one per cell
+  std::vector<ShapeModel> shapes;  // worksheets only
+  std::vector<TableModel> tables;  // worksheets only
   std::shared_ptr<ooxml::SheetPart> part;  // read from a package: what the model does not own
   bool operator==(const SheetModel&) const = default;
 };
@@ -58,8 +96,12 @@ struct ModuleModel {
 };
 
 struct NameModel {
-  std::string name;
+  std::string name;       // without its sheet: "Rate", never "Data!Rate"
   std::string refers_to;  // a formula: "=Data!$A$1", "=#REF!$A$1", "=0.5"
+  // The scope: "" for a workbook-level name, else the name of the sheet it belongs to (Excel
+  // then calls it "Data!Rate"; a file keeps it as the sheet's index, localSheetId).
+  std::string sheet = {};
+  bool visible = true;  // false: a hidden name, which Excel's Name Manager does not list
   bool operator==(const NameModel&) const = default;
 };
 
@@ -80,5 +122,6 @@ struct WorkbookModel {
 
 std::string_view SheetKindText(SheetKind kind);
 std::string_view VisibilityText(Visibility visible);
+std::string_view ShapeKindText(ShapeKind kind);
 
 }  // namespace corvane::sim

@@ -4,15 +4,58 @@
 #include "sim/application.h"
 #include "sim/package_rules.h"
 #include "sim/sheet.h"
+#include "sim/text.h"
 #include "sim/vba_project.h"
 #include "sim/workbook.h"
 
 namespace corvane::sim {
+namespace {
+
+bool IsIdentifierChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '.' || c == '\\' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The words of the sheets' formulas that may be names: runs of name characters outside
+// texts, not followed by "(" (a function) or "!" (a sheet), not preceded by "!" or "]".
+std::unordered_set<std::string, CaseInsensitiveHash, CaseInsensitiveEqual> WordsOfFormulas(
+    const std::vector<std::shared_ptr<SheetObject>>& sheets) {
+  std::unordered_set<std::string, CaseInsensitiveHash, CaseInsensitiveEqual> words;
+  for (const auto& sheet : sheets) {
+    sheet->model().cells.ForEachCell([&](int32_t, int32_t, const CellValue& cell) {
+      if (cell.kind != CellValue::Kind::kFormula) return;
+      const std::string& f = cell.text;
+      bool in_text = false;
+      for (std::size_t i = 0; i < f.size();) {
+        if (f[i] == '"') in_text = !in_text;
+        if (in_text || !IsIdentifierChar(f[i])) {
+          ++i;
+          continue;
+        }
+        std::size_t end = i;
+        while (end < f.size() && IsIdentifierChar(f[end])) ++end;
+        const bool qualified = i > 0 && (f[i - 1] == '!' || f[i - 1] == ']');
+        const bool called = end < f.size() && (f[end] == '(' || f[end] == '!');
+        if (!qualified && !called) words.insert(f.substr(i, end - i));
+        i = end;
+      }
+    });
+  }
+  return words;
+}
+
+}  // namespace
 
 void WorkbookObject::MoveSheets(const std::vector<std::shared_ptr<SheetObject>>& sheets,
                                 const std::shared_ptr<WorkbookObject>& target,
                                 std::size_t position) {
   if (sheets.empty()) return;
+  if (auto app = app_.lock(); app && app->refuses_group_move_with_tables() && sheets.size() > 1)
+    for (const auto& sheet : sheets)
+      if (!sheet->model().tables.empty())
+        ThrowExcelError(
+            "You can't copy or move a group of sheets that contain a table. To copy or move the "
+            "sheets, select each sheet individually.");
   if (target.get() == this) {
     // Within the workbook: the sheets go, in order, before the sheet now at position.
     const SheetObject* before = position < sheets_.size() ? sheets_[position].get() : nullptr;
@@ -48,8 +91,16 @@ void WorkbookObject::MoveSheets(const std::vector<std::shared_ptr<SheetObject>>&
 
   auto self = Self<WorkbookObject>();  // this workbook may close below
   std::unordered_set<const SheetObject*> moved;
+  // A name arriving where the target has one of that name gives way to the target's (Excel's
+  // answer with alerts off).
+  auto arrive = [&](const std::shared_ptr<NameObject>& name) {
+    if (target->names_.map().count(name->Key()) != 0) return name->Detach();
+    name->MoveTo(target);
+    target->names_.map().emplace(name->Key(), name);
+  };
   for (const auto& sheet : sheets) {
     moved.insert(sheet.get());
+    std::vector<std::shared_ptr<NameObject>> local = TakeLocalNames(*sheet);
     RemoveSheet(*sheet);
     sheet->model().name = target->FreeSheetName(sheet->name());
     sheet->MoveTo(target);
@@ -59,23 +110,33 @@ void WorkbookObject::MoveSheets(const std::vector<std::shared_ptr<SheetObject>>&
       sheet->SetDocumentModule(target->project_->Add(std::move(code)));
     }
     target->InsertSheet(sheet, position++);
+    // A sheet's own names always go with it.
+    for (const auto& name : local) arrive(name);
   }
-  // Names that refer to moved sheets only travel with them; where the target has a name of
-  // its own by that name, the target's is kept (Excel's answer with alerts off).
+  // Workbook-level names that refer to moved sheets only travel with them. Names the moved
+  // formulas use and that refer to no sheet at all are copied, so that the formulas keep
+  // working (the source keeps its own). The names of the sheets left behind stay with them.
+  const auto words = WordsOfFormulas(sheets);
   for (auto it = names_.map().begin(); it != names_.map().end();) {
-    const auto& name = it->second;
-    if (!name->refers_to().RefersOnlyTo(
-            [&](const SheetObject* sheet) { return moved.count(sheet) > 0; })) {
+    const auto name = it->second;
+    if (name->scope() != nullptr) {
       ++it;
       continue;
     }
-    if (target->names_.map().count(name->name()) == 0) {
-      name->MoveTo(target);
-      target->names_.map().emplace(name->name(), name);
-    } else {
-      name->Detach();
+    const bool refers_only_to_moved = name->refers_to().RefersOnlyTo(
+        [&](const SheetObject* sheet) { return moved.count(sheet) > 0; });
+    if (refers_only_to_moved) {
+      arrive(name);
+      it = names_.map().erase(it);
+      continue;
     }
-    it = names_.map().erase(it);
+    ++it;
+    const bool refers_to_a_sheet = !name->refers_to().Sheets().empty();
+    if (!refers_to_a_sheet && words.count(name->name()) != 0 &&
+        target->names_.map().count(name->Key()) == 0)
+      target->names_.map().emplace(
+          name->Key(), std::make_shared<NameObject>(instruments(), target, name->name(),
+                                                    name->refers_to(), nullptr, name->visible()));
   }
   target->ActivateSheet(sheets.front());
   if (auto app = app_.lock()) app->Activate(target);

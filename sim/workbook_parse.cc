@@ -3,6 +3,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "sim/cell_address.h"
@@ -18,6 +21,10 @@ using nlohmann::json;
 constexpr std::string_view kFormatName = "corvane-workbook";
 constexpr int kFormatVersion = 1;
 constexpr int64_t kMaxCompiledBytes = int64_t{64} << 20;  // far beyond any real module's cache
+
+// The names seen so far, compared as Excel compares them: hashed, so that checking n names
+// costs n, not n log n.
+using CaseBlindSet = std::unordered_set<std::string, CaseInsensitiveHash, CaseInsensitiveEqual>;
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what) {
   throw WorkbookFormatError(what + " at " + path);
@@ -41,9 +48,10 @@ std::string TextField(const json& object, const char* name, const std::string& p
   return value->get<std::string>();
 }
 
-bool BoolField(const json& object, const char* name, const std::string& path) {
+bool BoolField(const json& object, const char* name, const std::string& path,
+               bool fallback = false) {
   const json* value = Field(object, name);
-  if (value == nullptr) return false;
+  if (value == nullptr) return fallback;
   if (!value->is_boolean())
     Fail(path + "." + name, "true or false was expected, not " + JsonTypeName(*value));
   return value->get<bool>();
@@ -179,6 +187,91 @@ void ParseCells(const json& sheet, const std::string& path, SheetLimits limits,
   }
 }
 
+// An array field of objects, each read by parse_item(object, path); absent is empty.
+template <typename ParseItem>
+void ForEachListed(const json& sheet, const char* field, const std::string& path,
+                   ParseItem parse_item) {
+  const json* items = Field(sheet, field);
+  if (items == nullptr) return;
+  const std::string list_path = path + "." + field;
+  if (!items->is_array()) Fail(list_path, "an array was expected");
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    const std::string item_path = list_path + "[" + std::to_string(i) + "]";
+    parse_item(ObjectAt((*items)[i], item_path), item_path);
+  }
+}
+
+Rect CellField(const json& item, const char* field, const std::string& path, SheetLimits limits) {
+  const std::string text = TextField(item, field, path);
+  std::optional<Rect> cell = ParseRangeAddress(text, limits.rows, limits.columns);
+  if (!cell || cell->Rows() != 1 || cell->Columns() != 1)
+    Fail(path + "." + field,
+         "not a cell address within " + CellAddress(limits.rows, limits.columns));
+  return *cell;
+}
+
+ShapeKind ParseShapeKind(const std::string& text, const std::string& path) {
+  for (ShapeKind kind :
+       {ShapeKind::kPicture, ShapeKind::kChart, ShapeKind::kButton, ShapeKind::kOther})
+    if (text == ShapeKindText(kind)) return kind;
+  Fail(path, "unknown shape kind \"" + text + "\"");
+}
+
+// Notes, shapes and tables: what a worksheet holds besides its cells.
+void ParseSheetObjects(const json& value, const std::string& path, SheetLimits limits,
+                       SheetModel& sheet) {
+  const bool has_cells =
+      sheet.kind == SheetKind::kWorksheet || sheet.kind == SheetKind::kMacroSheet;
+  for (const char* field : {"notes", "shapes", "tables"}) {
+    const json* items = Field(value, field);
+    const bool allowed =
+        std::string_view(field) == "notes" ? has_cells : sheet.kind == SheetKind::kWorksheet;
+    if (!allowed && items != nullptr && !(items->is_array() && items->empty()))
+      Fail(path + "." + field,
+           "a " + std::string(SheetKindText(sheet.kind)) + " sheet holds no " + field);
+  }
+  ForEachListed(value, "notes", path, [&](const json& item, const std::string& item_path) {
+    const Rect cell = CellField(item, "cell", item_path, limits);
+    for (const NoteModel& other : sheet.notes)
+      if (other.row == cell.top && other.column == cell.left)
+        Fail(item_path + ".cell",
+             "the cell " + CellAddress(cell.top, cell.left) + " has a note already");
+    sheet.notes.push_back(NoteModel{cell.top, cell.left, TextField(item, "author", item_path),
+                                    TextField(item, "text", item_path)});
+  });
+  ForEachListed(value, "shapes", path, [&](const json& item, const std::string& item_path) {
+    ShapeModel shape;
+    shape.name = TextField(item, "name", item_path);
+    if (shape.name.empty()) Fail(item_path + ".name", "the shape's name is missing");
+    shape.kind = ParseShapeKind(TextField(item, "kind", item_path, "picture"), item_path + ".kind");
+    const Rect from = CellField(item, "from", item_path, limits);
+    const Rect to = CellField(item, "to", item_path, limits);
+    if (to.top < from.top || to.left < from.left)
+      Fail(item_path + ".to", "the bottom-right cell lies above or left of the top-left one");
+    shape.top_row = from.top;
+    shape.left_column = from.left;
+    shape.bottom_row = to.top;
+    shape.right_column = to.left;
+    sheet.shapes.push_back(std::move(shape));
+  });
+  ForEachListed(value, "tables", path, [&](const json& item, const std::string& item_path) {
+    TableModel table;
+    table.name = TextField(item, "name", item_path);
+    if (!IsValidComponentName(table.name))
+      Fail(item_path + ".name", "invalid table name \"" + table.name + "\"");
+    std::optional<Rect> range =
+        ParseRangeAddress(TextField(item, "range", item_path), limits.rows, limits.columns);
+    if (!range)
+      Fail(item_path + ".range",
+           "not a range address within " + CellAddress(limits.rows, limits.columns));
+    table.top_row = range->top;
+    table.left_column = range->left;
+    table.bottom_row = range->bottom;
+    table.right_column = range->right;
+    sheet.tables.push_back(std::move(table));
+  });
+}
+
 SheetModel ParseSheet(const json& value, const std::string& path, SheetLimits limits,
                       const FormatBudget& budget) {
   ObjectAt(value, path);
@@ -200,6 +293,7 @@ SheetModel ParseSheet(const json& value, const std::string& path, SheetLimits li
     for (std::size_t i = 0; i < PageSetupModel::kFields.size(); ++i)
       sheet.page_setup.pictures[i] = TextField(*page_setup, PageSetupModel::kFields[i], setup_path);
   }
+  ParseSheetObjects(value, path, limits, sheet);
   return sheet;
 }
 
@@ -220,8 +314,8 @@ ModuleModel ParseModule(const json& value, const std::string& path) {
   return module;
 }
 
-void CheckUnique(std::set<std::string, CaseInsensitiveLess>& seen, const std::string& name,
-                 const std::string& path, const char* what) {
+void CheckUnique(CaseBlindSet& seen, const std::string& name, const std::string& path,
+                 const char* what) {
   if (name.empty()) return;
   if (!seen.insert(name).second) Fail(path, std::string(what) + " \"" + name + "\" is not unique");
 }
@@ -240,7 +334,7 @@ WorkbookModel ParseDocument(const json& root, SheetLimits limits) {
   model.protect_structure = BoolField(root, "protectStructure", "the top level");
   model.create_backup = BoolField(root, "createBackup", "the top level");
 
-  std::set<std::string, CaseInsensitiveLess> components;
+  CaseBlindSet components;
   if (const json* project = Field(root, "vbaProject")) {
     ObjectAt(*project, "vbaProject");
     model.protection =
@@ -269,25 +363,28 @@ WorkbookModel ParseDocument(const json& root, SheetLimits limits) {
     CheckUnique(components, model.modules[i].name,
                 "vbaProject.modules[" + std::to_string(i) + "].name", "module name");
 
+  std::vector<std::string> name_paths;
   if (const json* names = Field(root, "names")) {
     if (!names->is_array()) Fail("names", "an array was expected");
-    std::set<std::string, CaseInsensitiveLess> seen;
     for (std::size_t i = 0; i < names->size(); ++i) {
       std::string path = "names[" + std::to_string(i) + "]";
       const json& item = ObjectAt((*names)[i], path);
-      NameModel name{TextField(item, "name", path), TextField(item, "refersTo", path)};
+      NameModel name{TextField(item, "name", path), TextField(item, "refersTo", path),
+                     TextField(item, "sheet", path), BoolField(item, "visible", path, true)};
       if (name.name.empty()) Fail(path + ".name", "the name is missing");
+      if (name.name.find('!') != std::string::npos)
+        Fail(path + ".name", "a name has no \"!\"; a sheet's name gives its sheet in \"sheet\"");
       if (name.refers_to.empty() || name.refers_to[0] != '=')
         Fail(path + ".refersTo", "a formula beginning with \"=\" was expected");
-      CheckUnique(seen, name.name, path + ".name", "name");
       model.names.push_back(std::move(name));
+      name_paths.push_back(std::move(path));
     }
   }
 
   const json* sheets = Field(root, "sheets");
   if (sheets == nullptr || !sheets->is_array() || sheets->empty())
     Fail("sheets", "a workbook needs an array of at least one sheet");
-  std::set<std::string, CaseInsensitiveLess> sheet_names;
+  CaseBlindSet sheet_names;
   bool any_visible = false;
   FormatBudget budget;
   for (std::size_t i = 0; i < sheets->size(); ++i) {
@@ -305,6 +402,20 @@ WorkbookModel ParseDocument(const json& root, SheetLimits limits) {
     model.sheets.push_back(std::move(sheet));
   }
   if (!any_visible) Fail("sheets", "no sheet is visible");
+  // A name is unique within its scope; a sheet-level name's sheet must be in the file.
+  CaseBlindSet scoped_names;
+  for (std::size_t i = 0; i < model.names.size(); ++i) {
+    const NameModel& name = model.names[i];
+    if (!name.sheet.empty() && sheet_names.count(name.sheet) == 0)
+      Fail(name_paths[i] + ".sheet", "no sheet is named \"" + name.sheet + "\"");
+    CheckUnique(scoped_names, name.sheet + "!" + name.name, name_paths[i] + ".name", "name");
+  }
+  CaseBlindSet table_names;
+  for (std::size_t i = 0; i < model.sheets.size(); ++i)
+    for (std::size_t t = 0; t < model.sheets[i].tables.size(); ++t)
+      CheckUnique(table_names, model.sheets[i].tables[t].name,
+                  "sheets[" + std::to_string(i) + "].tables[" + std::to_string(t) + "].name",
+                  "table name");
   return model;
 }
 
@@ -317,45 +428,77 @@ SheetLimits LimitsForFileName(const std::string& host_file_name) {
   return {};
 }
 
-// Refuses a key given twice in one object: the parser would keep the last and drop the other's
-// value without a word. Follows where the parser is, for the path of the object.
-class DuplicateKeyCheck {
+// Builds the document from the parser's events and refuses a key given twice in one object
+// (the parser would keep the last and drop the other's value without a word), following where
+// the parser is for the path of the object. Events rather than json::parse's callback: the
+// callback's parser (nlohmann 3.11.2) looks through the whole enclosing array each time an
+// object in it ends, which made a file of n names or modules cost n squared.
+class DocumentReader {
  public:
-  bool operator()(int, json::parse_event_t event, const json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-      case json::parse_event_t::array_start:
-        CountItem();
-        frames_.push_back({event == json::parse_event_t::object_start, {}, {}, -1});
-        break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        if (!frames_.empty()) frames_.pop_back();
-        break;
-      case json::parse_event_t::key: {
-        Frame& frame = frames_.back();
-        frame.key = parsed.get<std::string>();
-        if (!frame.keys.insert(frame.key).second)
-          Fail(PathOfKey(), "the key \"" + frame.key + "\" is given twice");
-        break;
-      }
-      case json::parse_event_t::value:
-        CountItem();
-        break;
-    }
+  explicit DocumentReader(json& root) : root_(root) {}
+
+  bool null() { return Value(nullptr); }
+  bool boolean(bool value) { return Value(value); }
+  bool number_integer(json::number_integer_t value) { return Value(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return Value(value); }
+  bool number_float(json::number_float_t value, const json::string_t&) { return Value(value); }
+  bool string(json::string_t& value) { return Value(std::move(value)); }
+  bool binary(json::binary_t& value) { return Value(json::binary(std::move(value))); }
+  bool start_object(std::size_t) { return Open(json::object(), true); }
+  bool start_array(std::size_t) { return Open(json::array(), false); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(json::string_t& key) {
+    Frame& frame = frames_.back();
+    frame.key = key;
+    if (!frame.keys.insert(frame.key).second)
+      Fail(PathOfKey(), "the key \"" + frame.key + "\" is given twice");
     return true;
+  }
+  template <typename Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& error) {
+    throw error;
   }
 
  private:
   struct Frame {
+    json* node;
     bool object;
     std::string key;             // an object's key being read
     std::set<std::string> keys;  // an object's keys so far
     int64_t index;               // an array's item being read
   };
 
-  void CountItem() {
-    if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+  // Puts the value where the parser is: the root, the next item of an array or the value of
+  // the key just read. The place stays put while the value is open: its parent grows only
+  // after it is closed.
+  json* Place(json value) {
+    if (frames_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Frame& parent = frames_.back();
+    if (!parent.object) {
+      ++parent.index;
+      parent.node->push_back(std::move(value));
+      return &parent.node->back();
+    }
+    json& slot = (*parent.node)[parent.key];
+    slot = std::move(value);
+    return &slot;
+  }
+  bool Value(json value) {
+    Place(std::move(value));
+    return true;
+  }
+  bool Open(json value, bool object) {
+    json* node = Place(std::move(value));
+    frames_.push_back({node, object, {}, {}, -1});
+    return true;
+  }
+  bool Close() {
+    frames_.pop_back();
+    return true;
   }
 
   // The path of the key just read, as the other format errors give it: sheets[0].cells.A1.
@@ -374,13 +517,15 @@ class DuplicateKeyCheck {
     return path;
   }
 
+  json& root_;
   std::vector<Frame> frames_;
 };
 
 WorkbookModel ParseWorkbookJson(std::string_view text, SheetLimits limits) {
   json root;
   try {
-    root = json::parse(text.begin(), text.end(), DuplicateKeyCheck());
+    DocumentReader reader(root);
+    json::sax_parse(text.begin(), text.end(), &reader);
   } catch (const json::parse_error& error) {
     std::string what = error.what();
     // nlohmann's message: "[json.exception.parse_error.101] parse error at line 1, column 2: ..."

@@ -3,6 +3,7 @@
 
 #include "host/excel_constants.h"
 #include "platform/native_path.h"
+#include "platform/synced_folders.h"
 #include "sim/application.h"
 #include "sim/sheet.h"
 #include "sim/text.h"
@@ -12,10 +13,19 @@
 namespace corvane::sim {
 namespace {
 
+// Whether the sheet's cells, notes, shapes and tables lie within the limits.
 bool Fits(const SheetObject& sheet, SheetLimits limits) {
   if (!sheet.HasCells()) return true;
-  auto used = sheet.model().cells.UsedRect();
-  return !used || (used->bottom <= limits.rows && used->right <= limits.columns);
+  auto within = [&](int32_t row, int32_t column) {
+    return row <= limits.rows && column <= limits.columns;
+  };
+  auto used = sheet.UsedRect();
+  if (used && !within(used->bottom, used->right)) return false;
+  for (const ShapeModel& shape : sheet.model().shapes)
+    if (!within(shape.bottom_row, shape.right_column)) return false;
+  for (const TableModel& table : sheet.model().tables)
+    if (!within(table.bottom_row, table.right_column)) return false;
+  return true;
 }
 
 // How many characters of a file name's end SaveAs replaces by the default extension: the
@@ -65,16 +75,19 @@ void WorkbookObject::RefuseReadOnlyTarget(const std::string& host_file_name,
                                           const std::string& name) const {
   std::error_code error;
   // The host's file names are Windows': its own file whatever the letter case.
-  const bool own_file =
-      !full_name_.empty() && (EqualsIgnoreCase(host_file_name, full_name_) ||
-                              std::filesystem::equivalent(platform::NativePath(host_file_name),
-                                                          platform::NativePath(full_name_), error));
+  const bool own_file = !full_name_.empty() &&
+                        (EqualsIgnoreCase(host_file_name, full_name_) ||
+                         std::filesystem::equivalent(platform::NativeFilePath(host_file_name),
+                                                     platform::NativeFilePath(full_name_), error));
   if ((own_file && read_only_) || IsReadOnlyFile(host_file_name))
     ThrowExcelError("Cannot access read-only document '" + name + "'.");
 }
 
 void WorkbookObject::SaveAs(const Args& args) {
   std::string file_name = args.Text(0);
+  if (platform::IsWebAddress(file_name))
+    ThrowExcelError("Microsoft Excel cannot access the file '" + file_name +
+                    "'. This Excel reaches no web server.");
   if (args.Has(1)) args.Long(1);
   auto [folder, name] = SplitHostFileName(file_name);
   if (name.empty()) ThrowExcelError("SaveAs method of Workbook class failed");
@@ -86,7 +99,7 @@ void WorkbookObject::SaveAs(const Args& args) {
     file_name = file_name.substr(0, file_name.size() - dots) + extension;
   }
   if (folder.empty()) {
-    folder = std::filesystem::current_path().string();
+    folder = platform::PathText(std::filesystem::current_path());
     file_name = folder + "\\" + name;
   }
   auto app = app_.lock();
@@ -112,7 +125,7 @@ void WorkbookObject::SaveAs(const Args& args) {
       ThrowExcelError("SaveAs method of Workbook class failed");
   }
   std::error_code error;
-  if (app && std::filesystem::exists(platform::NativePath(file_name), error))
+  if (app && std::filesystem::exists(platform::NativeFilePath(file_name), error))
     app->Alert("A file named '" + file_name +
                "' already exists in this location. Do you want to replace it?");
   try {

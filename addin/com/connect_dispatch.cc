@@ -18,12 +18,17 @@ HRESULT ConnectDispatch::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
 
 HRESULT ConnectDispatch::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-  return info_->GetIDsOfNames(names, count, ids);
+  const HRESULT found = info_->GetIDsOfNames(names, count, ids);
+  if (found != DISP_E_UNKNOWNNAME || count == 0 || ids[0] != DISPID_UNKNOWN) return found;
+  return RibbonCallbackIds(names, count, ids);
 }
 
 HRESULT ConnectDispatch::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params,
                                 VARIANT* result, EXCEPINFO* excep_info, UINT* argument_error) {
   if (iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  if (IsRibbonCallbackId(id))
+    return InvokeRibbonCallback(ribbon_callbacks(), id, flags, params, result, excep_info,
+                                argument_error);
   return info_->Invoke(static_cast<_Connect*>(this), id, flags, params, result, excep_info,
                        argument_error);
 }

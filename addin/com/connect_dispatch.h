@@ -2,12 +2,15 @@
 #pragma once
 
 #include "addin/com/corvane_ids.h"
+#include "addin/com/ribbon_callbacks.h"
 #include "host/com/com_ptr.h"
 
 namespace corvane::addin::com {
 
 // The _Connect vtable members are the derived class's; GetIDsOfNames and Invoke go through
-// _Connect's ITypeInfo, which calls them by their slots.
+// _Connect's ITypeInfo, which calls them by their slots. This is also the object's IDispatch,
+// through which the ribbon invokes its callbacks by name: names the type library does not know
+// are looked up among them, so the type library stays _Connect's alone.
 class ConnectDispatch : public _Connect {
  public:
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) final;
@@ -19,6 +22,8 @@ class ConnectDispatch : public _Connect {
                                    UINT* argument_error) final;
 
  protected:
+  virtual RibbonCallbacks& ribbon_callbacks() = 0;
+
   // Set by the derived class's constructor, before any call can arrive.
   host::com::ComPtr<ITypeInfo> info_;
 };

@@ -1,8 +1,14 @@
 #include "addin/com/connect_object.h"
 
+#include "addin/com/ribbon_image.h"
+#include "addin/ribbon.h"
+#include "dialog/win32/dialog_resources.h"
 #include "dialog/win32/win32_dialog_view.h"
 #include "host/com/com_boundary.h"
+#include "host/com/unique_bstr.h"
 #include "host/com/variant_conversion.h"
+#include "host/win32/utf16.h"
+#include "platform/win32/own_module.h"
 
 namespace corvane::addin::com {
 
@@ -91,8 +97,27 @@ HRESULT ConnectObject::OnBeginShutdown(SAFEARRAY**) {
   return S_OK;
 }
 
+HRESULT ConnectObject::GetCustomUI(BSTR ribbon_id, BSTR* ribbon_xml) {
+  if (ribbon_xml == nullptr) return E_POINTER;
+  *ribbon_xml = nullptr;
+  return ComBoundary([&] {
+    const std::string id = host::win32::Utf16ToUtf8(ribbon_id != nullptr ? ribbon_id : L"");
+    *ribbon_xml = host::com::UniqueBstr::FromUtf8(RibbonXml(id)).Release();
+  });
+}
+
+void ConnectObject::RibbonButton_OnAction() {
+  connect_->RibbonButton_OnAction();
+}
+
+ComPtr<IPictureDisp> ConnectObject::RibbonButton_GetImage() {
+  return IconPicture(platform::win32::OwnModule(), IDI_FRMADDIN, kRibbonImagePixels);
+}
+
 HRESULT ConnectObject::InterfaceSupportsErrorInfo(REFIID iid) {
-  return iid == IID__Connect || iid == IID_IDTExtensibility2 ? S_OK : S_FALSE;
+  return iid == IID__Connect || iid == IID_IDTExtensibility2 || iid == IID_IRibbonExtensibility
+             ? S_OK
+             : S_FALSE;
 }
 
 }  // namespace corvane::addin::com

@@ -10,6 +10,9 @@
 #include <ostream>
 #include <thread>
 
+#include "cli/win32/folder_schedule.h"
+#include "cli/win32/run_leftovers.h"
+#include "cli/win32/time_limit.h"
 #include "host/win32/utf16.h"
 
 namespace corvane::cli::win32 {
@@ -29,13 +32,15 @@ ordered_json Number(const std::optional<int32_t>& value) {
 class Worker {
  public:
   Worker(const BatchOptions& options, const std::vector<std::string>& files,
-         BatchInterruption& interruption, std::vector<std::optional<WorkbookResult>>& results,
-         std::atomic<std::size_t>& next, std::mutex& output, std::ostream& out, std::ostream& err)
+         BatchInterruption& interruption, TimeLimit& time_limit,
+         std::vector<std::optional<WorkbookResult>>& results, FolderSchedule& schedule,
+         std::mutex& output, std::ostream& out, std::ostream& err)
       : options_(options),
         files_(files),
         interruption_(interruption),
+        time_limit_(time_limit),
         results_(results),
-        next_(next),
+        schedule_(schedule),
         output_(output),
         out_(out),
         err_(err),
@@ -46,12 +51,12 @@ class Worker {
     IMessageFilter* previous = nullptr;
     if (initialised) CoRegisterMessageFilter(&filter_, &previous);
     // Once interrupted, no new workbook is taken.
-    while (!interruption_.Raised()) {
-      const std::size_t index = next_++;
-      if (index >= files_.size()) break;
-      results_[index] = One(files_[index]);
+    while (const std::optional<std::size_t> index =
+               schedule_.Take([this] { return interruption_.Raised(); })) {
+      results_[*index] = One(files_[*index]);
+      schedule_.Done(*index);
       std::lock_guard lock(output_);
-      out_ << ResultLine(*results_[index]) << '\n' << std::flush;
+      out_ << ResultLine(*results_[*index]) << '\n' << std::flush;
     }
     excel_.reset();  // quits it, in this apartment
     if (initialised) {
@@ -71,17 +76,42 @@ class Worker {
       }
     }
     const std::string name = file.substr(file.find_last_of('\\') + 1);
-    return ReduceWorkbook(*excel_, file, options_, interruption_, [&](const std::string& text) {
-      std::lock_guard lock(output_);
-      err_ << name << ": " << text << '\n' << std::flush;
-    });
+    const FolderBeforeRun before(file);
+    WorkbookResult result;
+    bool timed_out = false;
+    {
+      const TimeLimit::Watch watch(time_limit_, excel_->process());
+      result = ReduceWorkbook(*excel_, file, options_, interruption_, [&](const std::string& text) {
+        std::lock_guard lock(output_);
+        err_ << name << ": " << text << '\n' << std::flush;
+      });
+      timed_out = watch.Expired();
+    }
+    if (timed_out) {
+      // Gone for good, its files closed, before anything of the run's is removed.
+      excel_->process()->End();
+      excel_->MarkGone();
+      MarkTimedOut(result, time_limit_.limit());
+    }
+    if (result.excel_gone) AfterExcelWasLost(before, result);
+    return result;
+  }
+
+  // The run could not finish its exit block without Excel: say what its file holds, and
+  // remove the temporary copy and its backup that it made.
+  static void AfterExcelWasLost(const FolderBeforeRun& before, WorkbookResult& result) {
+    result.file_holds = before.WhatTheFileHolds(result.transcript.status_bar);
+    result.message += "; " + FileHoldsText(*result.file_holds);
+    for (const std::string& left : before.RemoveRunFiles())
+      result.message += "; the run's file " + left + " could not be removed";
   }
 
   const BatchOptions& options_;
   const std::vector<std::string>& files_;
   BatchInterruption& interruption_;
+  TimeLimit& time_limit_;
   std::vector<std::optional<WorkbookResult>>& results_;
-  std::atomic<std::size_t>& next_;
+  FolderSchedule& schedule_;
   std::mutex& output_;
   std::ostream& out_;
   std::ostream& err_;
@@ -113,15 +143,19 @@ std::string ResultLine(const WorkbookResult& result) {
 }
 
 std::string ReportJson(const WorkbookResult& result) {
-  ordered_json object = {{"workbook", result.file},
-                         {"outcome", OutcomeName(result.outcome)},
-                         {"sizeBeforeKb", Number(result.size_before_kb)},
-                         {"sizeAfterKb", Number(result.size_after_kb)},
-                         {"message", result.message},
-                         {"errorNumber", result.failure.number},
-                         {"errorDescription", result.failure.description},
-                         {"excelLost", result.excel_gone},
-                         {"hostCalls", result.host_calls}};
+  ordered_json object = {
+      {"workbook", result.file},
+      {"outcome", OutcomeName(result.outcome)},
+      {"sizeBeforeKb", Number(result.size_before_kb)},
+      {"sizeAfterKb", Number(result.size_after_kb)},
+      {"message", result.message},
+      {"errorNumber", result.failure.number},
+      {"errorDescription", result.failure.description},
+      {"excelLost", result.excel_gone},
+      {"timedOut", result.timed_out},
+      {"fileHolds",
+       result.file_holds ? ordered_json(FileHoldsName(*result.file_holds)) : ordered_json(nullptr)},
+      {"hostCalls", result.host_calls}};
   return object.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
@@ -129,14 +163,15 @@ int RunBatch(const BatchOptions& options, const std::vector<std::string>& files,
              BatchInterruption& interruption, std::ostream& out, std::ostream& err) {
   // A workbook not taken before an interruption has no result.
   std::vector<std::optional<WorkbookResult>> results(files.size());
-  std::atomic<std::size_t> next = 0;
+  FolderSchedule schedule(files);
   std::mutex output;
   const std::size_t jobs =
       std::min<std::size_t>(options.jobs, std::max<std::size_t>(files.size(), 1));
+  TimeLimit time_limit(options.time_limit);
   std::vector<std::unique_ptr<Worker>> workers;
   for (std::size_t i = 0; i < jobs; ++i)
-    workers.push_back(
-        std::make_unique<Worker>(options, files, interruption, results, next, output, out, err));
+    workers.push_back(std::make_unique<Worker>(options, files, interruption, time_limit, results,
+                                               schedule, output, out, err));
   std::vector<std::thread> threads;
   for (auto& worker : workers) threads.emplace_back([&worker] { worker->Run(); });
   for (std::thread& thread : threads) thread.join();

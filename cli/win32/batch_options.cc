@@ -1,8 +1,7 @@
 #include "cli/win32/batch_options.h"
 
-#include <charconv>
-
 #include "cli/options.h"
+#include "cli/win32/option_argument.h"
 
 namespace corvane::cli::win32 {
 namespace {
@@ -29,10 +28,14 @@ constexpr std::string_view kHelp =
     "  --report FILE                 writes one JSON object per workbook, one per line\n"
     "  --transcript FILE             writes each workbook's run as a JSON object, one after\n"
     "                                another, in the corvane command's transcript format\n"
-    "  --jobs N                      N workbooks at once, each in an Excel of its own (default 1)\n"
+    "  --jobs N                      N workbooks at once, each in an Excel of its own, at most\n"
+    "                                one of a folder at a time (default 1)\n"
     "  --excel-progid PROGID         the Excel to start (default Excel.Application)\n"
     "  --busy-limit SECONDS          how long a call that a busy Excel rejects is retried\n"
     "                                (default 30)\n"
+    "  --time-limit SECONDS          how long one workbook may take before its Excel is taken\n"
+    "                                for stuck (a prompt nobody sees) and ended; the workbook\n"
+    "                                fails, saying what its file holds (default 600)\n"
     "  --help                        this text\n"
     "\n"
     "Exit status: 0 every workbook completed, 3 some were refused or declined and none failed,\n"
@@ -51,20 +54,13 @@ constexpr std::string_view kInspectHelp =
     "  --excel-progid PROGID         the Excel to start (default Excel.Application)\n"
     "  --busy-limit SECONDS          how long a call that a busy Excel rejects is retried\n"
     "                                (default 30)\n"
+    "  --time-limit SECONDS          how long one workbook may take before its Excel is taken\n"
+    "                                for stuck and ended (default 600)\n"
     "  --help                        this text\n"
     "\n"
     "Exit status: 0 every workbook inspected in full and none would be refused, 3 the run would\n"
     "refuse one, 1 a read failed, 2 a workbook could not be opened, the JSON file could not be\n"
     "written or bad usage.\n";
-
-int PositiveNumber(std::string_view option, std::string_view text, int most) {
-  int value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > most)
-    throw UsageError(std::string(option) + " must be a whole number from 1 to " +
-                     std::to_string(most) + ", not '" + std::string(text) + "'");
-  return value;
-}
 
 template <typename T>
 void SetOnce(std::optional<T>& slot, T value, std::string_view option) {
@@ -77,7 +73,7 @@ void SetOnce(std::optional<T>& slot, T value, std::string_view option) {
 std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std::string> args) {
   if (args.empty() || (args[0] != "reduce" && args[0] != "inspect")) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "help")) return BatchHelp{};
-    throw UsageError("the command is 'reduce' or 'inspect' (see corvane reduce --help)");
+    throw UsageError("the command is 'reduce', 'inspect' or 'doctor' (see corvane reduce --help)");
   }
   BatchOptions options;
   options.inspect = args[0] == "inspect";
@@ -89,6 +85,7 @@ std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std:
   std::optional<int> jobs;
   std::optional<std::string> prog_id;
   std::optional<int> busy_seconds;
+  std::optional<int> time_limit_seconds;
   bool options_ended = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -99,20 +96,10 @@ std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std:
       options.paths.emplace_back(arg);
       continue;
     }
-    std::optional<std::string_view> inline_value;
-    if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
-      inline_value = arg.substr(equals + 1);
-      arg = arg.substr(0, equals);
-    }
-    auto value = [&]() -> std::string_view {
-      if (inline_value) return *inline_value;
-      if (i + 1 == args.size()) throw UsageError(std::string(arg) + " needs a value");
-      return args[++i];
-    };
-    auto flag = [&](bool& slot) {
-      if (inline_value) throw UsageError(std::string(arg) + " takes no value");
-      slot = true;
-    };
+    OptionArgument option(args, i);
+    arg = option.name();
+    auto value = [&] { return option.Value(); };
+    auto flag = [&](bool& slot) { option.Flag(slot); };
     if (arg == "--") {
       options_ended = true;
     } else if (arg == "--help") {
@@ -152,6 +139,8 @@ std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std:
       SetOnce(prog_id, std::string(id), arg);
     } else if (arg == "--busy-limit") {
       SetOnce(busy_seconds, PositiveNumber(arg, value(), 3600), arg);
+    } else if (arg == "--time-limit") {
+      SetOnce(time_limit_seconds, PositiveNumber(arg, value(), 86400), arg);
     } else {
       throw UsageError("unknown option '" + std::string(arg) + "' (see corvane " + command +
                        " --help)");
@@ -163,6 +152,7 @@ std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std:
   options.jobs = jobs.value_or(1);
   if (prog_id) options.excel_prog_id = *prog_id;
   if (busy_seconds) options.busy_limit = std::chrono::seconds(*busy_seconds);
+  if (time_limit_seconds) options.time_limit = std::chrono::seconds(*time_limit_seconds);
   return options;
 }
 

@@ -14,10 +14,14 @@ namespace corvane::cli::win32 {
 // How long calls that a busy Excel rejects are retried before the call fails, unless
 // --busy-limit says otherwise.
 inline constexpr std::chrono::milliseconds kDefaultBusyLimit{30'000};
+// How long one workbook may take, from its opening to its closing, before its Excel is taken
+// for stuck and ended, unless --time-limit says otherwise.
+inline constexpr std::chrono::milliseconds kDefaultTimeLimit{600'000};
 
 struct BatchOptions {
   // corvane.exe inspect: each workbook opened read-only and reported, nothing changed. Of the
-  // options below it takes only --recurse, --json, --excel-progid and --busy-limit.
+  // options below it takes only --recurse, --json, --excel-progid, --busy-limit and
+  // --time-limit.
   bool inspect = false;
   std::optional<std::string> json;        // inspect's --json FILE
   std::vector<std::string> paths;         // workbooks and folders, as given
@@ -30,6 +34,7 @@ struct BatchOptions {
   int jobs = 1;
   std::string excel_prog_id = "Excel.Application";
   std::chrono::milliseconds busy_limit = kDefaultBusyLimit;
+  std::chrono::milliseconds time_limit = kDefaultTimeLimit;
 };
 
 struct BatchHelp {

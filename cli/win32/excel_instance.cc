@@ -42,6 +42,12 @@ std::unique_ptr<ExcelInstance> ExcelInstance::Start(const std::string& prog_id, 
   auto calls = std::make_shared<std::atomic<int64_t>>(0);
   std::unique_ptr<ExcelInstance> instance(new ExcelInstance(
       RetryingWhileBusy(host::com::ComDispatch::Wrap(std::move(dispatch)), policy, calls), calls));
+  // Its main window is there from the start, shown or not.
+  try {
+    instance->process_ = ExcelProcess::OfMainWindow(instance->app_.Hwnd());
+  } catch (const host::AutomationError&) {
+    // An Excel without the member: the batch goes on without a time limit for it.
+  }
   instance->Prepare();
   return instance;
 }

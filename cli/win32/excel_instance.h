@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/win32/busy_retry.h"
+#include "cli/win32/excel_process.h"
 #include "host/excel_batch.h"
 
 namespace corvane::cli::win32 {
@@ -16,8 +17,9 @@ namespace corvane::cli::win32 {
 // same moment may hand two of them the same process.
 class ExcelInstance {
  public:
-  // CoCreateInstance of the ProgID's class as a local server, then Prepare. Throws
-  // host::AutomationError when there is no such class or Excel does not start.
+  // CoCreateInstance of the ProgID's class as a local server, its process found through its
+  // main window, then Prepare. Throws host::AutomationError when there is no such class or
+  // Excel does not start.
   static std::unique_ptr<ExcelInstance> Start(const std::string& prog_id, BusyPolicy policy);
   // Quits Excel (unless it is gone) and releases it; failures are ignored.
   ~ExcelInstance();
@@ -32,6 +34,9 @@ class ExcelInstance {
   // Host calls made through app() so far.
   int64_t calls() const { return *calls_; }
 
+  // The process this Excel runs in; nullptr when it could not be found.
+  const std::shared_ptr<const ExcelProcess>& process() const { return process_; }
+
   // The process is gone: nothing more is asked of it, not even to quit.
   void MarkGone() { gone_ = true; }
   bool gone() const { return gone_; }
@@ -41,6 +46,7 @@ class ExcelInstance {
 
   host::BatchApplication app_;
   std::shared_ptr<std::atomic<int64_t>> calls_;
+  std::shared_ptr<const ExcelProcess> process_;
   bool gone_ = false;
 };
 

@@ -7,9 +7,12 @@
 #include <ostream>
 
 #include "cli/inspect_report.h"
+#include "cli/win32/text_file.h"
+#include "cli/win32/time_limit.h"
 #include "cli/win32/workbook_run.h"
 #include "host/win32/utf16.h"
 #include "platform/locale.h"
+#include "platform/win32/registry_synced_folders.h"
 #include "platform/win32/win32_file_system.h"
 #include "reduce/inspection.h"
 
@@ -36,22 +39,49 @@ InspectedWorkbook Inspect(ExcelInstance& excel, const platform::Services& servic
   return workbook;
 }
 
-int Inspect(const BatchOptions& options, const std::vector<std::string>& files,
-            std::vector<InspectedWorkbook>& workbooks, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<ExcelInstance> excel;
+std::unique_ptr<ExcelInstance> StartExcel(const BatchOptions& options, std::ostream& err) {
   try {
-    excel = ExcelInstance::Start(options.excel_prog_id, BusyPolicy(options.busy_limit));
+    return ExcelInstance::Start(options.excel_prog_id, BusyPolicy(options.busy_limit));
   } catch (...) {
     err << "corvane: cannot start Excel: " << reduce::CaughtFailure().description << '\n';
-    return kInspectNotOpened;
+    return nullptr;
   }
+}
+
+int Inspect(const BatchOptions& options, const std::vector<std::string>& files,
+            std::vector<InspectedWorkbook>& workbooks, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<ExcelInstance> excel = StartExcel(options, err);
+  if (excel == nullptr) return kInspectNotOpened;
   // Only the file system is needed: an inspection shows no message and keeps no setting.
   platform::win32::Win32FileSystem file_system;
-  const platform::Services services{&file_system, nullptr, nullptr, nullptr,
-                                    platform::UserDecimalSeparator()};
-  for (const std::string& file : files)
-    ReportInspected(workbooks.emplace_back(Inspect(*excel, services, file)), out, err);
-  return InspectionStatus(workbooks);
+  platform::win32::RegistrySyncedFolders synced;  // for workbooks Excel reports by web address
+  platform::Services services{&file_system, nullptr, nullptr, nullptr,
+                              platform::UserDecimalSeparator()};
+  services.synced = &synced;
+  TimeLimit time_limit(options.time_limit);
+  for (const std::string& file : files) {
+    // An Excel ended past the time limit is replaced for the next workbook.
+    if (excel == nullptr && (excel = StartExcel(options, err)) == nullptr) break;
+    InspectedWorkbook inspected;
+    bool timed_out = false;
+    {
+      const TimeLimit::Watch watch(time_limit, excel->process());
+      inspected = Inspect(*excel, services, file);
+      timed_out = watch.Expired();
+    }
+    if (timed_out) {
+      excel->process()->End();
+      excel->MarkGone();
+      excel.reset();
+      // What was read before it stopped is not the whole story.
+      inspected.inspection.reset();
+      inspected.open_problem = "Excel did not finish the workbook within the time limit of " +
+                               std::to_string(time_limit.limit().count() / 1000) +
+                               " seconds and was ended";
+    }
+    ReportInspected(workbooks.emplace_back(std::move(inspected)), out, err);
+  }
+  return workbooks.size() < files.size() ? kInspectNotOpened : InspectionStatus(workbooks);
 }
 
 }  // namespace
@@ -69,11 +99,7 @@ int RunBatchInspect(const BatchOptions& options, const std::vector<std::string>&
     CoUninitialize();
   }
   if (options.json) {
-    std::ofstream json(std::filesystem::path(host::win32::Utf8ToUtf16(*options.json)),
-                       std::ios::trunc);
-    json << ToJson(workbooks);
-    json.close();
-    if (!json) {
+    if (!WriteTextFile(*options.json, ToJson(workbooks))) {
       err << "corvane: cannot write " << *options.json << '\n';
       status = kInspectNotOpened;
     }

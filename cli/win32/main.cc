@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
 #include "cli/win32/batch.h"
 #include "cli/win32/console_interrupt.h"
+#include "cli/win32/doctor_command.h"
 #include "cli/win32/inspect_batch.h"
 #include "cli/win32/workbook_files.h"
 #include "host/win32/utf16.h"
@@ -35,7 +37,16 @@ int main() {
   // Texts are UTF-8 inside; the console shows them as such.
   SetConsoleOutputCP(CP_UTF8);
   try {
-    const auto command = ParseBatchCommandLine(Arguments());
+    const std::vector<std::string> args = Arguments();
+    if (!args.empty() && args[0] == "doctor") {
+      const auto doctor = ParseDoctorCommandLine(std::span(args).subspan(1));
+      if (!doctor) {
+        std::cout << DoctorHelpText();
+        return 0;
+      }
+      return RunDoctor(*doctor, std::cin, std::cout, std::cerr);
+    }
+    const auto command = ParseBatchCommandLine(args);
     if (const BatchHelp* help = std::get_if<BatchHelp>(&command)) {
       std::cout << (help->inspect ? InspectHelpText() : BatchHelpText());
       return 0;

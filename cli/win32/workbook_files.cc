@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 using host::win32::Utf16ToUtf8;
 using host::win32::Utf8ToUtf16;
 
-std::wstring Folded(std::wstring text) {
-  CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
-
 bool IsWorkbook(const fs::path& file) {
   return HasWorkbookExtension(Utf16ToUtf8(file.filename().wstring())) &&
          !file.filename().wstring().starts_with(L"~$");
@@ -43,12 +38,17 @@ std::vector<fs::path> FolderWorkbooks(const fs::path& folder, bool recurse) {
     throw UsageError("cannot list the folder " + Utf16ToUtf8(folder.wstring()) + ": " +
                      error.message());
   std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-    return Folded(a.wstring()) < Folded(b.wstring());
+    return FoldedName(a.wstring()) < FoldedName(b.wstring());
   });
   return files;
 }
 
 }  // namespace
+
+std::wstring FoldedName(std::wstring name) {
+  CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
+  return name;
+}
 
 bool HasWorkbookExtension(const std::string& file_name) {
   const std::size_t dot = file_name.rfind('.');
@@ -65,7 +65,7 @@ std::vector<std::string> WorkbookFiles(const std::vector<std::string>& paths, bo
   std::set<std::wstring> seen;
   auto add = [&](const fs::path& file) {
     const std::wstring name = file.lexically_normal().wstring();
-    if (seen.insert(Folded(name)).second) files.push_back(Utf16ToUtf8(name));
+    if (seen.insert(FoldedName(name)).second) files.push_back(Utf16ToUtf8(name));
   };
   for (const std::string& given : paths) {
     std::error_code error;

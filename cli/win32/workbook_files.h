@@ -17,4 +17,7 @@ std::vector<std::string> WorkbookFiles(const std::vector<std::string>& paths, bo
 // .xltx, .xltm; any case).
 bool HasWorkbookExtension(const std::string& file_name);
 
+// A file or folder name with its letter case folded, for comparing names as Windows does.
+std::wstring FoldedName(std::wstring name);
+
 }  // namespace corvane::cli::win32

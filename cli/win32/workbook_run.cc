@@ -7,6 +7,7 @@
 
 #include "cli/status_bar_tap.h"
 #include "cli/terminal_message_box.h"
+#include "cli/win32/no_link_updates.h"
 #include "dialog/dialog_owner.h"
 #include "dialog/frm_addin.h"
 #include "dialog/headless/headless_view.h"
@@ -17,6 +18,7 @@
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/recording_window_parent.h"
 #include "platform/locale.h"
+#include "platform/win32/registry_synced_folders.h"
 #include "platform/win32/win32_file_system.h"
 #include "reduce/failure.h"
 #include "reduce/kilobytes.h"
@@ -92,11 +94,12 @@ std::string OneLine(std::string text) {
 }
 
 // The one place where the Excel handed to the run is wrapped: the status bar tap shows its
-// progress, and the interrupt guard fails the next host call once the user pressed Ctrl+C.
+// progress, the interrupt guard fails the next host call once the user pressed Ctrl+C, and
+// the run's re-open asks nothing about links.
 host::Object HostForRun(const host::Object& application, host::InterruptFlag& interrupt,
                         Transcript& transcript, const Progress& progress) {
   return host::GuardAgainstInterrupts(
-      std::make_shared<StatusBarTap>(application,
+      std::make_shared<StatusBarTap>(WithoutLinkUpdatesOnOpen(application),
                                      [&transcript, &progress](const host::Variant& value) {
                                        transcript.status_bar.push_back(value);
                                        if (const std::string* text = value.As<std::string>())
@@ -120,9 +123,11 @@ void RunDialog(ExcelInstance& excel, const BatchOptions& options, host::Interrup
   TerminalMessageBox messages(shown, prompt, no_input, false, options.answer.value_or(false));
   platform::win32::Win32FileSystem files;
   platform::MemorySettingsStore settings;
-  platform::RecordingWindowParent windows;  // the dialog is attached to no window of Excel
-  const platform::Services services{&files, &messages, &settings, &windows,
-                                    platform::UserDecimalSeparator()};
+  platform::RecordingWindowParent windows;        // the dialog is attached to no window of Excel
+  platform::win32::RegistrySyncedFolders synced;  // for workbooks Excel reports by web address
+  platform::Services services{&files, &messages, &settings, &windows,
+                              platform::UserDecimalSeparator()};
+  services.synced = &synced;
 
   auto owner = std::make_shared<BatchOwner>(
       HostForRun(excel.app().object(), interrupt, result.transcript, progress));
@@ -213,6 +218,15 @@ bool AlreadyOpen(const host::BatchApplication& app, const std::string& file) {
   for (const host::Workbook& workbook : app.OpenWorkbooks())
     if (host::SameTextIgnoringCase(workbook.Name(), name)) return true;
   return false;
+}
+
+void MarkTimedOut(WorkbookResult& result, std::chrono::milliseconds limit) {
+  constexpr int32_t kTimedOut = static_cast<int32_t>(0x800705B4);  // ERROR_TIMEOUT
+  result.timed_out = true;
+  result.excel_gone = true;
+  result.transcript.outcome = reduce::Outcome::kFailed;
+  Fail(result, {kTimedOut, "Excel did not finish the workbook within the time limit of " +
+                               std::to_string(limit.count() / 1000) + " seconds and was ended"});
 }
 
 WorkbookResult NotStarted(const std::string& file, const reduce::Failure& failure) {

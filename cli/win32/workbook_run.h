@@ -2,10 +2,10 @@
 // pressing OK does, closed again.
 #pragma once
 
-// First, as in every Win32 source: its MessageBox macro then renames platform::MessageBox
-// alike wherever the name appears below.
+// First, as in every Win32 source.
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +14,7 @@
 #include "cli/win32/batch_options.h"
 #include "cli/win32/console_interrupt.h"
 #include "cli/win32/excel_instance.h"
+#include "cli/win32/run_leftovers.h"
 #include "host/automation_error.h"
 #include "reduce/run_outcome.h"
 
@@ -31,6 +32,10 @@ struct WorkbookResult {
   reduce::Failure failure;
   // Excel died or let go during this workbook; the next one needs a new Excel.
   bool excel_gone = false;
+  // The workbook took longer than the time limit and its Excel was ended.
+  bool timed_out = false;
+  // After Excel was lost: what the run's saves made of the workbook's file.
+  std::optional<FileHolds> file_holds;
   // Host calls from the workbook's opening to its closing.
   int64_t host_calls = 0;
   Transcript transcript;
@@ -58,6 +63,10 @@ std::string PasswordNobodyHas();
 bool IsWrongPassword(const host::AutomationError& error);
 extern const char kHasPassword[];
 bool AlreadyOpen(const host::BatchApplication& app, const std::string& file);
+
+// The workbook failed for its Excel ended past the time limit (after ReduceWorkbook returned):
+// HRESULT_FROM_WIN32(ERROR_TIMEOUT), saying so.
+void MarkTimedOut(WorkbookResult& result, std::chrono::milliseconds limit);
 
 // The result of a workbook that no Excel could be started for.
 WorkbookResult NotStarted(const std::string& file, const reduce::Failure& failure);

@@ -72,7 +72,11 @@ Win32DialogView::~Win32DialogView() {
 }
 
 void Win32DialogView::DestroyNow() {
-  if (window_ != nullptr) DestroyWindow(window_);
+  if (window_ != nullptr) {
+    destroying_ = true;
+    DestroyWindow(window_);
+    destroying_ = false;
+  }
   // Once no window of the class is left: the module may be unloaded next.
   if (live_windows == 0) UnregisterClassW(kWindowClass, OwnModule());
 }
@@ -80,6 +84,7 @@ void Win32DialogView::DestroyNow() {
 void Win32DialogView::Create(FrmAddIn& dialog) {
   DestroyNow();
   dialog_ = &dialog;
+  unload_pending_ = false;
   const HMODULE module = OwnModule();
   if (live_windows == 0) {
     WNDCLASSEXW window_class = {};
@@ -320,13 +325,17 @@ void Win32DialogView::RunHandler(Handler&& handler) {
     // A failure the dialog's handlers leave unhandled is reported here rather than lost or
     // let through the window procedure.
     try {
-      if (platform::MessageBox* messages = held->services().messages)
+      if (platform::MessageBoxService* messages = held->services().messages)
         messages->Show(failure.what(), platform::Buttons::kOk);
     } catch (...) {
     }
   } catch (...) {
   }
   --handler_depth_;
+  if (handler_depth_ == 0 && unload_pending_) {
+    unload_pending_ = false;
+    held->Unload();
+  }
   if (handler_depth_ == 0 && destroy_pending_) {
     destroy_pending_ = false;
     DestroyNow();
@@ -406,6 +415,15 @@ void Win32DialogView::OnDestroyed() {
   picture_ = Bitmap();
   destroy_pending_ = false;
   --live_windows;
+  // Destroyed from outside, with the window it is attached to (since Excel 2013 a workbook's
+  // window, which goes when the workbook closes): the dialog unloads as if closed, so that
+  // the next Show loads it again over the window Excel has then. Inside a handler it waits
+  // until the handler has returned.
+  if (destroying_ || dialog_ == nullptr) return;
+  if (handler_depth_ > 0)
+    unload_pending_ = true;
+  else
+    dialog_->Unload();
 }
 
 }  // namespace corvane::dialog::win32

@@ -21,6 +21,7 @@ namespace corvane::dialog::win32 {
 // a box writes its value into the dialog's controls; closing the window unloads the dialog. Tab,
 // Shift+Tab and Space work inside the host's message loop through a keyboard hook that lives as
 // long as the window; no button is the default or the cancel button, so Enter and Esc press none.
+// A window destroyed by anyone else (with the window it is attached to) unloads the dialog.
 // The view keeps the dialog alive while one of its handlers runs, and a Destroy that arrives from
 // inside a handler is carried out when the handler has returned.
 class Win32DialogView final : public DialogView {
@@ -69,6 +70,8 @@ class Win32DialogView final : public DialogView {
   std::map<int, HWND> controls_;
   int handler_depth_ = 0;
   bool destroy_pending_ = false;
+  bool destroying_ = false;      // the view itself is destroying its window
+  bool unload_pending_ = false;  // destroyed from outside during a handler
 };
 
 }  // namespace corvane::dialog::win32

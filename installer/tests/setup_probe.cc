@@ -1,9 +1,10 @@
 // setup-probe: what tools/test-setup cannot do with Wine's own programs, from the bitness it
 // was built for.
 //
-//   setup-probe create               creates Corvane.Connect by its ProgID from the user's
-//                                    classes and prints the path of the DLL that serves it;
-//                                    exit 0 when created, else 1
+//   setup-probe create [--machine]   creates Corvane.Connect by its ProgID from the user's
+//                                    classes (--machine: through COM, from the machine's) and
+//                                    prints the path of the DLL that serves it; exit 0 when
+//                                    created, else 1
 //   setup-probe excel-window         opens a window of Excel's main window class (XLMAIN),
 //                                    prints "ready" and waits until it is closed (at most
 //                                    five minutes)
@@ -16,7 +17,9 @@
 //                                    prints the static texts of each page, presses its default
 //                                    button (Next, Install, Finish) until the window is gone; a
 //                                    message box that asks for Excel to be closed has its text
-//                                    printed, the Excel window closed and Retry pressed. Exit 0
+//                                    printed, the Excel window closed and Retry pressed; a
+//                                    question (Yes and No) has its text printed and No pressed.
+//                                    Exit 0
 //                                    when the window came and went, 1 after two minutes.
 //                                    With FOLDER, a picture of each page as it is left goes
 //                                    there (page-1.bmp, page-2.bmp, ...)
@@ -54,15 +57,17 @@ struct ComSession {
   }
 };
 
-// The registry string value NAME of HKCU\Software\Classes\PATH in this program's view.
-std::wstring UserClassesString(const std::wstring& path, const wchar_t* name) {
+// The registry string value NAME of ROOT\Software\Classes\PATH in this program's view.
+std::wstring ClassesString(HKEY root, const std::wstring& path, const wchar_t* name) {
   wchar_t value[MAX_PATH * 4] = {};
   DWORD size = sizeof(value) - sizeof(wchar_t);
   const std::wstring key = L"Software\\Classes\\" + path;
-  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) !=
-      ERROR_SUCCESS)
+  if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
     return {};
   return value;
+}
+std::wstring UserClassesString(const std::wstring& path, const wchar_t* name) {
+  return ClassesString(HKEY_CURRENT_USER, path, name);
 }
 
 // Creates Corvane.Connect as Windows' COM does for a class registered for the user: the
@@ -108,6 +113,29 @@ int Create() {
   connect.reset();
   factory.reset();
   return SUCCEEDED(result) ? 0 : 1;
+}
+
+// Creates Corvane.Connect by its ProgID through COM itself, which finds a class registered for
+// the machine, and prints the DLL the machine's classes name in the caller's view.
+int CreateForMachine() {
+  const ComSession com;
+  CLSID class_id = {};
+  ComPtr<IDispatch> connect;
+  HRESULT result = CLSIDFromProgID(L"Corvane.Connect", &class_id);
+  if (SUCCEEDED(result))
+    result = CoCreateInstance(class_id, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                              connect.put_void());
+  if (FAILED(result)) {
+    std::printf("Corvane.Connect is not created (0x%08lX)\n", static_cast<unsigned long>(result));
+    return 1;
+  }
+  wchar_t class_text[40] = {};
+  StringFromGUID2(class_id, class_text, 40);
+  std::printf("%ls\n",
+              ClassesString(HKEY_LOCAL_MACHINE,
+                            std::wstring(L"CLSID\\") + class_text + L"\\InprocServer32", nullptr)
+                  .c_str());
+  return 0;
 }
 
 LRESULT CALLBACK ExcelWindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -190,21 +218,27 @@ std::wstring StaticTexts(HWND window) {
   return texts;
 }
 
-BOOL CALLBACK FindRetryBoxIn(HWND window, LPARAM found) {
+struct MessageBoxSearch {
+  int button;
+  HWND found;
+};
+
+BOOL CALLBACK FindMessageBoxIn(HWND window, LPARAM search_address) {
+  auto* search = reinterpret_cast<MessageBoxSearch*>(search_address);
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
   if (wcscmp(name, L"#32770") != 0 || !IsWindowVisible(window) ||
-      GetDlgItem(window, IDRETRY) == nullptr)
+      GetDlgItem(window, search->button) == nullptr)
     return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
+  search->found = window;
   return FALSE;
 }
 
-// A visible message box (a dialog with a Retry button) of any program, or null.
-HWND FindRetryBox() {
-  HWND found = nullptr;
-  EnumWindows(FindRetryBoxIn, reinterpret_cast<LPARAM>(&found));
-  return found;
+// A visible message box (a dialog with that button: IDRETRY, IDNO) of any program, or null.
+HWND FindMessageBox(int button) {
+  MessageBoxSearch search = {button, nullptr};
+  EnumWindows(FindMessageBoxIn, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 struct SetupWindowSearch {
@@ -240,11 +274,18 @@ int ClickThrough(const wchar_t* caption, const std::wstring& picture_folder) {
   int pictures = 0;
   for (int tick = 0; tick < 600; ++tick) {
     Sleep(200);
-    if (HWND box = FindRetryBox()) {
+    if (HWND box = FindMessageBox(IDRETRY)) {
       std::printf("message box: %ls", StaticTexts(box).c_str());
       std::fflush(stdout);
       CloseExcel();
       PostMessageW(box, WM_COMMAND, IDRETRY, 0);
+      continue;
+    }
+    // The question an administrator is asked (whether to install for all users): No.
+    if (HWND box = FindMessageBox(IDNO)) {
+      std::printf("question: %ls", StaticTexts(box).c_str());
+      std::fflush(stdout);
+      PostMessageW(box, WM_COMMAND, IDNO, 0);
       continue;
     }
     HWND setup = FindSetupWindow(caption);
@@ -296,6 +337,8 @@ int VolatileKey(const wchar_t* path) {
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc >= 2 ? argv[1] : L"";
   if (argc == 2 && command == L"create") return Create();
+  if (argc == 3 && command == L"create" && std::wstring(argv[2]) == L"--machine")
+    return CreateForMachine();
   if (argc == 2 && command == L"excel-window") return ExcelWindow();
   if (argc == 2 && command == L"close-excel") return CloseExcel();
   if (argc == 2 && command == L"wait-uninstaller") return WaitUninstaller();

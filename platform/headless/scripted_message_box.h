@@ -13,7 +13,7 @@ namespace corvane::platform {
 // An OK box needs no scripted answer: its one button is the answer. A Yes/No question takes
 // the next scripted answer; with none left it throws UnscriptedQuestion, so a test that did
 // not expect the question fails loudly instead of getting a silent default.
-class ScriptedMessageBox : public MessageBox {
+class ScriptedMessageBox : public MessageBoxService {
  public:
   struct Shown {
     std::string text;

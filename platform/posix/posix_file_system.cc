@@ -1,9 +1,16 @@
 #include "platform/posix/posix_file_system.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include "host/automation_error.h"
 #include "host/vb_errors.h"
+#include "platform/folder_flags.h"
 #include "platform/native_path.h"
 
 namespace corvane::platform {
@@ -67,6 +74,50 @@ void PosixFileSystem::RemoveFolder(const std::string& folder_name) {
   if (!fs::is_directory(fs::symlink_status(path, error))) throw host::vb::PathNotFound();
   if (!fs::is_empty(path, error) || error || !fs::remove(path, error) || error)
     throw host::vb::PathFileAccess();
+}
+
+void PosixFileSystem::CreateNew(const std::string& file_name) {
+  const std::string path = NativePath(file_name);
+  // What is made there could never be removed again, so it is not made.
+  if (FolderRefusesReplacing(std::filesystem::path(path).parent_path()))
+    throw host::AutomationError(
+        host::kErrApplicationDefined,
+        "Excel cannot save '" + path +
+            "': its folder is append-only or immutable, so files may not be renamed or removed "
+            "there.");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    switch (errno) {
+      case EEXIST:
+        throw host::vb::FileAlreadyExists();
+      case ENOENT:
+      case ENOTDIR:
+        throw host::vb::PathNotFound();
+      default:
+        throw host::vb::PermissionDenied();
+    }
+  }
+  ::close(fd);
+}
+
+FileIdentity PosixFileSystem::Identity(const std::string& file_name) {
+  const std::string path = NativePath(file_name);
+  struct stat facts {};
+  if (::lstat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) throw host::vb::FileNotFound();
+  FileIdentity identity;
+  identity.length = static_cast<int64_t>(facts.st_size);
+  identity.written =
+      static_cast<int64_t>(facts.st_mtim.tv_sec) * 1000000000 + facts.st_mtim.tv_nsec;
+  identity.volume = static_cast<uint64_t>(facts.st_dev);
+  identity.file = static_cast<uint64_t>(facts.st_ino);
+  return identity;
+}
+
+bool PosixFileSystem::IsReadOnly(const std::string& file_name) {
+  const std::string path = NativePath(file_name);
+  struct stat facts {};
+  if (::stat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
+  return (facts.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
 }  // namespace corvane::platform

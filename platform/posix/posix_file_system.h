@@ -17,6 +17,12 @@ class PosixFileSystem : public FileSystem {
   bool EntryExists(const std::string& name) override;
   void CreateFolder(const std::string& folder_name) override;
   void RemoveFolder(const std::string& folder_name) override;
+  // open with O_CREAT | O_EXCL, never following a link.
+  void CreateNew(const std::string& file_name) override;
+  // lstat: a link is not followed, so a link put in a file's place is another file.
+  FileIdentity Identity(const std::string& file_name) override;
+  // No write permission bit set, or access(W_OK) refused.
+  bool IsReadOnly(const std::string& file_name) override;
 };
 
 }  // namespace corvane::platform

@@ -26,6 +26,8 @@ class UniqueHandle {
   }
 
   Handle get() const { return handle_; }
+  // Gives the handle to a new owner (an object that closes it itself).
+  Handle Release() { return std::exchange(handle_, nullptr); }
 
  private:
   Handle handle_ = nullptr;

@@ -21,6 +21,13 @@ class Win32FileSystem : public FileSystem {
   void CreateFolder(const std::string& folder_name) override;
   // RemoveDirectory; 76 "Path not found" when missing, 75 when not empty or refused.
   void RemoveFolder(const std::string& folder_name) override;
+  // CreateFile with CREATE_NEW.
+  void CreateNew(const std::string& file_name) override;
+  // GetFileInformationByHandle on the entry itself (a reparse point is not followed).
+  FileIdentity Identity(const std::string& file_name) override;
+  // FILE_ATTRIBUTE_READONLY, or opening it for writing denied; a file held open by another
+  // program (Excel holds the workbooks it has open) is not read-only for that.
+  bool IsReadOnly(const std::string& file_name) override;
 };
 
 }  // namespace corvane::platform::win32

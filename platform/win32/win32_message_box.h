@@ -13,7 +13,7 @@ namespace corvane::platform::win32 {
 // owner is the window the user is working in (the active window by default); a box with no
 // owner is task-modal. When MessageBoxW shows nothing (it returns 0, as without a display)
 // Show throws AutomationError: a box that was not seen is never an answer.
-class Win32MessageBox : public MessageBox {
+class Win32MessageBox : public MessageBoxService {
  public:
   using OwnerWindow = std::function<HWND()>;
   explicit Win32MessageBox(OwnerWindow owner = [] { return GetActiveWindow(); })

@@ -4,6 +4,7 @@
 #include "platform/locale.h"
 #include "platform/platform.h"
 #include "platform/win32/registry_settings_store.h"
+#include "platform/win32/registry_synced_folders.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_window_parent.h"
@@ -16,13 +17,16 @@ struct Win32Services {
   Win32MessageBox messages;
   RegistrySettingsStore settings;
   Win32WindowParent windows;
+  RegistrySyncedFolders synced;
 
   Win32Services() = default;
   Win32Services(const Win32Services&) = delete;
   Win32Services& operator=(const Win32Services&) = delete;
 
   Services Bundle() {
-    return Services{&files, &messages, &settings, &windows, UserDecimalSeparator()};
+    Services bundle{&files, &messages, &settings, &windows, UserDecimalSeparator()};
+    bundle.synced = &synced;
+    return bundle;
   }
 };
 

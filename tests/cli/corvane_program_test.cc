@@ -59,6 +59,9 @@ TEST(CorvaneProgramTest, BadUsageExitsWithTwoAndTheReason) {
       {{"reduce", "--keep-original", "--no-check"}, "--keep-original and --no-check exclude"},
       {{"reduce", "--hidden"}, "--hidden needs one WORKBOOK"},
       {{"reduce", "--unsaved"}, "--unsaved needs one WORKBOOK"},
+      {{"reduce", "--printer", "off"}, "--printer must be installed or none"},
+      {{"reduce", "--web-folder", "C:/x=https://a"}, "--web-folder must be URL=FOLDER"},
+      {{"reduce", "--sync-mount", "https://a/"}, "--sync-mount must be URL=FOLDER"},
       {{"reduce", "missing.xls"}, "book/missing.xls: '"},
       {{"reduce", "a\\b.xls"}, "a file name with a backslash cannot be used here"},
       {{"reduce", "--calculation", "manual"}, "cannot apply --calculation"},
@@ -330,6 +333,86 @@ TEST(CorvaneProgramTest, PasswordQuestionAnswers) {
       EXPECT_EQ(transcript["statusBar"], json::parse("[false]"));
     } else {
       EXPECT_EQ(sim::ReadWorkbookFile(folder.Book("Book1.xls").string()).open_password, "");
+    }
+  }
+}
+
+// Without a printer the page setup cannot be read: the run asks (nobody on a terminal to answer
+// is the answer No), and No ends it with nothing changed and the dialog still open.
+TEST(CorvaneProgramTest, PageSetupQuestionAnswers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    int exit_status;
+    const char* outcome;
+  } cases[] = {
+      {"--no", {"--no"}, 3, "declined"},
+      {"--yes", {"--yes"}, 0, "completed"},
+      {"no answer and no terminal", {}, 3, "declined"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    sim::WriteWorkbookFile(SmallWorkbook(), folder.Book("Book1.xls").string());
+    const std::string bytes_before = ReadFile(folder.Book("Book1.xls"));
+    std::vector<std::string> args = {"reduce",       "--printer",   "none",
+                                     "--transcript", "../run.json", "Book1.xls"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+
+    const ProgramResult result = folder.Run(args);
+
+    EXPECT_EQ(result.exit_status, c.exit_status) << result.err;
+    if (c.options.empty()) {
+      EXPECT_NE(result.out.find("No (standard input is not a terminal"), std::string::npos)
+          << result.out;
+    }
+    const json transcript = ReadTranscript(folder.Book("../run.json"));
+    EXPECT_EQ(transcript["outcome"], c.outcome);
+    ASSERT_GE(transcript["messages"].size(), 1u);
+    EXPECT_EQ(transcript["messages"][0]["buttons"], "yesNo");
+    EXPECT_EQ(
+        transcript["messages"][0]["text"].get<std::string>().rfind("The page setup of sheet \"", 0),
+        0u);
+    if (c.exit_status == 3) {
+      EXPECT_EQ(ReadFile(folder.Book("Book1.xls")), bytes_before);
+      EXPECT_EQ(transcript["statusBar"], json::array());
+      EXPECT_EQ(transcript["dialogLoaded"], true);
+    }
+  }
+}
+
+// Excel reports the workbook by its OneDrive address: the run reduces the local file the sync
+// client keeps, or refuses without one, in both commands.
+TEST(CorvaneProgramTest, AWorkbookInAOneDriveFolder) {
+  const std::string web = "https://d.docs.live.net/f9d8c1184686d493/Documents";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_status;
+    const char* out_start;
+  } cases[] = {
+      {"reduce, synced",
+       {"reduce", "--sync-mount", web + "=.", "Book1.xls"},
+       0,
+       "Book1.xls\nFinished"},
+      {"reduce, not synced",
+       {"reduce", "Book1.xls"},
+       3,
+       "This workbook is opened from a web address"},
+      {"inspect, synced", {"inspect", "--sync-mount=" + web + "=.", "Book1.xls"}, 0, "Book1.xls: "},
+      {"inspect, not synced", {"inspect", "Book1.xls"}, 3, "Book1.xls: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    sim::WriteWorkbookFile(SmallWorkbook(), folder.Book("Book1.xls").string());
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin() + 1, {"--web-folder", web + "=."});
+    const ProgramResult result = folder.Run(args);
+    EXPECT_EQ(result.exit_status, c.exit_status) << result.out << result.err;
+    EXPECT_EQ(result.out.rfind(c.out_start, 0), 0u) << result.out;
+    if (c.exit_status == 3 && c.args[0] == std::string("inspect")) {
+      EXPECT_NE(result.out.find("opened from a web address"), std::string::npos) << result.out;
     }
   }
 }

@@ -73,7 +73,8 @@ TEST(InspectProgramTest, SummaryLineAndJsonOfTheSample) {
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out,
             "Bloated.xls: 254915 bytes; the run would go ahead; sheets 2, worksheets 2, rows to "
-            "clear 8877 on 2; names 42, #REF! 40 (OldRange1, OldRange10, OldRange11, OldRange12, "
+            "clear 8877 on 2; names 42: kept 2, dropped 40 with #REF! (OldRange1, OldRange10, "
+            "OldRange11, OldRange12, "
             "OldRange13, ...); code: standard 1, class 1, form 0, document 3, a scratch folder "
             "for Module1\n");
 
@@ -93,6 +94,8 @@ TEST(InspectProgramTest, SummaryLineAndJsonOfTheSample) {
   EXPECT_EQ(data["formatting"]["clearFromRow"], 121);
   EXPECT_EQ(data["formatting"]["rowsToClear"], 5880);
   EXPECT_EQ(report["names"]["refErrors"], 40);
+  EXPECT_EQ(report["names"]["kept"], 2);
+  EXPECT_EQ(report["names"]["dropped"], 40);
   EXPECT_EQ(report["components"]["scratchFolderFor"], json::array({"Module1"}));
 }
 
@@ -134,6 +137,8 @@ TEST(InspectProgramTest, ExitStatuses) {
        3,
        1,
        ""},
+      // The run would ask, and would go ahead after a Yes.
+      {"no printer", {"inspect", "--printer=none", "Plain.xls"}, 0, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -36,7 +36,8 @@ Inspection Inspected() {
 
 TEST(InspectReport, SummaryLines) {
   const std::string tail =
-      "; sheets 2, worksheets 1, rows to clear 30 on 1; names 1, #REF! 0; code: standard 1, "
+      "; sheets 2, worksheets 1, rows to clear 30 on 1; names 1: kept 1, dropped 0 with #REF!; "
+      "code: standard 1, "
       "class 0, form 0, document 3";
   struct Case {
     const char* name;
@@ -53,6 +54,15 @@ TEST(InspectReport, SummaryLines) {
        },
        "Book.xls: 2048 bytes; the run would ask before dropping the passwords, then refuse: "
        "\"First line. Second line\"" +
+           tail + "\n"},
+      {"cannot tell about pictures",
+       [](InspectedWorkbook& w) {
+         w.inspection->checks.pageSetupQuestion = "Go on?";
+         w.inspection->checks.unreadablePageSetups = {"Data", "Chart1"};
+       },
+       "Book.xls: 2048 bytes; the run would ask whether to go on, as it cannot tell whether a "
+       "header or footer holds a picture (the page setup of 2 sheets cannot be read), then go "
+       "ahead" +
            tail + "\n"},
       {"a read failed",
        [](InspectedWorkbook& w) {

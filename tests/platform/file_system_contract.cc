@@ -103,4 +103,41 @@ TEST_P(FileSystemContract, FoldersAreMadeAndRemovedAsMkDirAndRmDirDo) {
   EXPECT_EQ(ErrorNumberOf([&] { files_.RemoveFolder(folder); }), 76);
 }
 
+TEST_P(FileSystemContract, CreateNewMakesAnEmptyFileOnlyWhereTheNameIsFree) {
+  files_.CreateNew(File("xlDummy.xls"));
+  EXPECT_EQ(bed_->KindOf("xlDummy.xls"), Kind::kFile);
+  EXPECT_EQ(files_.Length(File("xlDummy.xls")), 0);
+  const struct {
+    const char* name;
+    int32_t number;
+  } refusals[] = {{"xlDummy.xls", 58}, {"Book 1.xls", 58}, {"sub", 58}, {"nowhere\\new.txt", 76}};
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    EXPECT_EQ(ErrorNumberOf([&] { files_.CreateNew(File(refusal.name)); }), refusal.number);
+  }
+  EXPECT_EQ(ErrorNumberOf([&] { files_.CreateNew(File(hidden_)); }), 58);
+  EXPECT_EQ(files_.Length(File("Book 1.xls")), 2560) << "a file that was there is left alone";
+}
+
+TEST_P(FileSystemContract, IdentityTellsTheFileWrittenFromOneThatReplacedIt) {
+  const FileIdentity written = files_.Identity(File("Book 1.xls"));
+  EXPECT_EQ(written.length, 2560);
+  EXPECT_EQ(files_.Identity(File("Book 1.xls")), written);
+  EXPECT_NE(files_.Identity(File("empty.xls")), written);
+  // Same length, same name: only the system's number for it (and perhaps its time) differs.
+  bed_->ReplaceWith("Book 1.xls", std::string(2560, 'y'));
+  EXPECT_NE(files_.Identity(File("Book 1.xls")), written);
+  EXPECT_EQ(ErrorNumberOf([&] { files_.Identity(File("missing.xls")); }), 53);
+  EXPECT_EQ(ErrorNumberOf([&] { files_.Identity(File("sub")); }), 53);
+}
+
+TEST_P(FileSystemContract, AFileMarkedReadOnlyIsReadOnly) {
+  EXPECT_FALSE(files_.IsReadOnly(File("Book 1.xls")));
+  bed_->MakeReadOnly("Book 1.xls");
+  EXPECT_TRUE(files_.IsReadOnly(File("Book 1.xls")));
+  EXPECT_FALSE(files_.IsReadOnly(File("empty.xls")));
+  EXPECT_FALSE(files_.IsReadOnly(File("missing.xls")));
+  EXPECT_FALSE(files_.IsReadOnly(File("sub")));
+}
+
 }  // namespace corvane::testing

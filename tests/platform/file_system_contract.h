@@ -12,6 +12,7 @@
 
 namespace corvane::testing {
 
+using platform::FileIdentity;
 using platform::FileSystem;
 
 // A fresh, empty folder the implementation can reach, and the means to lay files out in it
@@ -31,6 +32,11 @@ class FileSystemBed {
   // returns its name.
   virtual std::string WriteHidden(const std::string& content) = 0;
   virtual Kind KindOf(const std::string& name) = 0;
+  // Marks the file read-only as the system marks it.
+  virtual void MakeReadOnly(const std::string& name) = 0;
+  // Puts a new file of that content in the file's place, as a program's safe save does: written
+  // beside it, then renamed over it.
+  virtual void ReplaceWith(const std::string& name, const std::string& content) = 0;
 };
 
 // One instantiation: its name in the test names and how it makes a bed.

@@ -37,6 +37,15 @@ class PosixBed : public FileSystemBed {
     if (fs::is_directory(path)) return Kind::kFolder;
     return fs::exists(path) ? Kind::kFile : Kind::kNothing;
   }
+  void MakeReadOnly(const std::string& name) override {
+    fs::permissions(Native(name),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  void ReplaceWith(const std::string& name, const std::string& content) override {
+    Write("replacement.tmp", content);
+    fs::rename(Native("replacement.tmp"), Native(name));
+  }
 
  private:
   fs::path Native(std::string name) const {

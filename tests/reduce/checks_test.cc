@@ -1,6 +1,9 @@
 // The run's checks: each refusal with its exact message, and nothing changed by it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "reduce/driver.h"
 #include "tests/support/sim_run.h"
 #include "tests/support/workbook_json.h"
 
@@ -43,7 +46,9 @@ Settings Read(const SimRun& run) {
           app.EnableEvents(), app.ReferenceStyle()};
 }
 
-enum class Setup { kNone, kOpen, kHidden, kNeverSaved };
+// kOpenedReadOnly: opened with ReadOnly:=True; kFileMadeReadOnly: opened as usual, then its file
+// was made read-only (by the user, or another program) before OK.
+enum class Setup { kNone, kOpen, kHidden, kNeverSaved, kOpenedReadOnly, kFileMadeReadOnly };
 
 struct Refusal {
   const char* name;
@@ -82,6 +87,18 @@ TEST_P(RefusalTest, ShowsItsMessageAndChangesNothing) {
     case Setup::kNeverSaved:
       run.excel.NewWorkbookFromJson(refusal.json);
       break;
+    case Setup::kOpenedReadOnly:
+      run.folder.Write("Book1.xls", Padded(refusal.json, 25700));
+      run.App().GetWorkbooks().OpenReadOnly(run.folder.HostFile("Book1.xls"));
+      break;
+    case Setup::kFileMadeReadOnly:
+      run.Open("Book1.xls", Padded(refusal.json, 25700));
+      std::filesystem::permissions(run.folder.Native("Book1.xls"),
+                                   std::filesystem::perms::owner_write |
+                                       std::filesystem::perms::group_write |
+                                       std::filesystem::perms::others_write,
+                                   std::filesystem::perm_options::remove);
+      break;
   }
   // Settings a user may have: a refusal must leave them exactly so.
   const host::Application app = run.App();
@@ -116,6 +133,10 @@ const std::string kUntrusted =
     "The VBA project of this workbook cannot be read, so it cannot be reduced. Allow it in "
     "File > Options > Trust Center > Trust Center Settings > Macro Settings > \"Trust access "
     "to the VBA project object model\", then retry.";
+const std::string kReadOnly =
+    "This workbook is read-only (it was opened read-only, or its file cannot be written), so "
+    "it cannot be saved in place. Save it under another name, or make the file writable, then "
+    "retry.";
 const std::string kPictureFound =
     "Can't proceeds as Picture\\s found in Header\\Footer.\r\n"
     "Select other workbooks not having picture in the header\\footer";
@@ -153,6 +174,19 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 false,
                 sim::ExcelLanguage::kGerman},
+        Refusal{"OpenedReadOnly", Setup::kOpenedReadOnly, Book(""), {}, {kReadOnly}, true},
+        Refusal{"FileMadeReadOnlyAfterOpening",
+                Setup::kFileMadeReadOnly,
+                Book(""),
+                {},
+                {kReadOnly},
+                true},
+        Refusal{"ReadOnlyBeforeTheLockedProjectAndThePasswordQuestion",
+                Setup::kOpenedReadOnly,
+                Book(R"(, "openPassword": "secret", "vbaProject": {"protection": 1})"),
+                {},
+                {kReadOnly},
+                true},
         Refusal{"StructureProtected",
                 Setup::kOpen,
                 Book(R"(, "protectStructure": true)"),
@@ -269,6 +303,80 @@ TEST(PasswordQuestion, ComesForAnOpenOrAWritePasswordAndTheAnswerDecides) {
       EXPECT_EQ(run.folder.Contents(), files_before);
     }
   }
+}
+
+}  // namespace
+}  // namespace corvane::reduce
+
+namespace corvane::reduce {
+namespace {
+
+// Without a printer Excel cannot read the page setup, so whether a header or footer picture is
+// there (which the reduction would lose) is not known: the run asks, naming the sheets, in the
+// password question's form. No ends the run as a refusal does, with nothing changed.
+TEST(PageSetupQuestion, AsksNamingTheSheetsAndNoChangesNothing) {
+  const std::string question =
+      "The page setup of sheets \"Data\" and \"Report\" cannot be read (Excel may have no "
+      "printer to ask), so it is not known whether a header or footer there holds a picture, "
+      "which the reduction would lose. Do you want to continue without knowing?";
+  struct Case {
+    const char* name;
+    std::string extra;
+    std::vector<Answer> answers;
+    std::vector<std::string> questions;
+    bool reduced;
+  };
+  const Case cases[] = {
+      {"Yes", "", {Answer::kYes}, {question}, true},
+      {"No", "", {Answer::kNo}, {question}, false},
+      {"after Yes to the password question",
+       R"(, "openPassword": "secret")",
+       {Answer::kYes, Answer::kNo},
+       {kQuestion, question},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimRun run;
+    for (Answer answer : c.answers) run.messages.Script(answer);
+    run.excel.SetPrinterInstalled(false);
+    run.Open("Book1.xls", Book(c.extra));
+    run.App().SetCalculation(host::xlCalculationManual);
+    const Settings before = Read(run);
+    const auto files_before = run.folder.Contents();
+    const RunOutcome outcome = run.Run();
+
+    std::vector<std::string> messages = run.Messages();
+    EXPECT_EQ(run.messages.unused_answers(), 0u);
+    for (std::size_t i = 0; i < c.questions.size(); ++i) {
+      EXPECT_EQ(run.messages.transcript().at(i).buttons, platform::Buttons::kYesNo);
+    }
+    if (c.reduced) {
+      ASSERT_FALSE(messages.empty());
+      EXPECT_EQ(messages.back().rfind("Book1.xls\n", 0), 0u) << messages.back();
+      messages.pop_back();
+      EXPECT_EQ(outcome.outcome, Outcome::kCompleted);
+    } else {
+      EXPECT_EQ(outcome.outcome, Outcome::kDeclined);
+      EXPECT_EQ(run.folder.Contents(), files_before);
+      EXPECT_EQ(Read(run), before);
+      EXPECT_TRUE(run.StatusTexts().empty());
+      EXPECT_TRUE(run.dialog.Untouched()) << run.dialog.closing;
+    }
+    EXPECT_EQ(messages, c.questions);
+  }
+}
+
+TEST(PageSetupQuestion, NamesOneSheetOrTheFirstFive) {
+  EXPECT_EQ(PageSetupQuestion({"Data"}).rfind("The page setup of sheet \"Data\" cannot be read", 0),
+            0u);
+  EXPECT_EQ(PageSetupQuestion({"A", "B", "C", "D", "E", "F", "G"})
+                .rfind("The page setup of sheets \"A\", \"B\", \"C\", \"D\", \"E\" and 2 more "
+                       "cannot be read",
+                       0),
+            0u);
+  EXPECT_EQ(PageSetupQuestion({""}).rfind("The page setup of this workbook's sheets cannot", 0),
+            0u);
 }
 
 }  // namespace

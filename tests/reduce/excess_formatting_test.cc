@@ -26,6 +26,23 @@ std::vector<std::string> ResettingTexts(const SimRun& run) {
   return texts;
 }
 
+// Opens book in run with Check1 ticked and runs it with the first call that starts with `call`,
+// as a run of the same book without faults makes it, failing with 1004 and description.
+void RunFailingAt(SimRun& run, const std::string& book, const std::string& call,
+                  const char* description) {
+  SimRun dry;
+  dry.Open("Book1.xls", book);
+  dry.dialog.check1 = 1;
+  dry.logging = true;
+  dry.Run();
+  const std::size_t position = dry.log.Find(call);
+  ASSERT_GT(position, 0u) << call;
+  run.Open("Book1.xls", book);
+  run.dialog.check1 = 1;
+  run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, description);
+  run.Run();
+}
+
 struct Case {
   const char* name;
   std::string cells;
@@ -225,27 +242,95 @@ TEST(ExcessFormatting, ALookupRefusedWhileDataLiesBelowLeavesTheWorksheetAlone) 
   for (const Case& c : cases) {
     for (const char* description : {"No cells were found.", "Selection is too large."}) {
       SCOPED_TRACE(std::string(c.name) + ", " + description);
-      const std::string book =
-          WorkbookJson({WorksheetJson("Data", "Sheet1", c.cells, Formats("A1:B5000"))});
-      SimRun dry;
-      dry.Open("Book1.xls", book);
-      dry.dialog.check1 = 1;
-      dry.logging = true;
-      dry.Run();
-      const std::size_t position = dry.log.Find(c.lookup);
-      ASSERT_GT(position, 0u);
-
       SimRun run;
-      run.Open("Book1.xls", book);
-      run.dialog.check1 = 1;
-      run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, description);
-      run.Run();
+      RunFailingAt(run,
+                   WorkbookJson({WorksheetJson("Data", "Sheet1", c.cells, Formats("A1:B5000"))}),
+                   c.lookup, description);
       ASSERT_EQ(run.Messages().size(), 1u);
       EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
       const sim::WorkbookModel after = run.FileContent("Book1.xls");
       EXPECT_EQ(LastFormattedRow(after.sheets[0]), 5000);
       EXPECT_EQ(after.sheets[0].cells.CellCount(), 220u);
     }
+  }
+}
+
+}  // namespace
+}  // namespace corvane::reduce
+
+namespace corvane::reduce {
+namespace {
+
+// Notes and shapes are the user's content too: the rows they lie in stay, with them.
+TEST(ExcessFormatting, KeepsTheRowsOfNotesAndShapesBelowTheData) {
+  struct Case {
+    const char* name;
+    std::string cells;
+    std::string objects;  // further members of the worksheet
+    std::vector<std::string> shown;
+    int32_t last_formatted_row;
+  };
+  const Case cases[] = {
+      {"a note below the data",
+       Cells({Column("A", 1, 100, "1")}),
+       R"("notes": [{"cell": "C300", "text": "check"}])",
+       {"Resetting last Row... 5000.... in  Data"},
+       300},
+      {"a picture below the data",
+       Cells({Column("A", 1, 100, "1")}),
+       R"("shapes": [{"name": "Logo", "from": "B390", "to": "D400"}])",
+       {"Resetting last Row... 5000.... in  Data"},
+       400},
+      {"a button above a note",
+       Cells({Column("A", 1, 100, "1")}),
+       R"("notes": [{"cell": "A700", "text": "x"}, {"cell": "B4", "text": "y"}],
+          "shapes": [{"name": "Run", "kind": "button", "from": "F150", "to": "G152"}])",
+       {"Resetting last Row... 5000.... in  Data"},
+       700},
+      {"notes and shapes within the data",
+       Cells({Column("A", 1, 100, "1")}),
+       R"("notes": [{"cell": "B50", "text": "x"}],
+          "shapes": [{"name": "Chart 1", "kind": "chart", "from": "C2", "to": "H20"}])",
+       {"Resetting last Row... 5000.... in  Data"},
+       100},
+      {"a note and no values",
+       Cells({}),
+       R"("notes": [{"cell": "A20", "text": "x"}])",
+       {"Resetting last Row... 5000.... in  Data"},
+       20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimRun run;
+    run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", c.cells,
+                                                      Formats("A1:H5000") + ", " + c.objects)}));
+    const sim::SheetModel before = run.FileContent("Book1.xls").sheets[0];
+    run.dialog.check1 = 1;
+    run.Run();
+    ASSERT_EQ(run.Messages().size(), 1u);
+    EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+    EXPECT_EQ(ResettingTexts(run), c.shown);
+    const sim::SheetModel after = run.FileContent("Book1.xls").sheets[0];
+    EXPECT_EQ(LastFormattedRow(after), c.last_formatted_row);
+    EXPECT_EQ(after.notes, before.notes);
+    EXPECT_EQ(after.shapes, before.shapes);
+  }
+}
+
+// A refused notes lookup counts as "no notes" only when no note is found by searching for one.
+TEST(ExcessFormatting, ANotesLookupRefusedWhileANoteLiesBelowLeavesTheWorksheetAlone) {
+  for (const char* description : {"No cells were found.", "Selection is too large."}) {
+    SCOPED_TRACE(description);
+    const std::string book = WorkbookJson(
+        {WorksheetJson("Data", "Sheet1", Cells({Column("A", 1, 100, "1")}),
+                       Formats("A1:B5000") + R"(, "notes": [{"cell": "B900", "text": "keep"}])")});
+    SimRun run;
+    RunFailingAt(run, book, "Call SpecialCells(-4144", description);
+    ASSERT_EQ(run.Messages().size(), 1u);
+    EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+    const sim::SheetModel after = run.FileContent("Book1.xls").sheets[0];
+    EXPECT_EQ(LastFormattedRow(after), 5000);
+    EXPECT_EQ(after.notes.size(), 1u);
   }
 }
 

@@ -16,10 +16,12 @@ using test_support::WorksheetJson;
 
 const std::string kInjected = "Error Number : 1004\r\nInjected failure";
 
-// A workbook that gives every phase something to do.
+// A workbook that gives every phase something to do (its table makes Excel refuse to move the
+// sheets as a group, so that they move one by one).
 const std::string kBook = WorkbookJson(
     {WorksheetJson("Data", "Sheet1", R"({"A1": 1, "A2": "=A1*2"})", R"(, "formats": ["A1:C900"])"),
-     WorksheetJson("Report", "Sheet2", R"({"A1": "r"})")},
+     WorksheetJson("Report", "Sheet2", R"({"A1": "r"})",
+                   R"(, "tables": [{"name": "Figures", "range": "A1:A1"}])")},
     R"(, "names": [{"name": "Total", "refersTo": "=Data!$A$1"}],)"
     R"( "vbaProject": {"protection": 0, "modules": [)"
     R"({"name": "Module1", "type": 1, "code": "Sub A()\nEnd Sub", "compiledBytes": 4096}]})");
@@ -183,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
               "Get Item(\"Sheet2\")"},
         Phase{"DeletingAName", "Put StatusBar(\"Deleting all the names", "Call Delete"},
         Phase{"TheTemporarySave", "Put ReferenceStyle(1)", "Call SaveAs("},
-        Phase{"ReOpeningTheSource", "", "Call Open("}, Phase{"MovingTheSheets", "", "Call Move("},
+        Phase{"ReOpeningTheSource", "", "Call Open("},
+        Phase{"MovingASheetOnItsOwn", "Call Move(", "Call Move("},
         Phase{"DeletingThePlaceholder", "Put StatusBar(\"Moved all", "Call Delete"},
         Phase{"ReachingTheWorksheetsToClean", "Put StatusBar(\"Moved all", "Get Worksheets"},
         Phase{"MovingToTheNextWorksheet", "Put StatusBar(\"Moved all", "Enumerate"},
@@ -275,34 +278,36 @@ TEST(ExitBlock, AFileThatCannotBeMeasuredIsReportedBeforeAnythingChanges) {
   EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
 }
 
-// A temporary copy left by someone else is not the run's to delete until its own temporary save
-// has written over it.
-TEST(ExitBlock, AFailureBeforeTheTemporarySaveLeavesAnEarlierCopyAlone) {
+// The run claims the temporary copy's name (an empty file) once its checks pass; a failure
+// before the temporary save wrote the copy over it gives the claim up, and nothing else goes.
+TEST(ExitBlock, AFailureBeforeTheTemporarySaveGivesUpTheRunsClaimOnTheFolder) {
   const std::size_t position = PositionOf("", "Call Add(");
   SimRun run;
-  run.folder.Write("xlDummy.xls", "an earlier copy");
   OpenEveryPhasesBook(run);
+  run.folder.Write("xlDummy.xlsx", "the user's, of another extension");
   run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, "Injected failure");
   run.Run();
   EXPECT_EQ(run.Messages(), std::vector<std::string>{kInjected});
-  EXPECT_EQ(run.folder.Read("xlDummy.xls"), "an earlier copy");
+  EXPECT_FALSE(run.folder.Has("xlDummy.xls"));
+  EXPECT_EQ(run.folder.Read("xlDummy.xlsx"), "the user's, of another extension");
 }
 
 // A second failure inside the exit block is ignored and the remaining steps still run.
 TEST(ExitBlock, GoesOnPastItsOwnFailures) {
   struct Case {
     const char* name;
+    const char* after;       // the first call fails after the first call of this
     const char* first_call;  // fails once; empty: none
     const char* member;      // fails at every call
   };
   const Case cases[] = {
-      {"SettingFailsBeforeTheFirstSave", "", "Calculation"},
-      {"ClosingFailsAfterAMoveFailed", "Call Move(", "Close"},
-      {"ActivatingFailsAfterAMoveFailed", "Call Move(", "Activate"},
+      {"SettingFailsBeforeTheFirstSave", "", "", "Calculation"},
+      {"ClosingFailsAfterAMoveFailed", "Call Move(", "Call Move(", "Close"},
+      {"ActivatingFailsAfterAMoveFailed", "Call Move(", "Call Move(", "Activate"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::size_t position = *c.first_call ? PositionOf("", c.first_call) : 0;
+    const std::size_t position = *c.first_call ? PositionOf(c.after, c.first_call) : 0;
     SimRun run;
     OpenEveryPhasesBook(run);
     if (position > 0)

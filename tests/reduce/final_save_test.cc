@@ -136,7 +136,6 @@ TEST(FinalSave, ACleanUpThatCannotTellIsReportedAfterTheReport) {
     SimRun run;
     UnseeingFileSystem files;
     files.unseen = c.unseen;
-    run.folder.Write("xlDummy.xls", "an earlier copy");
     run.Open("Book1.xls",
              WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")}, c.extra));
     run.files_override = &files;

@@ -43,7 +43,7 @@ TEST(Picfound, FindsAPictureInAnySlotOfAnySheet) {
     SCOPED_TRACE(c.name);
     SimRun run;
     run.Open("Book1.xls", c.json);
-    EXPECT_EQ(picfound(run.App()), c.found);
+    EXPECT_EQ(picfound(run.App()).found, c.found);
   }
 }
 
@@ -53,7 +53,7 @@ TEST(Picfound, ReadsAllSixSlotsOfASheetThenStopsAtTheFirstPicture) {
            WorkbookJson({WorksheetJson("A", "Sheet1"), WithPicture("B", "leftHeaderPicture"),
                          WithPicture("C", "leftHeaderPicture")}));
   CallLog log;
-  EXPECT_TRUE(picfound(host::Application(log.Wrap(run.excel.Application()))));
+  EXPECT_TRUE(picfound(host::Application(log.Wrap(run.excel.Application()))).found);
   const std::vector<std::string> sheet = {
       "Get PageSetup", "Get LeftHeaderPicture",   "Get FileName", "Get CenterHeaderPicture",
       "Get FileName",  "Get RightHeaderPicture",  "Get FileName", "Get LeftFooterPicture",
@@ -64,40 +64,56 @@ TEST(Picfound, ReadsAllSixSlotsOfASheetThenStopsAtTheFirstPicture) {
   EXPECT_EQ(log.calls(), expected);
 }
 
-TEST(Picfound, AnyFailureAnswersFalse) {
+// A sheet whose page setup cannot be read is named, and the sheets after it are still tested:
+// a picture found there refuses the workbook whatever the sheet before it holds. A host whose
+// dispatch does not know the picture members has no such pictures at all.
+TEST(Picfound, ASheetItCannotReadIsNamedAndTheRestAreStillTested) {
   struct Case {
     const char* name;
     std::string json;
     int64_t failing_call;        // 0: none
     const char* failing_member;  // "": none
+    bool printer = true;
+    bool found = false;
+    std::vector<std::string> unreadable = {};
   };
   const std::string later_picture =
       WorkbookJson({WorksheetJson("A", "Sheet1"), WithPicture("B", "leftHeaderPicture")});
+  const std::string no_picture =
+      WorkbookJson({WorksheetJson("A", "Sheet1"), WorksheetJson("B", "Sheet2")});
   const std::string same_sheet = WorkbookJson({WorksheetJson(
       "A", "Sheet1", "{}",
       R"(, "pageSetup": {"leftHeaderPicture": "C:\\a.png", "rightFooterPicture": ""})")});
   const Case cases[] = {
       // ActiveWorkbook, Sheets, the enumeration, then the first sheet's PageSetup.
-      {"first page set-up unreadable", later_picture, 4, ""},
-      {"a slot unreadable on the sheet with the picture", same_sheet, 0, "RightFooterPicture"},
+      {"first page set-up unreadable, a picture later", later_picture, 4, "", true, true, {"A"}},
+      {"first page set-up unreadable, no picture later", no_picture, 4, "", true, false, {"A"}},
+      {"no printer", no_picture, 0, "", false, false, {"A", "B"}},
+      {"no printer, a picture somewhere", later_picture, 0, "", false, false, {"A", "B"}},
+      {"a slot unknown on the sheet with the picture", same_sheet, 0, "RightFooterPicture"},
       {"a host without header and footer pictures", later_picture, 0, "LeftHeaderPicture"},
-      {"no sheets to reach", later_picture, 2, ""},
+      {"no sheets to reach", later_picture, 2, "", true, false, {""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SimRun run;
     run.Open("Book1.xls", c.json);
+    run.excel.SetPrinterInstalled(c.printer);
     sim::Instruments& instruments = run.excel.instruments();
     if (c.failing_call > 0) instruments.FailNthCall(c.failing_call, 1004, "Injected failure");
     if (*c.failing_member)
       instruments.FailMember(c.failing_member, static_cast<int32_t>(0x80020006), "Unknown name.");
-    EXPECT_FALSE(picfound(run.App()));
+    const PictureTest test = picfound(run.App());
+    EXPECT_EQ(test.found, c.found);
+    EXPECT_EQ(test.unreadable, c.unreadable);
   }
 }
 
 TEST(Picfound, NoWorkbookMeansNoPicture) {
   sim::Excel excel;
-  EXPECT_FALSE(picfound(host::Application(excel.Application())));
+  const PictureTest test = picfound(host::Application(excel.Application()));
+  EXPECT_FALSE(test.found);
+  EXPECT_TRUE(test.unreadable.empty());
 }
 
 }  // namespace

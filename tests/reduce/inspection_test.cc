@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "tests/support/sim_run.h"
@@ -59,6 +60,10 @@ struct Case {
   // Files of the user's beside the workbook, by name and content.
   std::map<std::string, std::string> others = {};
   std::string file_name = "Book1.xls";
+  // The workbook's file marked read-only.
+  bool read_only_file = false;
+  // Whether Windows has a printer for Excel.
+  bool printer = true;
 };
 
 void PrintTo(const Case& value, std::ostream* out) {
@@ -103,8 +108,15 @@ TEST_P(InspectThenReduce, TheRunSaysAndClearsWhatTheInspectionAnnounced) {
   run.files_override = &files;
   run.excel.SetLanguage(c.language);
   run.excel.SetVbaProjectAccessTrusted(c.vba_access_trusted);
+  run.excel.SetPrinterInstalled(c.printer);
   for (const auto& [name, content] : c.others) run.folder.Write(name, content);
   run.folder.Write(c.file_name, c.json);
+  if (c.read_only_file)
+    std::filesystem::permissions(run.folder.Native(c.file_name),
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
   const std::string book = run.folder.HostFile(c.file_name);
   const std::map<std::string, int32_t> last_before = LastCellRows(book);
 
@@ -115,6 +127,7 @@ TEST_P(InspectThenReduce, TheRunSaysAndClearsWhatTheInspectionAnnounced) {
 
   run.excel.OpenWorkbook(book);
   run.messages.Script(Answer::kYes);
+  run.messages.Script(Answer::kYes);
   run.dialog.check1 = 1;
   run.dialog.check2 = 1;
   run.Run();
@@ -124,6 +137,7 @@ TEST_P(InspectThenReduce, TheRunSaysAndClearsWhatTheInspectionAnnounced) {
   EXPECT_EQ(run.dialog.label1, checks.sizeLine.value_or("<none>"));
   std::vector<std::string> announced;
   if (checks.passwordQuestion) announced.push_back(*checks.passwordQuestion);
+  if (checks.pageSetupQuestion) announced.push_back(*checks.pageSetupQuestion);
   if (checks.ending == CheckVerdict::Ending::kRefused) announced.push_back(checks.refusal);
   std::vector<std::string> said = run.Messages();
   if (checks.ending == CheckVerdict::Ending::kRefused) {
@@ -199,7 +213,29 @@ INSTANTIATE_TEST_SUITE_P(
              true,
              {},
              "XLDUMMY.xls"},
-        Case{"WithoutAnExtension", Book(""), sim::ExcelLanguage::kEnglish, true, {}, "Book1"}),
+        Case{"WithoutAnExtension", Book(""), sim::ExcelLanguage::kEnglish, true, {}, "Book1"},
+        Case{"AFileOfTheTemporaryCopysName",
+             Book(""),
+             sim::ExcelLanguage::kEnglish,
+             true,
+             {{"xlDummy.xls", "the user's, or an earlier run's"}}},
+        Case{"ReadOnlyFile", Book(""), sim::ExcelLanguage::kEnglish, true, {}, "Book1.xls", true},
+        Case{"NoPrinter",
+             Book(", " + kModules),
+             sim::ExcelLanguage::kEnglish,
+             true,
+             {},
+             "Book1.xls",
+             false,
+             false},
+        Case{"NoPrinterAndPasswords",
+             Book(R"(, "openPassword": "a")"),
+             sim::ExcelLanguage::kEnglish,
+             true,
+             {},
+             "Book1.xls",
+             false,
+             false}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(Inspection, CountsTheNamesReferringToRefAndNamesTheFirstFew) {
@@ -220,6 +256,38 @@ TEST(Inspection, CountsTheNamesReferringToRefAndNamesTheFirstFew) {
   EXPECT_EQ(report.refErrors, 8);
   EXPECT_EQ(report.firstRefErrors,
             (std::vector<std::string>{"Gone1", "Gone2", "Gone3", "Gone4", "Gone5"}));
+}
+
+// What an inspection says of the names is what the run then does: it keeps every name but
+// those that refer to #REF!, whatever kind they are, and drops those.
+TEST(Inspection, TheNamesKeptAndDroppedAreThoseOfTheRun) {
+  const std::string book =
+      WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1, "A2": "=Gone+Rate"})"),
+                    WorksheetJson("Hidden", "Sheet2", "{}", R"(, "visible": "hidden")")},
+                   R"j(, "names": [{"name": "Rate", "refersTo": "=0.2"},
+                     {"name": "Gone", "refersTo": "=#REF!$A$1"},
+                     {"name": "Away", "refersTo": "=SUM(Data!$A$1,#REF!)"},
+                     {"name": "Quoted", "refersTo": "=\"#REF!\""},
+                     {"name": "Link", "refersTo": "=[Other.xls]Data!$A$1", "visible": false},
+                     {"name": "Local", "refersTo": "=Hidden!$A$1", "sheet": "Hidden"},
+                     {"name": "Total", "refersTo": "=Data!$A$1"}])j");
+  SimRun run;
+  run.folder.Write("Book1.xls", book);
+  const platform::Services services{&run.files, nullptr, nullptr, nullptr, '.'};
+  const NamesReport report =
+      InspectWorkbookFile(run.App(), services, run.folder.HostFile("Book1.xls")).names.value;
+  EXPECT_EQ(report.Kept(), 5);
+  EXPECT_EQ(report.Dropped(), 2);
+
+  run.Open("Book1.xls", book);
+  run.Run();
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+  std::vector<std::string> kept;
+  for (const sim::NameModel& name : run.FileContent("Book1.xls").names) kept.push_back(name.name);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"Link", "Local", "Quoted", "Rate", "Total"}));
+  EXPECT_EQ(static_cast<int32_t>(kept.size()), report.Kept());
 }
 
 // A read Excel refuses ends only its own part, which says so; the rest is still read.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "sim/workbook_file.h"
 #include "tests/support/sim_run.h"
 #include "tests/support/workbook_json.h"
 
@@ -124,20 +125,35 @@ TEST(Rebuild, GivesModuleAndMacroSheetsTemporaryNamesButRenamesNoCodeModule) {
   EXPECT_EQ(saved.sheets[1].kind, SheetKind::kModule);
 }
 
-TEST(Rebuild, MakesEveryHiddenSheetVisible) {
-  SimRun run;
-  run.Open("Book1.xls",
-           WorkbookJson({WorksheetJson("Data", "Sheet1"),
-                         WorksheetJson("Hidden", "Sheet2", "{}", R"(, "visible": "hidden")"),
-                         WorksheetJson("Deep", "Sheet3", "{}", R"(, "visible": "veryHidden")"),
-                         ChartJson("Chart1", "Chart1", R"(, "visible": "hidden")")}));
-  run.Run();
+// Every sheet is made visible to be deleted and moved, and the moved sheets are hidden again as
+// the user had them, whether they moved as a group or one by one.
+TEST(Rebuild, KeepsHiddenAndVeryHiddenSheetsAsTheUserHadThem) {
+  for (const char* table : {"", R"(, "tables": [{"name": "T", "range": "A1:A2"}])"}) {
+    SCOPED_TRACE(*table ? "moved one by one" : "moved as a group");
+    SimRun run;
+    run.Open("Book1.xls",
+             WorkbookJson({WorksheetJson("Data", "Sheet1", "{}", table),
+                           WorksheetJson("Hidden", "Sheet2", "{}", R"(, "visible": "hidden")"),
+                           WorksheetJson("Deep", "Sheet3", "{}", R"(, "visible": "veryHidden")"),
+                           ChartJson("Chart1", "Chart1", R"(, "visible": "hidden")")}));
+    run.logging = true;
+    run.Run();
 
-  const sim::WorkbookModel saved = run.FileContent("Book1.xls");
-  EXPECT_EQ(SheetNames(saved), (std::vector<std::string>{"Data", "Hidden", "Deep", "Chart1"}));
-  for (const sim::SheetModel& sheet : saved.sheets) {
-    SCOPED_TRACE(sheet.name);
-    EXPECT_EQ(sheet.visible, Visibility::kVisible);
+    ASSERT_EQ(run.Messages().size(), 1u);
+    EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+    const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+    EXPECT_EQ(SheetNames(saved), (std::vector<std::string>{"Data", "Hidden", "Deep", "Chart1"}));
+    std::vector<Visibility> visibility;
+    for (const sim::SheetModel& sheet : saved.sheets) visibility.push_back(sheet.visible);
+    EXPECT_EQ(visibility, (std::vector<Visibility>{Visibility::kVisible, Visibility::kHidden,
+                                                   Visibility::kVeryHidden, Visibility::kHidden}));
+    // Each was visible while it was deleted and while it moved.
+    const std::size_t moved = run.log.Find("Put StatusBar(\"Moved all");
+    ASSERT_GT(moved, 0u);
+    const std::size_t visible_puts = static_cast<std::size_t>(std::count(
+        run.log.calls().begin(), run.log.calls().begin() + static_cast<std::ptrdiff_t>(moved),
+        "Put Visible(True)"));
+    EXPECT_EQ(visible_puts, 2 * 4 + 1) << "each sheet twice, and the placeholder";
   }
 }
 
@@ -158,12 +174,57 @@ TEST(Rebuild, DropsBrokenNamesAndEndsInA1WhateverTheUserHad) {
                          std::string("Deleting all the names in the workbook...") + name),
               1);
   }
-  // Only a name that refers to a moved sheet comes back with it.
+  // The name that refers to #REF! is gone; the others are back.
   const sim::WorkbookModel saved = run.FileContent("Book1.xls");
-  ASSERT_EQ(saved.names.size(), 1u);
-  EXPECT_EQ(saved.names[0].name, "Total");
+  ASSERT_EQ(saved.names.size(), 2u);
+  EXPECT_EQ(saved.names[0].name, "Rate");
+  EXPECT_EQ(saved.names[1].name, "Total");
   EXPECT_EQ(run.App().ReferenceStyle(), host::xlA1);
   EXPECT_EQ(run.App().Calculation(), host::xlCalculationAutomatic);
+}
+
+// Every name the workbook had comes out of the run as it was (scope, formula, visibility),
+// whether the sheets brought it or the run added it back, except those that refer to #REF!.
+TEST(Rebuild, KeepsEveryNameWithoutAnErrorAsItWas) {
+  const std::string names = R"(, "names": [
+      {"name": "Rate", "refersTo": "=0.2"},
+      {"name": "Matrix", "refersTo": "={1,2;3,4}"},
+      {"name": "Tax", "refersTo": "=Rate*2", "visible": false},
+      {"name": "Prices", "refersTo": "=[Prices.xlsx]List!$B$2:$B$9"},
+      {"name": "Total", "refersTo": "=Data!$A$1"},
+      {"name": "Span", "refersTo": "=Data!$A$1+Sales!$A$1"},
+      {"name": "Lost", "refersTo": "=#REF!$A$1"},
+      {"name": "Used", "refersTo": "=#REF!$B$2"},
+      {"name": "Local", "refersTo": "=0.3", "sheet": "Sales", "visible": false},
+      {"name": "Rate", "refersTo": "=Sales!$C$1", "sheet": "Sales"}])";
+  for (const char* table : {"", R"(, "tables": [{"name": "T", "range": "B1:B2"}])"}) {
+    SCOPED_TRACE(*table ? "moved one by one" : "moved as a group");
+    SimRun run;
+    run.Open("Book1.xls",
+             WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1, "A2": "=A1*Used"})"),
+                           WorksheetJson("Sales", "Sheet2", R"({"A1": 2})", table)},
+                          names));
+    run.Run();
+    ASSERT_EQ(run.Messages().size(), 1u);
+    EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+
+    auto lines = [](const std::vector<sim::NameModel>& names) {
+      std::vector<std::string> lines;
+      for (const sim::NameModel& name : names)
+        if (name.refers_to.find("#REF!") == std::string::npos)
+          lines.push_back(name.sheet + "!" + name.name + " " + name.refers_to +
+                          (name.visible ? "" : " hidden"));
+      std::sort(lines.begin(), lines.end());
+      return lines;
+    };
+    const std::vector<std::string> before = lines(
+        sim::ParseWorkbookJson(WorkbookJson({R"({"name": "Data"})", R"({"name": "Sales"})"}, names))
+            .names);
+    ASSERT_EQ(before.size(), 8u);
+    const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+    EXPECT_EQ(lines(saved.names), before);
+    EXPECT_EQ(saved.names.size(), before.size()) << "no name with #REF! is left";
+  }
 }
 
 TEST(Rebuild, DropsThePasswordsAfterYes) {
@@ -179,22 +240,30 @@ TEST(Rebuild, DropsThePasswordsAfterYes) {
   EXPECT_EQ(saved.write_password, "");
 }
 
-TEST(Rebuild, OverwritesAnEarlierTemporaryCopyAndRemovesItAndItsBackup) {
+// A file of the temporary copy's name cannot be told from the user's own: the checks refuse to
+// write over it, and name it.
+TEST(Rebuild, RefusesToOverwriteAFileOfTheTemporaryCopysName) {
   SimRun run;
-  run.folder.Write("xlDummy.xls", "left by an earlier run");
+  run.folder.Write("xlDummy.xls", "left by an earlier run, or the user's");
   run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1")}));
+  const auto before = run.folder.Contents();
   run.Run();
 
   ASSERT_EQ(run.Messages().size(), 1u);
-  EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos);
-  EXPECT_FALSE(run.folder.Has("xlDummy.xls"));
-  EXPECT_FALSE(run.folder.Has("Backup of xlDummy.xlk"));
+  EXPECT_EQ(run.Messages()[0].rfind("A file named xlDummy.xls is in this workbook's folder (" +
+                                        run.folder.host_path() + ").",
+                                    0),
+            0u)
+      << run.Messages()[0];
+  EXPECT_NE(run.Messages()[0].find("Move or delete that file"), std::string::npos);
+  EXPECT_EQ(run.folder.Contents(), before);
+  EXPECT_TRUE(run.dialog.Untouched());
 }
 
 TEST(Rebuild, RemovesExcelsBackupOfTheTemporaryCopy) {
   SimRun run;
-  // With the create-backup option on, the temporary save keeps the earlier copy as a backup.
-  run.folder.Write("xlDummy.xls", WorkbookJson({WorksheetJson("Old", "Sheet1")}));
+  // With the create-backup option on, the temporary save keeps the file it writes over (the
+  // run's empty claim of the name) as a backup.
   run.Open("Book1.xls",
            WorkbookJson({WorksheetJson("Data", "Sheet1")}, R"(, "createBackup": true)"));
   run.logging = true;
@@ -248,6 +317,59 @@ TEST(Rebuild, OffersToUnprotectAReopenedProtectedSource) {
   EXPECT_EQ(run.Messages()[0].rfind("Error Number : 1004\r\n", 0), 0u) << run.Messages()[0];
   EXPECT_EQ(run.FileContent("Book1.xls"), original);
   EXPECT_FALSE(run.folder.Has("xlDummy.xls"));
+}
+
+}  // namespace
+}  // namespace corvane::reduce
+
+namespace corvane::reduce {
+namespace {
+
+// Excel 2013 to 2016 refuse to move a group of sheets when one holds a table; later builds move
+// it. Either way every sheet arrives, in order, with its table.
+TEST(Rebuild, MovesTheSheetsOneByOneWhenExcelRefusesTheGroup) {
+  for (const bool refuses : {true, false}) {
+    SCOPED_TRACE(refuses ? "group refused" : "group moved");
+    SimRun run;
+    run.excel.SetRefusesGroupMoveWithTables(refuses);
+    run.Open("Book1.xls",
+             WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})"),
+                           WorksheetJson("Sales", "Sheet2", R"({"A1": "Region", "A2": "North"})",
+                                         R"(, "tables": [{"name": "Sales", "range": "A1:B2"}])"),
+                           ChartJson("Chart1", "Chart1")}));
+    run.logging = true;
+    const RunOutcome outcome = run.Run();
+
+    ASSERT_EQ(run.Messages().size(), 1u);
+    EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
+    EXPECT_EQ(outcome.outcome, Outcome::kCompleted);
+    const sim::WorkbookModel saved = run.FileContent("Book1.xls");
+    EXPECT_EQ(SheetNames(saved), (std::vector<std::string>{"Data", "Sales", "Chart1"}));
+    EXPECT_EQ(saved.sheets[1].tables, (std::vector{sim::TableModel{"Sales", 1, 1, 2, 2}}));
+    EXPECT_EQ(run.excel.OpenWorkbookNames(), std::vector<std::string>{"Book1.xls"});
+    const auto moves =
+        std::count_if(run.log.calls().begin(), run.log.calls().end(),
+                      [](const std::string& c) { return c.rfind("Call Move", 0) == 0; });
+    EXPECT_EQ(moves, refuses ? 4 : 1) << "the group, then each sheet";
+  }
+}
+
+// When the sheets cannot be moved one by one either, the run fails as before: the workbook's
+// file keeps what the first save wrote.
+TEST(Rebuild, ReportsTheFailureWhenNoSheetCanBeMoved) {
+  SimRun run;
+  const std::string book =
+      WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})"),
+                    WorksheetJson("Sales", "Sheet2", "{}",
+                                  R"(, "tables": [{"name": "Sales", "range": "A1:B2"}])")});
+  run.Open("Book1.xls", book);
+  const sim::WorkbookModel before = run.FileContent("Book1.xls");
+  run.excel.instruments().FailMember("Move", 1004, "Move method of Worksheet class failed");
+  run.Run();
+  ASSERT_EQ(run.Messages().size(), 1u);
+  EXPECT_EQ(run.Messages()[0], "Error Number : 1004\r\nMove method of Worksheet class failed");
+  run.excel.instruments().ClearFaults();
+  EXPECT_EQ(SheetNames(run.FileContent("Book1.xls")), SheetNames(before));
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ const std::string kNoExtension =
 
 const std::string kUsersBackup = "the user's own file, named like Excel's backup";
 const std::string kLeftover = "a temporary copy left by an earlier run";
+// The start of the refusal for a file of the temporary copy's name; the folder follows.
+const std::string kTemporaryNameTaken = "A file named xlDummy.xls is in this workbook's folder (";
 const std::string kOtherWorkbook = WorkbookJson({WorksheetJson("Other", "Sheet1", R"({"A1": 7})")});
 
 struct Settings {
@@ -78,7 +80,11 @@ TEST_P(RunFileNamesTest, LeaveTheUsersFilesAsTheyWere) {
     }
   ASSERT_EQ(run.Messages().size(), 1u);
   if (!c.refusal.empty()) {
-    EXPECT_EQ(run.Messages()[0], c.refusal);
+    if (c.refusal == kTemporaryNameTaken)
+      EXPECT_EQ(run.Messages()[0].rfind(c.refusal + run.folder.host_path() + ").", 0), 0u)
+          << run.Messages()[0];
+    else
+      EXPECT_EQ(run.Messages()[0], c.refusal);
     EXPECT_EQ(after, before);
     EXPECT_EQ(Read(run), kUsers);
     EXPECT_TRUE(run.dialog.Untouched()) << run.dialog.closing;
@@ -101,16 +107,24 @@ std::vector<Case> Cases() {
        "",
        "",
        {kBackupOfTheCopy, "Book1.xls"}},
-      {"AnEarlierRunsCopyIsOverwrittenAndRemoved",
+      // It may be the user's, or a copy of an earlier run's, or of one working there now.
+      {"AFileOfTheTemporaryCopysNameIsLeftAndRefused",
        "Book1.xls",
        {{"xlDummy.xls", kLeftover}},
        "",
+       kTemporaryNameTaken,
+       {"Book1.xls", "xlDummy.xls"}},
+      {"OnlyTheWorkbooksOwnExtensionIsTheTemporaryCopysName",
+       "Book1.xls",
+       {{"xlDummy.xlsm", kLeftover}, {"xlDummy.txt", kLeftover}},
        "",
-       {"Book1.xls"}},
-      // The temporary save keeps the earlier copy as Excel's backup of it: that one is the run's.
+       "",
+       {"Book1.xls", "xlDummy.txt", "xlDummy.xlsm"}},
+      // The temporary save keeps the file it writes over, the run's empty claim of the name, as
+      // Excel's backup of it: that one is the run's.
       {"TheBackupTheTemporarySaveMakesIsRemoved",
        "Book1.xls",
-       {{"xlDummy.xls", kLeftover}},
+       {},
        R"(, "createBackup": true)",
        "",
        {"Backup of Book1.xlk", "Book1.xls"}},
@@ -158,16 +172,6 @@ INSTANTIATE_TEST_SUITE_P(Folders, RunFileNamesTest, testing::ValuesIn(Cases()),
 namespace corvane::reduce {
 namespace {
 
-// The 1-based position of the first call starting with `call` in a run of the same book.
-std::size_t PositionIn(const std::string& extra, const std::string& call) {
-  SimRun dry;
-  dry.folder.Write("xlDummy.xls", kLeftover);
-  dry.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", "{}")}, extra));
-  dry.logging = true;
-  dry.Run();
-  return dry.log.Find(call);
-}
-
 // After a failure the exit block removes Excel's backup of the temporary copy only when this
 // run's temporary save made it.
 TEST(RunFileNames, AFailureRemovesOnlyTheBackupTheTemporarySaveMade) {
@@ -186,14 +190,13 @@ TEST(RunFileNames, AFailureRemovesOnlyTheBackupTheTemporarySaveMade) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::size_t position = PositionIn(c.extra, "Call Move(");
-    ASSERT_GT(position, 0u);
     SimRun run;
-    run.folder.Write("xlDummy.xls", kLeftover);
     if (c.users_backup) run.folder.Write(kBackupOfTheCopy, kUsersBackup);
     run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", "{}")}, c.extra));
-    run.excel.instruments().FailNthCall(static_cast<int64_t>(position), 1004, "Injected failure");
+    // The sheets cannot be moved, as a group or one by one.
+    run.excel.instruments().FailMember("Move", 1004, "Injected failure");
     run.Run();
+    run.excel.instruments().ClearFaults();
 
     EXPECT_EQ(run.Messages(), std::vector<std::string>{"Error Number : 1004\r\nInjected failure"});
     std::vector<std::string> names;

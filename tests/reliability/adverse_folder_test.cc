@@ -77,8 +77,10 @@ TEST(ReadOnlyFolder, TheFirstSaveIsRefusedAndTheWorkbookStaysOpenAsItWas) {
   setup.files = &files;
   const SweepRun run = RunOnce(Ledger(), {true, true}, setup);
 
+  // The run's claim on the folder, made before the save, cannot be deleted either.
   ExpectEnding(Ledger(), LedgerReference({true, true}), run,
-               std::string("Error Number : 1004\r\n") + kReadOnlyLocation, Kept::kAsItWas);
+               std::string("Error Number : 1004\r\n") + kReadOnlyLocation, Kept::kAsItWas,
+               {"xlDummy.xls"});
   // Nothing was safe on disk yet, so nothing was discarded: the user keeps working on it.
   EXPECT_TRUE(IsOpen(run, Ledger().file_name));
 }
@@ -94,7 +96,8 @@ TEST(ReadOnlyFolder, AFolderThatTurnsReadOnlyAfterTheFirstSaveKeepsThatSave) {
   const SweepRun run = RunOnce(Ledger(), {true, true}, setup);
 
   ExpectEnding(Ledger(), LedgerReference({true, true}), run,
-               std::string("Error Number : 1004\r\n") + kReadOnlyLocation, Kept::kFirstSave);
+               std::string("Error Number : 1004\r\n") + kReadOnlyLocation, Kept::kFirstSave,
+               {"xlDummy.xls"});
 }
 
 TEST(ReadOnlyFolder, AFolderThatRefusesDeletionsReportsTheTemporaryCopyItCouldNotRemove) {
@@ -105,8 +108,10 @@ TEST(ReadOnlyFolder, AFolderThatRefusesDeletionsReportsTheTemporaryCopyItCouldNo
   const SweepRun run = RunOnce(Ledger(), {true, false}, setup);
 
   // The reduction was saved before the copy could not be deleted; the user is told.
+  // Excel's backup of the copy (of the run's empty claim it wrote over) cannot go either.
   ExpectEnding(Ledger(), LedgerReference({true, false}), run,
-               "Error Number : 70\r\nPermission denied", Kept::kReduction, {"xlDummy.xls"});
+               "Error Number : 70\r\nPermission denied", Kept::kReduction,
+               {"xlDummy.xls", "Backup of xlDummy.xlk"});
 }
 
 // Moves the folder away and back, as a removable disk pulled and put back.
@@ -156,8 +161,10 @@ TEST(MissingFolder, AFolderGoneBeforeOKEndsTheRunWithTheWorkbookOpenAndUnchanged
 
 TEST(MissingFolder, AFolderGoneAfterTheFirstSaveKeepsThatSave) {
   const SweepRun run = RunWithVanishingFolder(1);
-  ExpectEnding(Ledger(), LedgerReference({true, true}), run, "Error Number : 1004\r\n",
-               Kept::kFirstSave);
+  // The run looks at what the first save wrote at once, and finds nothing.
+  // The run's claim on the folder could not be deleted while the folder was away.
+  ExpectEnding(Ledger(), LedgerReference({true, true}), run, "Error Number : 53\r\n",
+               Kept::kFirstSave, {"xlDummy.xls"});
 }
 
 TEST(LockedFile, AnOpenWorkbookOfTheTemporaryCopysNameStopsTheRunAndStaysAsItWas) {
@@ -165,8 +172,15 @@ TEST(LockedFile, AnOpenWorkbookOfTheTemporaryCopysNameStopsTheRunAndStaysAsItWas
   workbook.others.push_back({"xlDummy.xls", "bystander.xls", true});
   const SweepRun run = RunOnce(workbook, {true, true});
 
-  ExpectEnding(workbook, LedgerReference({true, true}), run, "Error Number : 1004\r\n",
-               Kept::kFirstSave);
+  // The checks refuse, since the temporary save would overwrite that file: nothing changes.
+  EXPECT_TRUE(run.outcome.dialog_loaded) << "a refusal leaves the dialog open";
+  ASSERT_EQ(run.outcome.messages.size(), 1u);
+  EXPECT_EQ(run.outcome.messages.front().text.rfind("A file named xlDummy.xls is in", 0), 0u)
+      << run.outcome.messages.front().text;
+  ASSERT_TRUE(run.file.has_value()) << run.file_problem;
+  EXPECT_TRUE(WithoutFormatting(*run.file) ==
+              WithoutFormatting(LedgerReference({true, true}).original));
+  EXPECT_TRUE(test_support::Differences(run.before, run.after).empty());
   EXPECT_TRUE(IsOpen(run, "xlDummy.xls"));
 }
 

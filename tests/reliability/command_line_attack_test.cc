@@ -250,8 +250,9 @@ TEST(Messages, ShowNativePaths) {
   WriteWorkbook(folder.Book("W.xls"), FormattedWorkbook(8));
   fs::create_directory(folder.Book("xlDummy.xls"));  // the temporary save cannot go there
   const ProgramResult result = folder.Run(ReduceArgs({"W.xls"}));
-  EXPECT_EQ(result.exit_status, 1) << result.err;
-  EXPECT_NE(result.out.find("'" + Canonical(folder.Book("xlDummy.xls")) + "' cannot be accessed"),
+  EXPECT_EQ(result.exit_status, 3) << result.err;
+  EXPECT_NE(result.out.find("A file named xlDummy.xls is in this workbook's folder (" +
+                            fs::path(Canonical(folder.Book("W.xls"))).parent_path().string() + ")"),
             std::string::npos)
       << result.out;
   EXPECT_EQ(result.out.find('\\'), std::string::npos) << result.out;

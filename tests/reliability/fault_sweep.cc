@@ -60,8 +60,16 @@ int ErrorReports(const RunOutcome& outcome) {
                                         }));
 }
 
+// The question the checks ask when a sheet's page setup cannot be read (a failed read of it is
+// one); its No ends the run as a refusal does.
+constexpr const char* kPageSetupQuestionStart = "The page setup of ";
+
 bool Refused(const RunOutcome& outcome) {
   if (ErrorReports(outcome) > 0) return false;
+  if (!outcome.messages.empty() &&
+      StartsWith(outcome.messages.back().text, kPageSetupQuestionStart) &&
+      outcome.messages.back().answer == platform::Answer::kNo)
+    return true;
   for (const platform::ScriptedMessageBox::Shown& shown : outcome.messages)
     for (const char* refusal : kRefusals)
       if (shown.text == refusal) return true;
@@ -213,7 +221,10 @@ SweepRun RunOnce(const SweepWorkbook& workbook, SweepOptions options, const RunS
   run.book = folder.path();
   run.before = test_support::Snapshot(folder.root());
   {
-    AddinSession session({setup.lens, setup.files, workbook.answers});
+    // After the workbook's own answers, No to the question a failed page setup read brings.
+    std::vector<platform::Answer> answers = workbook.answers;
+    answers.push_back(platform::Answer::kNo);
+    AddinSession session({setup.lens, setup.files, std::move(answers)});
     for (const SweepWorkbook::OtherFile& other : workbook.others)
       if (other.open) session.excel().OpenWorkbook(folder.Native(other.file_name).string());
     session.excel().OpenWorkbook(folder.Native(workbook.file_name).string());

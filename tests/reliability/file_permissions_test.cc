@@ -128,10 +128,10 @@ TEST_P(FilePermissions, TheModeAndOwnerAreKeptOrTheReadOnlyFileIsLeftAlone) {
     for (const auto& [name, content] : test_support::Snapshot(book))
       EXPECT_TRUE(name == kBook || name == "Backup of Ledger.xlk") << "left behind: " << name;
   } else {
-    EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find("Error Number : 1004"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Cannot access read-only document 'Ledger.xls'."), std::string::npos)
-        << run.out;
+    // Refused by the checks, before Excel's settings or any file change.
+    EXPECT_EQ(run.exit_status, 3) << run.out << run.err;
+    EXPECT_NE(run.out.find("This workbook is read-only"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Error Number"), std::string::npos) << run.out;
     for (const std::string& difference :
          test_support::Differences(before, test_support::Snapshot(book)))
       ADD_FAILURE() << difference;

@@ -94,6 +94,21 @@ void WatchedFileSystem::RemoveFolder(const std::string& folder_name) {
   files_.RemoveFolder(folder_name);
 }
 
+void WatchedFileSystem::CreateNew(const std::string& file_name) {
+  Watch(Operation::kCreateNew, file_name);
+  files_.CreateNew(file_name);
+}
+
+platform::FileIdentity WatchedFileSystem::Identity(const std::string& file_name) {
+  Watch(Operation::kIdentity, file_name);
+  return files_.Identity(file_name);
+}
+
+bool WatchedFileSystem::IsReadOnly(const std::string& file_name) {
+  Watch(Operation::kIsReadOnly, file_name);
+  return files_.IsReadOnly(file_name);
+}
+
 std::vector<std::string> OutsideFolder(const std::vector<std::string>& host_file_names,
                                        const std::filesystem::path& folder) {
   const std::filesystem::path inside = folder.lexically_normal();

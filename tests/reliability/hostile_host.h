@@ -66,7 +66,10 @@ class WatchedFileSystem : public platform::FileSystem {
     kDelete,
     kEntryExists,
     kCreateFolder,
-    kRemoveFolder
+    kRemoveFolder,
+    kCreateNew,
+    kIdentity,
+    kIsReadOnly
   };
 
   // Every later call of that operation fails with the error (nothing happens on disk).
@@ -79,6 +82,9 @@ class WatchedFileSystem : public platform::FileSystem {
   bool EntryExists(const std::string& name) override;
   void CreateFolder(const std::string& folder_name) override;
   void RemoveFolder(const std::string& folder_name) override;
+  void CreateNew(const std::string& file_name) override;
+  platform::FileIdentity Identity(const std::string& file_name) override;
+  bool IsReadOnly(const std::string& file_name) override;
 
  private:
   void Watch(Operation operation, const std::string& name);

@@ -118,11 +118,11 @@ std::vector<HostileCase> Cases() {
       {"ComponentTypeNegative", {"VBComponent", "Type", int16_t{-1}}},
       {"EveryComponentADocumentModule", {"VBComponent", "Type", int16_t{100}}},
       // Asked again after the export, a standard module claims to be a user form: the run
-      // deletes a companion, and the user's file of that name must not be it.
+      // deletes a companion, and the user's file of that name must not be it. It is the empty
+      // file the run made to claim the name before the export.
       {"StandardModuleTurnsIntoAUserForm",
        {"VBComponent", "Type", int16_t{3}, 1,
-        [](const host::Variant& answer) { return answer.ToLong() == 1; }},
-       kFileNotFound},
+        [](const host::Variant& answer) { return answer.ToLong() == 1; }}},
       {"SheetTypeUnknown", {"Worksheet", "Type", int32_t{99}}},
       {"WorksheetClaimsToBeAMacroSheet", {"Worksheet", "Type", int32_t{3}}},
   };

@@ -8,13 +8,10 @@
 namespace corvane::reliability {
 namespace {
 
-// A name lives when its formula refers to a sheet the workbook holds.
-bool RefersToSheetOf(const sim::NameModel& name, const sim::WorkbookModel& model) {
-  for (const sim::SheetModel& sheet : model.sheets)
-    if (name.refers_to.find(sheet.name + "!") != std::string::npos ||
-        name.refers_to.find("'" + sheet.name + "'!") != std::string::npos)
-      return true;
-  return false;
+// A name lives unless its formula refers to #REF!, a sheet or cell that is gone: the user's
+// constants, arrays, formulas and links to other workbooks count as much as references.
+bool Lives(const sim::NameModel& name) {
+  return name.refers_to.find("#REF!") == std::string::npos;
 }
 
 }  // namespace
@@ -25,15 +22,24 @@ std::vector<std::string> EssenceLines(const sim::WorkbookModel& model) {
   for (const sim::SheetModel& sheet : model.sheets) {
     const std::string where =
         "sheet " + sheet.name + " (" + std::string(sim::SheetKindText(sheet.kind)) + ")";
-    lines.push_back(where);
+    lines.push_back(where + " " + std::string(sim::VisibilityText(sheet.visible)));
     if (!sheet.code.empty()) lines.push_back(where + " code: " + sheet.code);
     sheet.cells.ForEachCell([&](int32_t row, int32_t column, const sim::CellValue& value) {
       lines.push_back(where + " " + sim::CellAddress(row, column) + " = " +
                       (value.quoted ? "'" : "") + value.FormulaText());
     });
+    for (const sim::NoteModel& note : sheet.notes)
+      lines.push_back(where + " note " + sim::CellAddress(note.row, note.column) + ": " +
+                      note.text);
+    for (const sim::ShapeModel& shape : sheet.shapes)
+      lines.push_back(where + " shape " + shape.name + " " +
+                      sim::CellAddress(shape.top_row, shape.left_column) + ":" +
+                      sim::CellAddress(shape.bottom_row, shape.right_column));
   }
   for (const sim::NameModel& name : model.names)
-    if (RefersToSheetOf(name, model)) lines.push_back("name " + name.name + " " + name.refers_to);
+    if (Lives(name))
+      lines.push_back("name " + (name.sheet.empty() ? "" : name.sheet + "!") + name.name + " " +
+                      name.refers_to + (name.visible ? "" : " (hidden)"));
   for (const sim::ModuleModel& module : model.modules)
     lines.push_back("module " + module.name + " type " + std::to_string(module.type) +
                     " code: " + module.code);

@@ -9,10 +9,11 @@
 
 namespace corvane::reliability {
 
-// Every cell value and formula (by sheet and address), every name that refers to one of the
-// workbook's sheets, every line of code (document modules by sheet, the workbook's, and each
-// other module by name), in the workbook's own words. Formatting, visibility, passwords and
-// compiled code are not part of it.
+// Every sheet with its visibility, every cell value and formula (by sheet and address), every
+// note and shape (by sheet, with its cells), every name that does not refer to #REF! (with its
+// sheet and visibility), every line of code (document modules by sheet, the workbook's, and
+// each other module by name), in the workbook's own words. Formatting, passwords and compiled
+// code are not part of it.
 std::vector<std::string> EssenceLines(const sim::WorkbookModel& model);
 
 // The lines of `original` that `now` lacks, each a readable "what is missing".

@@ -12,6 +12,7 @@ namespace {
 
 using test_support::WorkbookJson;
 using testing::App;
+using testing::ErrorOf;
 using testing::SheetNames;
 
 // A source workbook of three sheets (one hidden) with names, and a target with one sheet.
@@ -140,6 +141,100 @@ TEST(SheetsMove, IntoAWorkbookOfFewerRowsFailsWhateverTheSheetsHold) {
   // The other way round is fine.
   small.GetSheets().MoveBefore(big.GetSheets().Item(1));
   EXPECT_EQ(SheetNames(big), (std::vector<std::string>{"S", "B"}));
+}
+
+// Two sheets, the second holding a table, moved into a workbook of one sheet.
+struct TableMoveFixture {
+  Excel excel;
+  host::Workbook target{excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "Sheet9"})"}))};
+  host::Workbook source{excel.NewWorkbookFromJson(WorkbookJson(
+      {R"({"name": "Data", "cells": {"A1": 1}})",
+       R"({"name": "Sales", "cells": {"A1": "Region"}, "tables": [{"name": "T1", "range": "A1:B9"}]})"}))};
+};
+
+TEST(SheetsMove, AGroupWithATableIsRefusedUnlessExcelMovesSuchGroups) {
+  {
+    TableMoveFixture f;  // Excel 2013 to 2016: refused, nothing moves
+    EXPECT_EQ(ErrorOf([&] { f.source.GetSheets().MoveBefore(f.target.GetSheets().Item(1)); }),
+              "1004 You can't copy or move a group of sheets that contain a table. To copy or move "
+              "the sheets, select each sheet individually.");
+    EXPECT_EQ(SheetNames(f.source), (std::vector<std::string>{"Data", "Sales"}));
+    EXPECT_EQ(SheetNames(f.target), (std::vector<std::string>{"Sheet9"}));
+    // One sheet at a time moves, table and all.
+    const host::Sheet before = f.target.GetSheets().Item(1);
+    f.source.GetSheets().Item("Data").MoveBefore(before);
+    f.source.GetSheets().Item("Sales").MoveBefore(before);
+    EXPECT_EQ(SheetNames(f.target), (std::vector<std::string>{"Data", "Sales", "Sheet9"}));
+    EXPECT_EQ(f.excel.WorkbookContent(f.target.Name()).sheets[1].tables.size(), 1u);
+  }
+  {
+    TableMoveFixture f;  // later builds move the group
+    f.excel.SetRefusesGroupMoveWithTables(false);
+    f.source.GetSheets().MoveBefore(f.target.GetSheets().Item(1));
+    EXPECT_EQ(SheetNames(f.target), (std::vector<std::string>{"Data", "Sales", "Sheet9"}));
+  }
+}
+
+TEST(SheetsMove, WhichNamesArrive) {
+  Excel excel;
+  host::Workbook target(excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "Sheet9"})"})));
+  host::Workbook source(excel.NewWorkbookFromJson(
+      WorkbookJson({R"({"name": "Data", "cells": {"A1": "=A2*Rate+Fee", "A3": "=\"Unused\""}})",
+                    R"({"name": "Report"})"},
+                   R"(, "names": [
+          {"name": "Rate", "refersTo": "=0.2"},
+          {"name": "Fee", "refersTo": "=[Prices.xlsx]List!$B$2", "visible": false},
+          {"name": "Unused", "refersTo": "=0.5"},
+          {"name": "Total", "refersTo": "=Data!$A$1"},
+          {"name": "Span", "refersTo": "=Data!$A$1+Report!$A$1"},
+          {"name": "Local", "refersTo": "=Report!$B$1", "sheet": "Report", "visible": false},
+          {"name": "Stays", "refersTo": "=Data!$B$1", "sheet": "Report"},
+          {"name": "Area", "refersTo": "=Data!$A$1:$A$3", "sheet": "Data"}])")));
+  auto names_of = [&](const host::Workbook& workbook) {
+    std::vector<std::string> names;
+    for (const NameModel& name : excel.WorkbookContent(workbook.Name()).names)
+      names.push_back((name.sheet.empty() ? "" : name.sheet + "!") + name.name + " " +
+                      name.refers_to + (name.visible ? "" : " hidden"));
+    return names;
+  };
+
+  source.GetSheets().Item("Data").MoveBefore(target.GetSheets().Item(1));
+  // The sheet's own name goes with it; a workbook-level name that refers to it alone travels;
+  // names its formulas use and that refer to no sheet are copied; the rest stay.
+  EXPECT_EQ(names_of(target), (std::vector<std::string>{"Data!Area =Data!$A$1:$A$3",
+                                                        "Fee =[Prices.xlsx]List!$B$2 hidden",
+                                                        "Rate =0.2", "Total =Data!$A$1"}));
+  EXPECT_EQ(names_of(source),
+            (std::vector<std::string>{
+                "Fee =[Prices.xlsx]List!$B$2 hidden", "Report!Local =Report!$B$1 hidden",
+                "Rate =0.2", "Span =[" + target.Name() + "]Data!$A$1+Report!$A$1",
+                "Report!Stays =[" + target.Name() + "]Data!$B$1", "Unused =0.5"}));
+
+  source.GetSheets().Item("Report").MoveBefore(target.GetSheets().Item(1));
+  EXPECT_EQ(names_of(target), (std::vector<std::string>{
+                                  "Data!Area =Data!$A$1:$A$3", "Fee =[Prices.xlsx]List!$B$2 hidden",
+                                  "Report!Local =Report!$B$1 hidden", "Rate =0.2",
+                                  "Report!Stays =Data!$B$1", "Total =Data!$A$1"}))
+      << "Span referred to a sheet left behind when Data moved, and Unused is used by no formula";
+}
+
+TEST(SheetNames, ASheetsOwnNamesFollowItsRenameAndGoWithIt) {
+  Excel excel;
+  host::Workbook workbook(excel.NewWorkbookFromJson(
+      WorkbookJson({R"({"name": "Data"})", R"({"name": "Other"})"},
+                   R"(, "names": [{"name": "Rate", "refersTo": "=0.2", "sheet": "Data"},
+                     {"name": "Rate", "refersTo": "=0.3"}])")));
+  host::Sheet data = workbook.GetSheets().Item("Data");
+  data.SetName("My Data");
+  std::vector<std::string> names;
+  for (const host::Name& name : workbook.GetNames().All())
+    names.push_back(name.GetName() + " " + name.RefersTo());
+  EXPECT_EQ(names, (std::vector<std::string>{"Rate =0.3", "'My Data'!Rate =0.2"}));
+  workbook.GetNames().Add("'My Data'!Hidden", "=1", false);
+  EXPECT_FALSE(workbook.GetNames().All()[0].Visible());
+  data.Delete();
+  ASSERT_EQ(workbook.GetNames().Count(), 1);
+  EXPECT_EQ(workbook.GetNames().All()[0].GetName(), "Rate");
 }
 
 }  // namespace

@@ -242,14 +242,19 @@ TEST(ReadOnly, AWorkbookOpenedReadOnlyRefusesItsOwnFileEvenWhenTheFileMayBeWritt
 }
 
 TEST(SaveAs, ToXlsRefusesContentBeyondItsRows) {
-  TempFolder folder;
-  Excel excel;
-  host::Workbook workbook(
-      excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "Big", "cells": {"A70000": 1}})"})));
-  EXPECT_NE(ErrorOf([&] { workbook.SaveAs(folder.HostFile("Big")); }), "");
-  EXPECT_FALSE(std::filesystem::exists(folder.Native("Big.xls")));
-  workbook.SaveAs(folder.HostFile("Big.xlsx"));
-  EXPECT_EQ(workbook.GetWorksheets().All()[0].Rows().Count(), 1048576);
+  for (const char* content : {R"("cells": {"A70000": 1})", R"("notes": [{"cell": "B70000"}])",
+                              R"("shapes": [{"name": "P", "from": "B2", "to": "C70000"}])",
+                              R"("tables": [{"name": "T", "range": "A1:B70000"}])"}) {
+    SCOPED_TRACE(content);
+    TempFolder folder;
+    Excel excel;
+    host::Workbook workbook(excel.NewWorkbookFromJson(
+        WorkbookJson({std::string(R"({"name": "Big", )") + content + "}"})));
+    EXPECT_NE(ErrorOf([&] { workbook.SaveAs(folder.HostFile("Big")); }), "");
+    EXPECT_FALSE(std::filesystem::exists(folder.Native("Big.xls")));
+    workbook.SaveAs(folder.HostFile("Big.xlsx"));
+    EXPECT_EQ(workbook.GetWorksheets().All()[0].Rows().Count(), 1048576);
+  }
 }
 
 TEST(Open, AnOpenFileOrNameCannotBeOpenedAgain) {

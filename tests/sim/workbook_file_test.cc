@@ -25,14 +25,20 @@ const char* const kFullExample = R"json({"format": "corvane-workbook", "version"
                {"name": "Class1", "type": 2, "code": "Public X"},
                {"name": "UserForm1", "type": 3, "code": ""}]},
  "names": [{"name": "Broken", "refersTo": "=#REF!$A$1"},
+           {"name": "Rate", "refersTo": "=0.25"},
+           {"name": "Rate", "refersTo": "=0.2", "sheet": "Data", "visible": false},
            {"name": "Total", "refersTo": "=Data!$A$1"},
-           {"name": "Wide", "refersTo": "='My Sheet'!$A$1:$B$2"}],
+           {"name": "Wide", "refersTo": "='My Sheet'!$A$1:$B$2", "sheet": "My Sheet"}],
  "sheets": [{"name": "Data", "kind": "worksheet", "visible": "visible", "codeName": "Sheet1",
              "code": "' data",
              "cells": {"A1": 1.5, "A2": "text", "A3": true, "A4": "=A1*2",
                        "A5": "'=shown as text", "A6": {"error": "#N/A"}, "C2": -3},
              "formats": ["A1:C3", "B10"],
-             "pageSetup": {"leftHeaderPicture": "", "centerFooterPicture": "C:\\logo.jpg"}},
+             "pageSetup": {"leftHeaderPicture": "", "centerFooterPicture": "C:\\logo.jpg"},
+             "notes": [{"cell": "B300", "author": "Ann", "text": "check this"}],
+             "shapes": [{"name": "Picture 1", "kind": "picture", "from": "B400", "to": "D410"},
+                        {"name": "Button 2", "kind": "button", "from": "F2", "to": "G3"}],
+             "tables": [{"name": "Sales", "range": "A1:C3"}]},
             {"name": "My Sheet", "visible": "hidden", "codeName": "Sheet2"},
             {"name": "Chart1", "kind": "chart", "visible": "veryHidden", "codeName": "Chart1"},
             {"name": "Module2", "kind": "module", "code": "Sub B()\nEnd Sub"},
@@ -60,6 +66,14 @@ TEST(WorkbookFile, ParsesEveryFieldOfTheFormat) {
   EXPECT_TRUE(data.cells.IsFormatted(10, 2));
   EXPECT_FALSE(data.cells.IsFormatted(10, 3));
   EXPECT_EQ(data.page_setup.pictures[PageSetupModel::kCenterFooter], "C:\\logo.jpg");
+  EXPECT_EQ(data.notes, (std::vector{NoteModel{300, 2, "Ann", "check this"}}));
+  EXPECT_EQ(data.shapes, (std::vector{ShapeModel{"Picture 1", ShapeKind::kPicture, 400, 2, 410, 4},
+                                      ShapeModel{"Button 2", ShapeKind::kButton, 2, 6, 3, 7}}));
+  EXPECT_EQ(data.tables, (std::vector{TableModel{"Sales", 1, 1, 3, 3}}));
+  ASSERT_EQ(model.names.size(), 5u);
+  EXPECT_EQ(model.names[1], (NameModel{"Rate", "=0.25", "", true}));
+  EXPECT_EQ(model.names[2], (NameModel{"Rate", "=0.2", "Data", false}));
+  EXPECT_EQ(model.names[4].sheet, "My Sheet");
   EXPECT_EQ(model.sheets[1].visible, Visibility::kHidden);
   EXPECT_EQ(model.sheets[2].kind, SheetKind::kChart);
   EXPECT_EQ(model.sheets[2].visible, Visibility::kVeryHidden);
@@ -200,6 +214,37 @@ INSTANTIATE_TEST_SUITE_P(
             "name without formula",
             WorkbookJson({R"({"name": "A"})"}, R"(, "names": [{"name": "N", "refersTo": "A1"}])"),
             "at names[0].refersTo"},
+        DamagedCase{"name of a missing sheet",
+                    WorkbookJson({R"({"name": "A"})"},
+                                 R"(, "names": [{"name": "N", "refersTo": "=1", "sheet": "B"}])"),
+                    "at names[0].sheet"},
+        DamagedCase{"duplicate name in one scope",
+                    WorkbookJson({R"({"name": "A"})"},
+                                 R"(, "names": [{"name": "N", "refersTo": "=1", "sheet": "A"},
+                                                {"name": "n", "refersTo": "=2", "sheet": "a"}])"),
+                    "at names[1].name"},
+        DamagedCase{
+            "sheet in the name",
+            WorkbookJson({R"({"name": "A"})"}, R"(, "names": [{"name": "A!N", "refersTo": "=1"}])"),
+            "at names[0].name"},
+        DamagedCase{"two notes on a cell",
+                    WorkbookJson({R"({"name": "A", "notes": [{"cell": "B2"}, {"cell": "b2"}]})"}),
+                    "at sheets[0].notes[1].cell"},
+        DamagedCase{"shape upside down",
+                    WorkbookJson({R"({"name": "A", "shapes": [{"name": "P", "from": "B9",
+                                      "to": "B2"}]})"}),
+                    "at sheets[0].shapes[0].to"},
+        DamagedCase{"shape kind", WorkbookJson({R"({"name": "A", "shapes": [{"name": "P",
+                                      "kind": "blob", "from": "B2", "to": "B2"}]})"}),
+                    "at sheets[0].shapes[0].kind"},
+        DamagedCase{"table on a chart",
+                    WorkbookJson({R"({"name": "A"})", R"({"name": "C", "kind": "chart",
+                                      "tables": [{"name": "T", "range": "A1:B2"}]})"}),
+                    "at sheets[1].tables"},
+        DamagedCase{"duplicate table name",
+                    WorkbookJson({R"({"name": "A", "tables": [{"name": "T", "range": "A1:B2"}]})",
+                                  R"({"name": "B", "tables": [{"name": "t", "range": "A1:B2"}]})"}),
+                    "at sheets[1].tables[0].name"},
         DamagedCase{"wrong field type",
                     WorkbookJson({R"({"name": "A"})"}, R"(, "protectStructure": "yes")"),
                     "at the top level.protectStructure"}),

@@ -19,6 +19,7 @@ RunOutcome SimRun::Run() {
   services.settings = &settings;
   services.windows = &windows;
   services.decimal_separator = decimal_separator;
+  services.synced = &synced;
   host::Application app = logging ? host::Application(log.Wrap(excel.Application())) : App();
   RunContext context{app, services, dialog};
   return Reducefilesize(context);

@@ -10,6 +10,7 @@
 #include "platform/headless/recording_window_parent.h"
 #include "platform/headless/scripted_message_box.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/synced_folders.h"
 #include "reduce/run.h"
 #include "reduce/run_outcome.h"
 #include "sim/sim.h"
@@ -44,6 +45,8 @@ class SimRun {
   platform::ScriptedMessageBox messages;
   platform::MemorySettingsStore settings;
   platform::RecordingWindowParent windows;
+  // The cloud sync client's folders, none unless a test adds them.
+  platform::ListedSyncedFolders synced;
   RecordingDialog dialog;
   char decimal_separator = '.';
   // A file system standing in for `files` in the run, when set.

@@ -11,6 +11,7 @@
 #include "addin/com/registration.h"
 #include "created_connect.h"
 #include "dialog/win32/frm_add_in_layout.h"
+#include "dialog_windows.h"
 #include "excel_main_window.h"
 #include "host/com/com_ptr.h"
 #include "host/com/dispatch_bridge.h"
@@ -19,6 +20,8 @@
 #include "host/dispatch.h"
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
+#include "message_pump.h"
+#include "platform/win32/registry_synced_folders.h"
 #include "registry_dump.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
@@ -26,6 +29,7 @@
 #include "tests/support/recording_host_object.h"
 #include "tests/support/temp_folder.h"
 #include "window_capture.h"
+#include "workbook_windows.h"
 
 namespace corvane::addin::com {
 namespace {
@@ -41,13 +45,7 @@ constexpr wchar_t kSettingsKey[] = L"Software\\VB and VBA Program Settings\\Corv
 constexpr wchar_t kSettingsSection[] = L"Software\\VB and VBA Program Settings\\Corvane\\Settings";
 constexpr char kCaption[] = "Corvane Ver. 1.02";
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+using testing::Pump;
 
 std::string TextOf(HWND window) {
   wchar_t text[2048] = {};
@@ -86,10 +84,12 @@ class EndToEndTest : public ::testing::Test {
   // A new Connect, created as Excel creates it, through its ProgID.
   ComPtr<IDTExtensibility2> Create() { return testing::CreateConnectByProgId<IDTExtensibility2>(); }
 
-  void Connect(ext_ConnectMode mode) {
+  // Connects to the substitute Excel, or to the application given (a stand-in over it).
+  void Connect(ext_ConnectMode mode, host::Object application = nullptr) {
     connect_ = Create();
     ASSERT_TRUE(connect_);
-    ComPtr<IDispatch> app = host::com::DispatchBridge::Present(excel_->Application());
+    ComPtr<IDispatch> app = host::com::DispatchBridge::Present(
+        application != nullptr ? application : excel_->Application());
     ComPtr<IDispatch> add_in = host::com::DispatchBridge::Present(add_in_);
     EmptyCustom custom;
     ASSERT_EQ(connect_->OnConnection(app.get(), mode, add_in.get(), &custom.array), S_OK);
@@ -115,22 +115,8 @@ class EndToEndTest : public ::testing::Test {
     return std::filesystem::file_size(host::win32::Utf8ToUtf16(book));
   }
 
-  bool FormDisplayed() const {
-    VARIANT_BOOL displayed = 0x1234;
-    EXPECT_EQ(connect_.As<_Connect>()->get_FormDisplayed(&displayed), S_OK);
-    return displayed == VARIANT_TRUE;
-  }
-
-  // The dialog's windows: attached to Excel's main window, or left top-level.
-  std::vector<HWND> Dialogs() const {
-    std::vector<HWND> found;
-    for (HWND parent : {main_.get(), static_cast<HWND>(nullptr)}) {
-      HWND window = nullptr;
-      while ((window = FindWindowExW(parent, window, kDialogClass, nullptr)) != nullptr)
-        found.push_back(window);
-    }
-    return found;
-  }
+  bool FormDisplayed() const { return testing::FormDisplayedOf(connect_); }
+  std::vector<HWND> Dialogs() const { return testing::DialogWindows(main_.get()); }
   HWND Dialog() const {
     const std::vector<HWND> dialogs = Dialogs();
     EXPECT_EQ(dialogs.size(), 1u);
@@ -376,6 +362,58 @@ TEST_F(EndToEndTest, TheConnectionInterfaceAnswersLateBoundCallsToo) {
   EXPECT_EQ(Button(), nullptr);
 }
 
+// Since Excel 2013 each workbook has a window of its own, Hwnd is the active one's, and closing
+// the workbook destroys its window with the dialog attached to it.
+TEST_F(EndToEndTest, AfterTheWorkbookUnderTheDialogClosesTheButtonOpensItOverTheActiveWindow) {
+  struct Case {
+    const char* name;
+    int workbooks;           // Book1 ... BookN, the last one active
+    const char* then_under;  // the window the dialog opens over next ("": Excel's empty frame)
+  };
+  const Case cases[] = {
+      {"the other workbook becomes active", 2, "Book1"},
+      {"the last workbook closes", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    excel_ = std::make_unique<sim::Excel>();
+    testing::WorkbookWindows windows(*excel_);
+    for (int i = 0; i < c.workbooks; ++i)
+      excel_->NewWorkbookFromJson(R"({"format": "corvane-workbook", "version": 1,
+          "sheets": [{"name": "Data", "cells": {"A1": 1}}]})");
+    const std::string closing = "Book" + std::to_string(c.workbooks);
+    Connect(ext_cm_Startup, windows.Application());
+    excel_->ClickControl("Tools", "Corvane");
+    Pump();
+    const HWND dialog = FindWindowExW(windows.WindowOf(closing), nullptr, kDialogClass, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, dialog::win32::kCheck1);
+
+    windows.CloseWorkbook(closing);
+    Pump();
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_TRUE(FormDisplayed());  // closed by other means than Cancel: the flag stays
+
+    excel_->ClickControl("Tools", "Corvane");
+    Pump();
+    const HWND again =
+        FindWindowExW(windows.WindowOf(c.then_under), nullptr, kDialogClass, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(IsWindowVisible(again));
+    EXPECT_EQ(TextOf(again), kCaption);
+    EXPECT_EQ(TextOf(GetDlgItem(again, dialog::win32::kText1)).rfind("This will try", 0), 0u);
+    EXPECT_EQ(SendMessageW(GetDlgItem(again, dialog::win32::kCheck1), BM_GETCHECK, 0, 0),
+              BST_UNCHECKED);
+
+    Press(again, dialog::win32::kCancelButton);
+    EXPECT_FALSE(IsWindow(again));
+    EXPECT_FALSE(FormDisplayed());
+    Disconnect();
+    EXPECT_EQ(Setting(), std::optional<std::wstring>(L"0"));
+    connect_.reset();
+  }
+}
+
 // The colour on the screen in the middle of a control, as a person would see it.
 COLORREF ScreenColourInside(HWND control) {
   RECT area = {};
@@ -444,9 +482,24 @@ std::string BloatedWorkbook() {
                 "formats": ["A1:B3", "A4:H4000"]}]})";
 }
 
-TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
-  test_support::TempFolder folder;
-  const std::string book = folder.HostFile("Bloated.xls");
+// The workbook's folder and file name as the user may have them.
+struct PlaceOfTheWorkbook {
+  const char* test_name;
+  const char* folder;  // below the test's own; "" for none
+  const char* file_name;
+};
+
+void PrintTo(const PlaceOfTheWorkbook& place, std::ostream* out) {
+  *out << place.test_name;
+}
+
+class EndToEndPlaceTest : public EndToEndTest,
+                          public ::testing::WithParamInterface<PlaceOfTheWorkbook> {};
+
+TEST_P(EndToEndPlaceTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
+  const std::string name = GetParam().file_name;
+  test_support::TempFolder folder("corvane-test", GetParam().folder);
+  const std::string book = folder.HostFile(name);
   // One record per formatted row, as Excel saves it.
   const uintmax_t size_before = WriteWorkbook(book, BloatedWorkbook());
   excel_->OpenWorkbook(book);
@@ -466,7 +519,7 @@ TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
   EXPECT_TRUE(seen[0].yes_no);
   EXPECT_NE(seen[0].text.find("password"), std::string::npos) << seen[0].text;
   EXPECT_FALSE(seen[1].yes_no);
-  EXPECT_EQ(seen[1].text.rfind("Bloated.xls\nFinished reducing of File size from ", 0), 0u)
+  EXPECT_EQ(seen[1].text.rfind(name + "\nFinished reducing of File size from ", 0), 0u)
       << seen[1].text;
   for (const auto& box : seen) {
     EXPECT_TRUE(box.expected) << box.text;
@@ -487,8 +540,8 @@ TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
   std::vector<std::string> left;
   for (const auto& entry :
        std::filesystem::directory_iterator(host::win32::Utf8ToUtf16(folder.host_path())))
-    left.push_back(entry.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"Bloated.xls"});
+    left.push_back(test_support::ToUtf8(entry.path().filename()));
+  EXPECT_EQ(left, std::vector<std::string>{name});
 
   // Excel's settings are back at their fixed values; the dialog closed itself.
   const host::Object app = excel_->Application();
@@ -505,6 +558,73 @@ TEST_F(EndToEndTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
   Disconnect();
   EXPECT_EQ(Setting(), std::optional<std::wstring>(L"0"));
 }
+
+// Microsoft 365 reports a workbook in a OneDrive folder by its web address. The add-in finds the
+// local file through the sync client's mount point in the registry and reduces it; without one
+// it refuses before anything changes.
+TEST_F(EndToEndTest, AWorkbookReportedByItsOneDriveAddressIsReducedThroughTheMountPoint) {
+  const std::wstring mount_key =
+      std::wstring(platform::win32::kOneDriveProvidersKey) + L"\\CorvaneTest+1";
+  const std::string web = "https://d.docs.live.net/f9d8c1184686d493/Documents";
+  for (const bool mounted : {true, false}) {
+    SCOPED_TRACE(mounted ? "a mount point" : "no mount point");
+    test_support::TempFolder folder;
+    const std::string book = folder.HostFile("Bloated.xls");
+    const uintmax_t size_before = WriteWorkbook(book, BloatedWorkbook());
+    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, mount_key.c_str());
+    if (mounted) {
+      HKEY key = nullptr;
+      RegCreateKeyExW(HKEY_CURRENT_USER, mount_key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &key, nullptr);
+      const std::wstring url = host::win32::Utf8ToUtf16(web + "/");
+      const std::wstring local = host::win32::Utf8ToUtf16(folder.host_path());
+      RegSetValueExW(key, L"UrlNamespace", 0, REG_SZ, reinterpret_cast<const BYTE*>(url.c_str()),
+                     static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t)));
+      RegSetValueExW(key, L"MountPoint", 0, REG_SZ, reinterpret_cast<const BYTE*>(local.c_str()),
+                     static_cast<DWORD>((local.size() + 1) * sizeof(wchar_t)));
+      RegCloseKey(key);
+    }
+    excel_ = std::make_unique<sim::Excel>();
+    excel_->SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
+    excel_->AddWebFolder(folder.host_path(), web);
+    excel_->OpenWorkbook(book);
+    HWND dialog = ConnectAndClickTheButton();
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, dialog::win32::kCheck1);
+    MessageBoxWatcher watcher({IDYES, IDOK});
+    Press(dialog, dialog::win32::kOKButton);
+    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, mount_key.c_str());
+
+    const auto seen = watcher.seen();
+    if (mounted) {
+      ASSERT_EQ(seen.size(), 2u);
+      EXPECT_EQ(seen[1].text.rfind("Bloated.xls\nFinished reducing of File size from ", 0), 0u)
+          << seen[1].text;
+      EXPECT_LT(std::filesystem::file_size(host::win32::Utf8ToUtf16(book)), size_before);
+      EXPECT_TRUE(Dialogs().empty());
+    } else {
+      ASSERT_EQ(seen.size(), 1u);
+      EXPECT_EQ(seen[0].text.rfind("This workbook is opened from a web address", 0), 0u)
+          << seen[0].text;
+      EXPECT_EQ(std::filesystem::file_size(host::win32::Utf8ToUtf16(book)), size_before);
+      EXPECT_EQ(Dialogs().size(), 1u) << "a refusal leaves the dialog open";
+    }
+    std::vector<std::string> left;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(host::win32::Utf8ToUtf16(folder.host_path())))
+      left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Bloated.xls"});
+    Disconnect();
+    connect_.reset();
+    Pump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, EndToEndPlaceTest,
+                         ::testing::Values(PlaceOfTheWorkbook{"Plain", "", "Bloated.xls"},
+                                           PlaceOfTheWorkbook{"BeyondAscii", "Bücher – Ελλάδα",
+                                                              "Unicodé Ünïcode.xls"}),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace corvane::addin::com

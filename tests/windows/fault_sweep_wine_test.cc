@@ -20,6 +20,7 @@
 #include "host/excel.h"
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
+#include "message_pump.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
 #include "test_paths.h"
@@ -54,13 +55,7 @@ constexpr char kWorkbook[] = R"({"format": "corvane-workbook", "version": 1, "cr
 constexpr char kOtherWorkbook[] = R"({"format": "corvane-workbook", "version": 1,
   "sheets": [{"name": "Notes", "cells": {"A1": "not part of the run"}}]})";
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+using testing::Pump;
 
 // What one press of OK left behind.
 struct Outcome {
@@ -172,9 +167,20 @@ std::vector<std::string> Breaches(const Outcome& run, const sim::WorkbookModel& 
     if (!box.expected) breaches.push_back("an unexpected message: " + box.text);
   }
   if (reports > 1) breaches.push_back(std::to_string(reports) + " error messages");
-  if (run.dialog_left) breaches.push_back("the dialog is still open after the exit block");
-  // (The picture test takes a failure of its own as "no picture", and the run goes on.)
-  const bool users = before_switching_off && reports > 0;
+  // Two failures end the run as a refusal does, the dialog open and Excel's settings the
+  // user's: a 1004 from VBProject, which is how Excel refuses a project it does not trust
+  // access to, and a failed read of the picture test, which brings the question whether to go
+  // on without knowing about the pictures, whose No the OK scripted for it presses.
+  const auto starts = [&](const char* text) {
+    return !run.boxes.empty() && run.boxes.back().text.rfind(text, 0) == 0;
+  };
+  const bool declined_as_is =
+      reports == 0 && (starts("The VBA project of this workbook cannot be read") ||
+                       (starts("The page setup of ") && run.boxes.back().yes_no &&
+                        run.boxes.back().answer != IDYES));
+  if (run.dialog_left && !declined_as_is)
+    breaches.push_back("the dialog is still open after the exit block");
+  const bool users = (before_switching_off && reports > 0) || declined_as_is;
   const int32_t calculation = users ? host::xlCalculationManual : host::xlCalculationAutomatic;
   const int32_t reference_style = users ? host::xlR1C1 : host::xlA1;
   if (run.calculation != calculation || run.reference_style != reference_style ||

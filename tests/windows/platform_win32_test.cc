@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "host/automation_error.h"
 #include "host/win32/utf16.h"
 #include "message_box_watcher.h"
 #include "platform/locale.h"
 #include "platform/win32/registry_settings_store.h"
+#include "platform/win32/registry_synced_folders.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_window_parent.h"
@@ -92,6 +95,13 @@ class Win32Bed : public testing::FileSystemBed {
     const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::kNothing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::kFolder : Kind::kFile;
+  }
+  void MakeReadOnly(const std::string& name) override {
+    SetFileAttributesW(Wide(name).c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+  void ReplaceWith(const std::string& name, const std::string& content) override {
+    Write("replacement.tmp", content);
+    MoveFileExW(Wide("replacement.tmp").c_str(), Wide(name).c_str(), MOVEFILE_REPLACE_EXISTING);
   }
   // The system's own name of name below the folder.
   std::wstring Wide(const std::string& name) const {
@@ -183,6 +193,65 @@ TEST(RegistrySettingsStoreTest, AStoreThatCannotBeWrittenFails) {
   RegistrySettingsStore store(s.root);
   EXPECT_THROW(store.Save("Corvane", "Settings", "DisplayOnConnect", "1"), AutomationError);
   EXPECT_EQ(store.Get("Corvane", "Settings", "DisplayOnConnect", "0"), "0");
+}
+
+// ---- SyncedFolders
+
+void SetString(HKEY key, const wchar_t* name, const std::wstring& value) {
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+// The sync client's records, faked below a scratch key that stands for the user's hive: each
+// folder's address and mount point are read, a subfolder's own remote path too, and a record
+// without a mount point maps nothing. The mapping then finds the workbook's local folder.
+TEST(RegistrySyncedFoldersTest, ReadsEachFoldersAddressAndMountPoint) {
+  Settings s;
+  TempFolder folder;
+  CreateDirectoryW(host::win32::Utf8ToUtf16(folder.HostFile("OneDrive")).c_str(), nullptr);
+  CreateDirectoryW(host::win32::Utf8ToUtf16(folder.HostFile("Team B")).c_str(), nullptr);
+  folder.Write("OneDrive\\Book.xlsx", "x");
+  const struct {
+    const wchar_t* id;
+    const wchar_t* url;
+    std::string mount;
+    const wchar_t* remote;
+  } records[] = {
+      {L"f9d8c1184686d493", L"https://d.docs.live.net/f9d8c1184686d493/",
+       folder.HostFile("OneDrive"), nullptr},
+      {L"63d95dea+1", L"https://contoso.sharepoint.com/sites/Team/Shared Documents/",
+       folder.HostFile("Team B"), L"https://contoso.sharepoint.com/sites/Team/Shared Documents/B"},
+      {L"no mount point", L"https://nowhere.example/", "", nullptr},
+  };
+  for (const auto& record : records) {
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyExW(s.root, (std::wstring(kOneDriveProvidersKey) + L"\\" + record.id).c_str(),
+                        0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    SetString(key, L"UrlNamespace", record.url);
+    if (!record.mount.empty())
+      SetString(key, L"MountPoint", host::win32::Utf8ToUtf16(record.mount));
+    if (record.remote != nullptr) SetString(key, L"FullRemotePath", record.remote);
+    RegCloseKey(key);
+  }
+
+  const std::vector<MountPoint> mounts = RegistrySyncedFolders(s.root).MountPoints();
+  const std::vector<MountPoint> expected = {
+      {"https://d.docs.live.net/f9d8c1184686d493/", folder.HostFile("OneDrive")},
+      {"https://contoso.sharepoint.com/sites/Team/Shared Documents/B", folder.HostFile("Team B")},
+      {"https://contoso.sharepoint.com/sites/Team/Shared Documents/", folder.HostFile("Team B")},
+  };
+  EXPECT_EQ(mounts.size(), expected.size());
+  for (const MountPoint& mount : expected)
+    EXPECT_NE(std::find(mounts.begin(), mounts.end(), mount), mounts.end()) << mount.web_prefix;
+
+  Win32FileSystem files;
+  EXPECT_EQ(LocalFolderOf("https://d.docs.live.net/F9D8C1184686D493", "BOOK.XLSX", mounts, files),
+            std::optional<std::string>(folder.HostFile("OneDrive")));
+  EXPECT_EQ(RegistrySyncedFolders(s.root).MountPoints().size(), 3u);
+  testing::DeleteRegistryTreeForTest(s.root, L"Software\\SyncEngines");
+  EXPECT_TRUE(RegistrySyncedFolders(s.root).MountPoints().empty()) << "no sync client";
 }
 
 // ---- WindowParent

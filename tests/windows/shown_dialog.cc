@@ -5,13 +5,18 @@
 namespace corvane::testing {
 
 StandInConnect::StandInConnect(HWND excel_window) {
-  const auto hwnd = static_cast<int32_t>(reinterpret_cast<intptr_t>(excel_window));
   application_->Returns("Version", host::Variant("12.0"));
+  SetExcelWindow(excel_window);
+}
+
+void StandInConnect::SetExcelWindow(HWND excel_window) {
+  const auto hwnd = static_cast<int32_t>(reinterpret_cast<intptr_t>(excel_window));
   application_->Returns("Hwnd", host::Variant(hwnd));
 }
 
 void StandInConnect::Hide() {
   ++hides;
+  if (instead_of_unloading) return instead_of_unloading();
   if (auto dialog = dialog_.lock()) {
     const HWND window = reinterpret_cast<HWND>(dialog->view().Handle());
     dialog->Unload();

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 
 #include "dialog/dialog_owner.h"
@@ -21,6 +22,8 @@ namespace corvane::testing {
 class StandInConnect final : public dialog::DialogOwner {
  public:
   explicit StandInConnect(HWND excel_window);
+  // The window the application's Hwnd answers from now on.
+  void SetExcelWindow(HWND excel_window);
   host::Object OfficeApp() override { return application_; }
   void Hide() override;
   void Attach(const std::shared_ptr<dialog::FrmAddIn>& dialog) { dialog_ = dialog; }
@@ -31,6 +34,8 @@ class StandInConnect final : public dialog::DialogOwner {
 
   int hides = 0;
   bool window_during_hide = false;
+  // When set, Hide runs this instead of unloading the dialog.
+  std::function<void()> instead_of_unloading;
 
  private:
   std::shared_ptr<test_support::RecordingHostObject> application_ =

@@ -14,6 +14,7 @@
 #include "dialog/win32/dialog_resources.h"
 #include "dialog/win32/gdi_object.h"
 #include "dialog/win32/window_dpi.h"
+#include "excel_main_window.h"
 #include "host/automation_error.h"
 #include "shown_dialog.h"
 
@@ -270,6 +271,54 @@ TEST(Win32DialogViewTest, ClosingTheWindowUnloadsTheDialogAndNothingElse) {
   EXPECT_FALSE(IsWindow(shown.window));
   EXPECT_FALSE(shown.dialog->IsLoaded());
   EXPECT_EQ(shown.owner->hides, 0);
+}
+
+// Excel 2013 and later destroy a workbook's window, and the dialog attached to it, when the
+// workbook closes: the dialog then counts as closed, so that the next Show opens it again.
+TEST(Win32DialogViewTest, AWindowDestroyedWithExcelsUnloadsTheDialogAndNothingElse) {
+  auto excel = std::make_unique<testing::ExcelMainWindow>();
+  ShownDialog shown(excel->get());
+  ASSERT_EQ(GetAncestor(shown.window, GA_PARENT), excel->get());
+  ASSERT_TRUE(shown.dialog->xlapp());
+  shown.dialog->controls().check1 = kChecked;
+
+  excel.reset();
+
+  EXPECT_FALSE(IsWindow(shown.window));
+  EXPECT_FALSE(shown.dialog->IsLoaded());
+  EXPECT_FALSE(shown.dialog->xlapp());  // Excel's application is no longer held
+  EXPECT_EQ(shown.dialog->controls().check1, kUnchecked);
+  EXPECT_EQ(shown.owner->hides, 0);
+
+  // Shown again, it loads afresh over the window it is given now.
+  testing::ExcelMainWindow other;
+  shown.owner->SetExcelWindow(other.get());
+  shown.dialog->Show();
+  const HWND again = reinterpret_cast<HWND>(shown.dialog->view().Handle());
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(IsWindowVisible(again));
+  EXPECT_EQ(GetAncestor(again, GA_PARENT), other.get());
+  EXPECT_EQ(shown.dialog->controls().caption, "Corvane Ver. 1.02");
+}
+
+// Destroyed while one of its handlers runs, the dialog stays loaded until the handler returns,
+// so the handler never finds Excel's application or its controls taken away under it.
+TEST(Win32DialogViewTest, AWindowDestroyedDuringAHandlerUnloadsTheDialogWhenTheHandlerReturns) {
+  auto excel = std::make_unique<testing::ExcelMainWindow>();
+  ShownDialog shown(excel->get());
+  ASSERT_EQ(GetAncestor(shown.window, GA_PARENT), excel->get());
+  std::optional<bool> loaded_during_handler;
+  shown.owner->instead_of_unloading = [&] {
+    excel.reset();
+    loaded_during_handler = shown.dialog->IsLoaded();
+  };
+
+  SendMessageW(GetDlgItem(shown.window, kCancelButton), BM_CLICK, 0, 0);
+
+  EXPECT_EQ(shown.owner->hides, 1);
+  EXPECT_EQ(loaded_during_handler, std::optional<bool>(true));
+  EXPECT_FALSE(IsWindow(shown.window));
+  EXPECT_FALSE(shown.dialog->IsLoaded());
 }
 
 }  // namespace

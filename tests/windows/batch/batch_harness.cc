@@ -55,7 +55,8 @@ void EnsureConsole() {
 // With interrupt, presses Ctrl+C once a paused server sets kPausedEventName, and once more a
 // little later; whether it did.
 std::pair<int, std::string> RunCapturing(const std::wstring& command_line, bool interrupt = false,
-                                         bool* interrupted = nullptr) {
+                                         bool* interrupted = nullptr,
+                                         const std::string* input = nullptr) {
   HANDLE paused = nullptr;
   if (interrupt) {
     EnsureConsole();
@@ -75,6 +76,14 @@ std::pair<int, std::string> RunCapturing(const std::wstring& command_line, bool 
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   startup.hStdError = err;
   startup.hStdInput = nullptr;
+  HANDLE in = nullptr;
+  if (input != nullptr) {
+    const std::wstring in_file = InTestFolder(L"batch-in.txt");
+    std::ofstream(fs::path(in_file), std::ios::binary) << *input;
+    in = CreateFileW(in_file.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    startup.hStdInput = in;
+  }
   PROCESS_INFORMATION process = {};
   std::wstring command = command_line;
   int exit_code = -1;
@@ -98,6 +107,7 @@ std::pair<int, std::string> RunCapturing(const std::wstring& command_line, bool 
   }
   CloseHandle(out);
   CloseHandle(err);
+  if (in != nullptr) CloseHandle(in);
   if (paused != nullptr) CloseHandle(paused);
   return {exit_code, FileBytes(Utf16ToUtf8(out_file))};
 }
@@ -148,6 +158,7 @@ BatchRun RunCorvaneExe(const std::vector<std::string>& args, bool interrupt) {
   const std::wstring command = CorvaneExeCommand(L"reduce", L"--report", report, args);
   BatchRun run;
   std::tie(run.exit_code, run.out) = RunCapturing(command, interrupt, &run.interrupted);
+  run.progress = FileBytes(Utf16ToUtf8(InTestFolder(L"batch-progress.txt")));
   std::istringstream lines(FileBytes(Utf16ToUtf8(report)));
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) run.report.push_back(nlohmann::json::parse(line, nullptr, false));
@@ -178,6 +189,34 @@ InspectRun RunCorvaneExeInspect(const std::vector<std::string>& args) {
   const std::wstring command = CorvaneExeCommand(L"inspect", L"--json", json, args);
   InspectRun run;
   std::tie(run.exit_code, run.out) = RunCapturing(command);
+  run.json = nlohmann::json::parse(FileBytes(Utf16ToUtf8(json)), nullptr, false);
+  return run;
+}
+
+std::vector<nlohmann::json> DoctorRun::Findings(const std::string& topic) const {
+  std::vector<nlohmann::json> found;
+  if (json.is_object())
+    for (const nlohmann::json& finding : json["findings"])
+      if (finding.value("topic", "") == topic) found.push_back(finding);
+  return found;
+}
+
+std::vector<nlohmann::json> DoctorRun::Problems() const {
+  std::vector<nlohmann::json> found;
+  if (json.is_object())
+    for (const nlohmann::json& finding : json["findings"])
+      if (finding.value("weight", "") == "problem") found.push_back(finding);
+  return found;
+}
+
+DoctorRun RunCorvaneExeDoctor(const std::vector<std::string>& args, const std::string& input) {
+  const std::wstring json = InTestFolder(L"doctor.json");
+  DeleteFileW(json.c_str());
+  std::wstring command =
+      L"\"" + InTestFolder(L"corvane.exe") + L"\" doctor --json \"" + json + L"\"";
+  for (const std::string& arg : args) command += L" " + Quoted(arg);
+  DoctorRun run;
+  std::tie(run.exit_code, run.out) = RunCapturing(command, false, nullptr, &input);
   run.json = nlohmann::json::parse(FileBytes(Utf16ToUtf8(json)), nullptr, false);
   return run;
 }

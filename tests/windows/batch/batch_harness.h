@@ -19,6 +19,7 @@ struct BatchRun {
   int exit_code = -1;
   bool interrupted = false;            // the harness sent Ctrl+C (RunInterruptedCorvaneExe)
   std::string out;                     // standard output: the lines and the summary
+  std::string progress;                // standard error: "NAME: status bar text" lines
   std::vector<nlohmann::json> report;  // --report, one object per workbook
   // The report's object for a workbook of this file name; an empty object when none.
   nlohmann::json For(const std::string& file_name) const;
@@ -42,6 +43,19 @@ struct InspectRun {
 // Runs corvane.exe inspect --excel-progid kTestProgId --json FILE (in the test program's folder)
 // with these further arguments, and waits for it.
 InspectRun RunCorvaneExeInspect(const std::vector<std::string>& args);
+
+struct DoctorRun {
+  int exit_code = -1;
+  std::string out;      // standard output: the readable report
+  nlohmann::json json;  // --json: the same report
+  // The findings of a topic ("load-behavior", ...), and those that are problems.
+  std::vector<nlohmann::json> Findings(const std::string& topic) const;
+  std::vector<nlohmann::json> Problems() const;
+};
+
+// Runs corvane.exe doctor --json FILE (in the test program's folder) with these further
+// arguments, input on its standard input, and waits for it.
+DoctorRun RunCorvaneExeDoctor(const std::vector<std::string>& args, const std::string& input = "");
 
 // Waits up to timeout_ms until no corvane_substitute_excel.exe process is left; how many
 // are left then.

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <set>
+#include <sstream>
+
 #include "batch_harness.h"
 #include "host/excel.h"
 #include "host/win32/utf16.h"
@@ -175,12 +178,67 @@ INSTANTIATE_TEST_SUITE_P(Jobs, FolderTest, ::testing::Values(1, 3),
                            return "Jobs" + std::to_string(info.param);
                          });
 
-// Three copies of one workbook, the middle one meeting a misbehaving Excel.
+// Runs in one folder share the names of the temporary copy and of the export files: --jobs
+// works on one workbook of a folder at a time. Forty workbooks of two folders, each with code
+// of its own, at --jobs 4: each run's progress is one block, no other run of its folder in
+// between, and each workbook completes with its own code.
+TEST_F(BatchThroughALocalServer, JobsTakeOneWorkbookOfAFolderAtATime) {
+  constexpr int kWorkbooks = 20;
+  auto code_of = [](const std::string& name) { return "Sub " + name + "()\\nEnd Sub"; };
+  const TempFolder first, second;
+  std::map<std::string, const TempFolder*> folder_of;
+  for (const TempFolder* folder : {&first, &second})
+    for (int i = 1; i <= kWorkbooks; ++i) {
+      const std::string name = (folder == &first ? "First" : "Second") + std::to_string(i);
+      folder->Write(
+          name + ".xls",
+          Book(R"(, "vbaProject": {"modules": [{"name": "Module1", "type": 1, "code": ")" +
+               code_of(name) + R"(", "compiledBytes": 3000}]})"));
+      folder_of[name] = folder;
+    }
+  const BatchRun run = RunCorvaneExe({"--clean-code-modules", "--remove-excess-formatting",
+                                      "--jobs", "4", first.host_path(), second.host_path()});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("40 workbooks: 40 completed"), std::string::npos) << run.out;
+
+  // The workbook of each progress line, in order; a run of a folder that began while another
+  // of that folder had not ended is an overlap.
+  std::map<const TempFolder*, std::string> in_progress;
+  std::set<std::string> ended;
+  std::istringstream lines(run.progress);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t colon = line.find(".xls: ");
+    if (colon == std::string::npos) continue;
+    const std::string name = line.substr(0, colon);
+    ASSERT_TRUE(folder_of.contains(name)) << line;
+    EXPECT_FALSE(ended.contains(name)) << name << " went on after another run of its folder";
+    std::string& current = in_progress[folder_of[name]];
+    if (current != name) {
+      if (!current.empty()) ended.insert(current);
+      current = name;
+    }
+  }
+  EXPECT_EQ(ended.size() + in_progress.size(), folder_of.size()) << run.progress;
+
+  for (const auto& [name, folder] : folder_of) {
+    const sim::WorkbookModel now =
+        sim::ParseWorkbookJson(FileBytes(folder->HostFile(name + ".xls")));
+    ASSERT_EQ(now.modules.size(), 1u) << name;
+    EXPECT_NE(now.modules[0].code.find("Sub " + name + "()"), std::string::npos)
+        << name << " holds another workbook's code: " << now.modules[0].code;
+  }
+  for (const TempFolder* folder : {&first, &second})
+    EXPECT_EQ(FolderFiles(folder->host_path()).size(), static_cast<std::size_t>(kWorkbooks))
+        << "something left beside them";
+}
+
+// Three copies of one workbook (or copies of that name), the middle one meeting a misbehaving
+// Excel.
 struct ThreeBooks {
   TempFolder folder;
   std::string original = kFormatted;
-  ThreeBooks() {
-    for (const char* name : {"A.xls", "B.xls", "C.xls"}) folder.Write(name, original);
+  explicit ThreeBooks(std::vector<const char*> names = {"A.xls", "B.xls", "C.xls"}) {
+    for (const char* name : names) folder.Write(name, original);
   }
   sim::WorkbookModel Model(const char* name) const {
     return sim::ParseWorkbookJson(FileBytes(folder.HostFile(name)));
@@ -202,6 +260,15 @@ struct ThreeBooks {
     return ::testing::AssertionFailure() << name << " is in none of the run's states";
   }
 };
+
+// What a batch without misbehaviours makes of ThreeBooks' workbook.
+sim::WorkbookModel ReducedByACleanRun() {
+  ThreeBooks reference;
+  const BatchRun run =
+      RunCorvaneExe({"--remove-excess-formatting", reference.folder.HostFile("A.xls")});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  return reference.Model("A.xls");
+}
 
 TEST_F(BatchThroughALocalServer, ABusyExcelIsWaitedForAndOverTheLimitTheWorkbookFails) {
   {
@@ -242,10 +309,106 @@ TEST_F(BatchThroughALocalServer, AnExcelKilledMidWorkbookFailsItAndANewOneDoesTh
   EXPECT_TRUE(books.InAnAllowedState("B.xls", books.Model("C.xls")));
 }
 
+// An Excel that stops answering (the server holds a call for minutes, as a modal prompt
+// nobody sees holds it) is ended past the time limit: the workbook fails saying so and what
+// its file holds, the run's temporary copy is removed, and a new Excel does the rest.
+struct HangingExcel {
+  const char* name;
+  int64_t hang_at;         // the call after B.xls opened that never returns
+  const char* file_holds;  // as the report says
+};
+
+void PrintTo(const HangingExcel& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class HangTest : public BatchThroughALocalServer,
+                 public ::testing::WithParamInterface<HangingExcel> {};
+
+TEST_P(HangTest, PastTheTimeLimitExcelIsEndedAndTheBatchGoesOn) {
+  const HangingExcel& hang = GetParam();
+  const sim::WorkbookModel reduced = ReducedByACleanRun();
+
+  // C.xls in a folder of its own: its run would replace and delete a temporary copy that B's
+  // left beside it.
+  ThreeBooks books;
+  TempFolder elsewhere;
+  elsewhere.Write("C.xls", books.original);
+  ASSERT_TRUE(RegisterSubstituteExcel({"--hang", "B.xls:" + std::to_string(hang.hang_at)}));
+  const ULONGLONG started = GetTickCount64();
+  const BatchRun run = RunCorvaneExe({"--remove-excess-formatting", "--time-limit", "8",
+                                      books.folder.HostFile("A.xls"),
+                                      books.folder.HostFile("B.xls"), elsewhere.HostFile("C.xls")});
+  // Well before the server would let go of the call by itself.
+  EXPECT_LT(GetTickCount64() - started, server::kHangMs / 2) << run.out;
+  EXPECT_EQ(run.exit_code, 1) << run.out;
+  const nlohmann::json b = run.For("B.xls");
+  EXPECT_EQ(b.value("outcome", ""), "failed") << run.out;
+  EXPECT_TRUE(b.value("timedOut", false)) << b.dump();
+  EXPECT_TRUE(b.value("excelLost", false)) << b.dump();
+  EXPECT_EQ(b.value("errorNumber", 0), static_cast<int32_t>(0x800705B4)) << b.dump();
+  EXPECT_NE(b.value("message", "").find("time limit of 8 seconds"), std::string::npos) << b.dump();
+  EXPECT_EQ(b.value("fileHolds", ""), hang.file_holds) << b.dump();
+  if (std::string(hang.file_holds) == "original")
+    EXPECT_EQ(FileBytes(books.folder.HostFile("B.xls")), books.original);
+  else
+    EXPECT_NE(FileBytes(books.folder.HostFile("B.xls")), books.original);
+  EXPECT_TRUE(books.InAnAllowedState("B.xls", reduced));
+  for (const char* name : {"A.xls", "C.xls"})
+    EXPECT_EQ(run.For(name).value("outcome", ""), "completed") << name << "\n" << run.out;
+  EXPECT_EQ(FolderFiles(books.folder.host_path()).size(), 3u) << "something left beside them";
+  EXPECT_EQ(FolderFiles(elsewhere.host_path()).size(), 1u) << "something left beside C.xls";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, HangTest,
+    // The calls as the run on ThreeBooks makes them (corvane reduce --inject-failure N with
+    // --transcript on the same workbook shows where each lands): its first save is call 62,
+    // its temporary save 109 (its FullName, 110, tells the run the copy's name), its final
+    // save 185; the run's last status bar text comes a few calls before its end at 199.
+    ::testing::Values(HangingExcel{"InTheChecks", 5, "original"},
+                      HangingExcel{"BeforeTheCopyIsNamed", 110, "firstSave"},
+                      HangingExcel{"AtTheFinalSave", 185, "firstSaveOrReduction"},
+                      HangingExcel{"AtTheEnd", 198, "reduction"}),
+    ::testing::PrintToStringParamName());
+
+// An inspection that Excel stops answering in is ended the same way, and the next workbook is
+// inspected in a new Excel.
+TEST_F(BatchThroughALocalServer, InspectPastTheTimeLimitEndsExcelAndGoesOn) {
+  ThreeBooks books;
+  const std::map<std::string, std::string> before = FolderFiles(books.folder.host_path());
+  ASSERT_TRUE(RegisterSubstituteExcel({"--hang", "B.xls:5"}));
+  const InspectRun run = RunCorvaneExeInspect({"--time-limit", "8", books.folder.host_path()});
+  EXPECT_EQ(run.exit_code, 2) << run.out;
+  EXPECT_FALSE(run.For("B.xls").value("opened", true)) << run.out;
+  EXPECT_NE(run.For("B.xls").value("openProblem", "").find("time limit of 8 seconds"),
+            std::string::npos)
+      << run.For("B.xls").dump();
+  for (const char* name : {"A.xls", "C.xls"})
+    EXPECT_TRUE(run.For(name).value("complete", false)) << name << "\n" << run.out;
+  EXPECT_EQ(FolderFiles(books.folder.host_path()), before);
+}
+
+// The run re-opens its workbook's first save by its name alone; a workbook with links to other
+// workbooks would then have Excel ask whether to update them, and wait.
+TEST_F(BatchThroughALocalServer, AWorkbookWithLinksIsReOpenedWithoutAQuestion) {
+  TempFolder folder;
+  const std::string original =
+      Book(R"(, "names": [{"name": "Rate", "refersTo": "='[Prices.xls]Rates'!$B$2"}])");
+  folder.Write("Linked.xls", original);
+  const BatchRun run = RunCorvaneExe({"--remove-excess-formatting", folder.host_path()});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(run.For("Linked.xls").value("outcome", ""), "completed") << run.out;
+  EXPECT_EQ(reliability::Lost(sim::ParseWorkbookJson(original),
+                              sim::ParseWorkbookJson(FileBytes(folder.HostFile("Linked.xls")))),
+            std::vector<std::string>{});
+}
+
 // Ctrl+C in the middle of a run (the server holds one of its calls): the runs in progress
 // fail at their next host call as interrupted, their exit blocks put their files back into one
 // of the run's states, no further workbook is taken, every Excel quits, and corvane.exe ends
-// with 130. The second Ctrl+C, while that happens, changes nothing.
+// with 130. The second Ctrl+C, while that happens, changes nothing. The workbooks are in two
+// folders, A and C in one, B and D in the other, so that two jobs work on two at once.
 struct InterruptedBatch {
   int jobs;
   const char* pause_at;  // the server's --pause: a workbook's name ("*": each Excel's first)
@@ -262,18 +425,18 @@ class InterruptTest : public BatchThroughALocalServer,
 
 TEST_P(InterruptTest, CtrlCStopsTheRunsInProgressAndTakesNoFurtherWorkbook) {
   const InterruptedBatch& batch = GetParam();
-  ThreeBooks books;
-  books.folder.Write("D.xls", books.original);
-  ThreeBooks reference;
-  ASSERT_EQ(
-      RunCorvaneExe({"--remove-excess-formatting", reference.folder.HostFile("A.xls")}).exit_code,
-      0);
-  const sim::WorkbookModel reduced = reference.Model("A.xls");
+  const ThreeBooks first({"A.xls", "C.xls"}), second({"B.xls", "D.xls"});
+  auto books_of = [&](const std::string& name) -> const ThreeBooks& {
+    return name == "A.xls" || name == "C.xls" ? first : second;
+  };
+  const sim::WorkbookModel reduced = ReducedByACleanRun();
 
   ASSERT_TRUE(RegisterSubstituteExcel({"--pause", std::string(batch.pause_at) + ":10"}));
-  const BatchRun run =
-      RunInterruptedCorvaneExe({"--remove-excess-formatting", "--jobs", std::to_string(batch.jobs),
-                                books.folder.host_path()});
+  std::vector<std::string> args = {"--remove-excess-formatting", "--jobs",
+                                   std::to_string(batch.jobs)};
+  for (const char* name : {"A.xls", "B.xls", "C.xls", "D.xls"})
+    args.push_back(books_of(name).folder.HostFile(name));
+  const BatchRun run = RunInterruptedCorvaneExe(args);
   ASSERT_TRUE(run.interrupted) << "Ctrl+C was not sent\n" << run.out;
   EXPECT_EQ(run.exit_code, 130) << run.out;
   for (const char* name : batch.completed)
@@ -284,21 +447,54 @@ TEST_P(InterruptTest, CtrlCStopsTheRunsInProgressAndTakesNoFurtherWorkbook) {
     EXPECT_EQ(run.For(name).value("errorNumber", 0), 18) << run.out;
     EXPECT_EQ(run.For(name).value("errorDescription", ""), "User interrupt occurred");
     EXPECT_FALSE(run.For(name).value("excelLost", true));
-    EXPECT_TRUE(books.InAnAllowedState(name, reduced));
+    EXPECT_TRUE(books_of(name).InAnAllowedState(name, reduced));
   }
   for (const char* name : {"C.xls", "D.xls"}) {
     EXPECT_TRUE(run.For(name).empty()) << name << " was taken after Ctrl+C\n" << run.out;
-    EXPECT_EQ(FileBytes(books.folder.HostFile(name)), books.original) << name;
+    EXPECT_EQ(FileBytes(books_of(name).folder.HostFile(name)), books_of(name).original) << name;
   }
   EXPECT_EQ(run.report.size(), batch.completed.size() + batch.interrupted.size());
   EXPECT_NE(run.out.find(", 2 not started"), std::string::npos) << run.out;
-  EXPECT_EQ(FolderFiles(books.folder.host_path()).size(), 4u) << "something left beside them";
+  for (const ThreeBooks* books : {&first, &second})
+    EXPECT_EQ(FolderFiles(books->folder.host_path()).size(), 2u) << "something left beside them";
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, InterruptTest,
                          ::testing::Values(InterruptedBatch{1, "B.xls", {"A.xls"}, {"B.xls"}},
                                            InterruptedBatch{2, "*", {}, {"A.xls", "B.xls"}}),
                          ::testing::PrintToStringParamName());
+
+// Names beyond ASCII, in the folder and the workbook's own name: the workbook is opened, saved,
+// its code exported and imported again under those names, and nothing is left beside it.
+TEST_F(BatchThroughALocalServer, NamesBeyondAsciiAreReducedAndInspectedWhereTheyAre) {
+  TempFolder folder("corvane-test", "Bücher – Ελλάδα");
+  const std::string name = "Unicodé Ünïcode.xls";
+  const std::string original = Book(
+      R"(, "vbaProject": {"modules": [{"name": "Module1", "type": 1, "code": "Sub Main()\nEnd Sub",
+          "compiledBytes": 30000}]})",
+      R"(, "formats": ["A1:H4000"])");
+  folder.Write(name, original);
+
+  const InspectRun inspected = RunCorvaneExeInspect({folder.host_path()});
+  EXPECT_EQ(inspected.exit_code, 0) << inspected.out;
+  EXPECT_TRUE(inspected.For(name).value("opened", false)) << inspected.out;
+  EXPECT_EQ(inspected.For(name)["checks"].value("outcome", ""), "proceeds") << inspected.out;
+  EXPECT_EQ(FileBytes(folder.HostFile(name)), original);
+
+  const BatchRun run =
+      RunCorvaneExe({"--remove-excess-formatting", "--clean-code-modules", folder.host_path()});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(run.For(name).value("outcome", ""), "completed") << run.out;
+  const sim::WorkbookModel reduced = sim::ParseWorkbookJson(FileBytes(folder.HostFile(name)));
+  EXPECT_EQ(reliability::Lost(sim::ParseWorkbookJson(original), reduced),
+            std::vector<std::string>{});
+  EXPECT_EQ(reduced.sheets[0].cells.LastFormattedRow(), 2);
+  ASSERT_EQ(reduced.modules.size(), 1u);
+  EXPECT_EQ(reduced.modules[0].compiled_bytes, 0);
+  std::vector<std::string> left;
+  for (const auto& [file, bytes] : FolderFiles(folder.host_path())) left.push_back(file);
+  EXPECT_EQ(left, std::vector<std::string>{name});
+}
 
 // Rows of a worksheet with formatting, over all worksheets.
 int64_t RowsToClear(const nlohmann::json& inspected) {
@@ -409,7 +605,14 @@ TEST_F(BatchThroughALocalServer, EveryThirteenthCallFailsAcrossTheBoundaryAndNot
     const BatchRun run =
         RunCorvaneExe({"--remove-excess-formatting", books.folder.HostFile("A.xls")});
     const std::string outcome = run.For("A.xls").value("outcome", "<none>");
-    EXPECT_TRUE(outcome == "completed" || outcome == "failed") << outcome << "\n" << run.out;
+    // A failed read of a sheet's page setup brings the question whether to go on without
+    // knowing about header and footer pictures, which the batch answers No (no --yes).
+    const bool page_setup_declined =
+        outcome == "declined" &&
+        run.For("A.xls").value("message", "").rfind("The page setup of ", 0) == 0;
+    EXPECT_TRUE(outcome == "completed" || outcome == "failed" || page_setup_declined)
+        << outcome << "\n"
+        << run.out;
     failed += outcome == "failed";
     EXPECT_TRUE(books.InAnAllowedState("A.xls", reduced));
     EXPECT_EQ(FolderFiles(books.folder.host_path()).size(), 3u) << "something left beside them";

@@ -26,6 +26,7 @@ CallFilter::CallFilter(const ServerOptions& options, sim::Excel& excel) : excel_
   if (options.crash) crash_ = Armed{*options.crash, std::nullopt};
   if (options.fail) fail_ = Armed{*options.fail, std::nullopt};
   if (options.pause) pause_ = Armed{*options.pause, std::nullopt};
+  if (options.hang) hang_ = Armed{*options.hang, std::nullopt};
 }
 
 HRESULT CallFilter::QueryInterface(REFIID iid, void** out) {
@@ -52,6 +53,8 @@ DWORD CallFilter::HandleInComingCall(DWORD, HTASK, DWORD, INTERFACEINFO* interfa
     }
     Sleep(kPauseMs);
   }
+  // The whole process stands still, as Excel does while its modal prompt waits.
+  if (hang_ && hang_->Hits(calls_, excel_)) Sleep(kHangMs);
   if (fail_ && fail_->Hits(calls_, excel_))
     excel_.instruments().FailNthCall(1, 1004, "Injected failure");
   return SERVERCALL_ISHANDLED;

@@ -39,7 +39,7 @@ class CallFilter final : public IMessageFilter {
   };
 
   sim::Excel& excel_;
-  std::optional<Armed> busy_, crash_, fail_, pause_;
+  std::optional<Armed> busy_, crash_, fail_, pause_, hang_;
   int64_t calls_ = 0;
 };
 

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "host/automation_error.h"
-#include "host/win32/utf16.h"
 #include "host/excel.h"
 #include "host/object_lens.h"
+#include "host/win32/utf16.h"
 #include "reduce/failure.h"
 #include "server_options.h"
 #include "sim/text.h"
@@ -29,9 +29,10 @@ const host::Variant& NewValue(std::span<const host::Variant> args) {
 }
 
 // Workbooks.Open(Filename, UpdateLinks, ReadOnly, Format, Password, WriteResPassword, ...) of a
-// workbook with a password to open or to write: Excel asks for what is not given, and no
-// unattended caller can answer, so that fails loudly here.
-class PasswordPrompts final : public host::Lens {
+// workbook with a password to open or to write, or with links to other workbooks: Excel asks
+// for what is not given (a password; whether to update the links), and no unattended caller
+// can answer, so that fails loudly here.
+class OpeningPrompts final : public host::Lens {
  public:
   void BeforeCall(host::LensedObject& object, std::string_view member,
                   std::optional<host::InvokeKind>, std::span<const host::Variant> args) override {
@@ -49,24 +50,44 @@ class PasswordPrompts final : public host::Lens {
     }
     Check(file, model->open_password, args, 4, "to open it");
     Check(file, model->write_password, args, 5, "for write access");
+    if (HasLinks(*model) && !Given(args, 1)) {
+      const std::string line =
+          file + ": Excel would ask whether to update the links to other workbooks";
+      Log(line);
+      throw host::AutomationError(kLinksPromptError, "Links prompt: " + line);
+    }
   }
 
  private:
   static void Check(const std::string& file, const std::string& password,
                     std::span<const host::Variant> args, std::size_t index, const char* what) {
     if (password.empty()) return;
-    const bool given = args.size() > index && !args[index].IsMissing() &&
-                       args[index].Type() != host::VarType::kEmpty && !args[index].ToText().empty();
-    if (!given) {
+    if (!Given(args, index) || args[index].ToText().empty()) {
       const std::string line = file + ": Excel would ask for the password " + what;
-      std::ofstream(std::filesystem::path(ProgramFolder() + L"\\" + kPromptLogName), std::ios::app)
-          << line << '\n';
+      Log(line);
       throw host::AutomationError(kPasswordPromptError, "Password prompt: " + line);
     }
     if (args[index].ToText() != password)
       throw host::AutomationError(1004,
                                   "The password you supplied is not correct. Verify that the CAPS "
                                   "LOCK key is off and be sure to use the correct capitalization.");
+  }
+
+  static bool Given(std::span<const host::Variant> args, std::size_t index) {
+    return args.size() > index && !args[index].IsMissing() &&
+           args[index].Type() != host::VarType::kEmpty;
+  }
+
+  // A name or formula referring to another workbook's cells ("[Prices.xls]Rates!$B$2").
+  static bool HasLinks(const sim::WorkbookModel& model) {
+    for (const sim::NameModel& name : model.names)
+      if (name.refers_to.find('[') != std::string::npos) return true;
+    return false;
+  }
+
+  static void Log(const std::string& line) {
+    std::ofstream(std::filesystem::path(ProgramFolder() + L"\\" + kPromptLogName), std::ios::app)
+        << line << '\n';
   }
 
   static std::wstring ProgramFolder() {
@@ -82,7 +103,7 @@ class PasswordPrompts final : public host::Lens {
 ServedApplication::ServedApplication(sim::Excel& excel, std::function<void()> on_quit)
     : excel_(excel),
       application_(
-          host::LensedObject::Wrap(excel.Application(), std::make_shared<PasswordPrompts>())),
+          host::LensedObject::Wrap(excel.Application(), std::make_shared<OpeningPrompts>())),
       on_quit_(std::move(on_quit)) {}
 
 host::Variant ServedApplication::Invoke(std::string_view member, host::InvokeKind kind,

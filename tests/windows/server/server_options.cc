@@ -45,12 +45,14 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& args) {
       options.action = arg == "--register" ? ServerOptions::Action::kRegister
                                            : ServerOptions::Action::kUnregister;
       options.prog_id = value();
-    } else if (arg == "--busy" || arg == "--crash" || arg == "--fail" || arg == "--pause") {
+    } else if (arg == "--busy" || arg == "--crash" || arg == "--fail" || arg == "--pause" ||
+               arg == "--hang") {
       const std::string& text = value();
       Trigger trigger = ParseTrigger(text, arg, arg == "--busy");
       (arg == "--busy"    ? options.busy
        : arg == "--crash" ? options.crash
        : arg == "--fail"  ? options.fail
+       : arg == "--hang"  ? options.hang
                           : options.pause) = trigger;
       options.knobs.insert(options.knobs.end(), {arg, text});
     } else {

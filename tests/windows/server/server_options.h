@@ -20,6 +20,12 @@ inline constexpr unsigned kPauseMs = 1500;
 // writes a line to kPromptLogName beside its program.
 inline constexpr int32_t kPasswordPromptError = 0x7E57;
 inline constexpr wchar_t kPromptLogName[] = L"password-prompts.log";
+// Opening a workbook with links to other workbooks without saying whether to update them
+// (UpdateLinks) asks about them: the server fails that call with this number, and logs it too.
+inline constexpr int32_t kLinksPromptError = 0x7E58;
+// How long a hanging server holds the call it hangs at (--hang): longer than any test waits
+// for a run, short enough that a test that fails leaves no process for good.
+inline constexpr unsigned kHangMs = 120'000;
 
 // A misbehaviour that starts once a workbook of that name is open ("*": the first workbook
 // that opens): `after` incoming calls later (1 is the first call after it opened), for `count`
@@ -43,6 +49,9 @@ struct ServerOptions {
   // --pause NAME:AFTER: that call is held for kPauseMs, kPausedEventName set as it begins, so
   // that a test knows a run is in the middle of its work.
   std::optional<Trigger> pause;
+  // --hang NAME:AFTER: that call never returns (for kHangMs), as an Excel stuck in a modal
+  // prompt nobody sees.
+  std::optional<Trigger> hang;
   // The misbehaviour switches as given, for the registered command line.
   std::vector<std::string> knobs;
 };

@@ -3,7 +3,7 @@
 // IDispatch, BSTRs, VARIANTs and EXCEPINFO, as with a real Excel.
 //
 //   corvane_substitute_excel --register PROGID [--busy NAME:AFTER:COUNT] [--crash NAME:AFTER]
-//                            [--fail NAME:AFTER] [--pause NAME:AFTER]
+//                            [--fail NAME:AFTER] [--pause NAME:AFTER] [--hang NAME:AFTER]
 //   corvane_substitute_excel --unregister PROGID
 //
 // COM starts it with -Embedding and the switches it was registered with. Like Excel, each
@@ -76,6 +76,28 @@ class ApplicationFactory final : public IClassFactory {
   bool handed_out_ = false;
 };
 
+class MainWindow {
+ public:
+  MainWindow() {
+    WNDCLASSW window_class = {};
+    window_class.lpfnWndProc = DefWindowProcW;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"XLMAIN";
+    RegisterClassW(&window_class);
+    window_ = CreateWindowExW(0, L"XLMAIN", L"Substitute Excel", WS_OVERLAPPEDWINDOW, 0, 0, 400,
+                              300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  }
+  ~MainWindow() {
+    if (window_ != nullptr) DestroyWindow(window_);
+  }
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  HWND get() const { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
 std::vector<std::string> Arguments() {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -93,6 +115,10 @@ int Serve(const ServerOptions& options) {
   int status = 0;
   {
     sim::Excel excel;
+    // Excel's main window, there from the start and invisible while Excel is: Application.Hwnd
+    // names it, and its process is Excel's.
+    const MainWindow main_window;
+    excel.SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_window.get())));
     CallFilter filter(options, excel);
     CoRegisterMessageFilter(&filter, nullptr);
     ApplicationFactory factory(

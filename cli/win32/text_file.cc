@@ -1,0 +1,17 @@
+#include "cli/win32/text_file.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/win32/utf16.h"
+
+namespace corvane::cli::win32 {
+
+bool WriteTextFile(const std::string& file_name, std::string_view text) {
+  std::ofstream file(std::filesystem::path(host::win32::Utf8ToUtf16(file_name)), std::ios::trunc);
+  file << text;
+  file.close();
+  return static_cast<bool>(file);
+}
+
+}  // namespace corvane::cli::win32
