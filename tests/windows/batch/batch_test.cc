@@ -2,6 +2,7 @@
 // (corvane_substitute_excel.exe), so every call goes through COM's marshalling of IDispatch,
 // BSTRs, VARIANTs and EXCEPINFO as with a real Excel; the files on disk are judged as the
 // Linux tests judge them.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -370,6 +371,23 @@ INSTANTIATE_TEST_SUITE_P(
                       HangingExcel{"AtTheFinalSave", 172, "firstSaveOrReduction"},
                       HangingExcel{"AtTheEnd", 185, "reduction"}),
     ::testing::PrintToStringParamName());
+
+// A corvane.exe still going when the harness stops waiting (its Excel holds a call, and its own
+// time limit is minutes away) fails its test, and is ended with the Excel it started: the tests
+// after it meet neither, nor its output.
+TEST_F(BatchThroughALocalServer, ARunThatDoesNotEndIsEndedWithTheExcelItStarted) {
+  ThreeBooks books;
+  ASSERT_TRUE(RegisterSubstituteExcel({"--hang", "B.xls:5"}));
+  BatchRun run;
+  EXPECT_NONFATAL_FAILURE(
+      run = RunCorvaneExe({"--remove-excess-formatting", books.folder.host_path()},
+                          std::chrono::seconds(10)),
+      "corvane.exe did not end within 10 seconds");
+  EXPECT_EQ(run.exit_code, static_cast<int>(STILL_ACTIVE));
+  EXPECT_EQ(CorvaneExeProcessesLeft(), 0);
+  EXPECT_EQ(SubstituteExcelProcessesLeft(0), 0);
+  EXPECT_EQ(FileBytes(books.folder.HostFile("B.xls")), books.original);
+}
 
 // An inspection that Excel stops answering in is ended the same way, and the next workbook is
 // inspected in a new Excel.
