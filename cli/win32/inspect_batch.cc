@@ -78,6 +78,7 @@ int Inspect(const BatchOptions& options, const std::vector<std::string>& files,
     }
     ReportInspected(workbooks.emplace_back(std::move(inspected)), out, err);
   }
+  QuitWithin(time_limit, excel);
   return workbooks.size() < files.size() ? kInspectNotOpened : InspectionStatus(workbooks);
 }
 
@@ -90,7 +91,7 @@ int RunBatchInspect(const BatchOptions& options, const std::vector<std::string>&
   IMessageFilter* previous = nullptr;
   if (initialised) CoRegisterMessageFilter(&filter, &previous);
   std::vector<InspectedWorkbook> workbooks;
-  int status = Inspect(options, files, workbooks, out, err);  // quits its Excel on return
+  int status = Inspect(options, files, workbooks, out, err);  // quits its Excel
   if (initialised) {
     CoRegisterMessageFilter(previous, nullptr);
     CoUninitialize();

@@ -372,6 +372,28 @@ INSTANTIATE_TEST_SUITE_P(
                       HangingExcel{"AtTheEnd", 185, "reduction"}),
     ::testing::PrintToStringParamName());
 
+// An Excel that does not answer Quit (its closing waits on a prompt nobody sees) is ended past
+// the time limit as one that stops answering in a workbook: the batch, and an inspection, end
+// well before the server would let go of the call by itself.
+TEST_F(BatchThroughALocalServer, AnExcelThatDoesNotQuitIsEndedPastTheTimeLimit) {
+  ThreeBooks books({"A.xls"});
+  ASSERT_TRUE(RegisterSubstituteExcel({"--hang-at-quit"}));
+  ULONGLONG started = GetTickCount64();
+  const BatchRun run =
+      RunCorvaneExe({"--remove-excess-formatting", "--time-limit", "8", books.folder.host_path()});
+  EXPECT_LT(GetTickCount64() - started, server::kHangMs / 2) << run.out;
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(run.For("A.xls").value("outcome", ""), "completed") << run.out;
+  EXPECT_EQ(SubstituteExcelProcessesLeft(0), 0);
+
+  started = GetTickCount64();
+  const InspectRun inspected =
+      RunCorvaneExeInspect({"--time-limit", "8", books.folder.host_path()});
+  EXPECT_LT(GetTickCount64() - started, server::kHangMs / 2) << inspected.out;
+  EXPECT_EQ(inspected.exit_code, 0) << inspected.out;
+  EXPECT_TRUE(inspected.For("A.xls").value("complete", false)) << inspected.out;
+}
+
 // A corvane.exe still going when the harness stops waiting (its Excel holds a call, and its own
 // time limit is minutes away) fails its test, and is ended with the Excel it started: the tests
 // after it meet neither, nor its output.
