@@ -91,15 +91,17 @@ bool EndProcess(DWORD id) {
   return ended;
 }
 
-// A run that did not end in time: ends what it started (Wine starts a local server from its
-// client; Windows from a service of its own, so any substitute Excel still running is also
-// one of the run's: the tests run one at a time), then the run itself, so that no later test
-// meets its Excel or its open output files. How many processes of the run's were ended.
+// A run that did not end in time: ends it first, so that it starts nothing more (an Excel it
+// lost would be replaced by a new one), then what it started (Wine starts a local server from
+// its client; Windows from a service of its own, so any substitute Excel still running is also
+// one of the run's: the tests run one at a time), so that no later test meets its Excel or its
+// open output files. How many processes of the run's were ended.
 int EndHungRun(const PROCESS_INFORMATION& process) {
   int ended = 0;
-  for (DWORD id : Descendants(process.dwProcessId)) ended += EndProcess(id);
   if (TerminateProcess(process.hProcess, 1)) ++ended;
   WaitForSingleObject(process.hProcess, 10'000);
+  // Those it started still name it as their parent.
+  for (DWORD id : Descendants(process.dwProcessId)) ended += EndProcess(id);
   for (const auto& [id, parent] : ProcessesAndParents(kSubstituteExcelProgram))
     ended += EndProcess(id);
   return ended;
