@@ -1,8 +1,8 @@
 #include "batch_harness.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 // After <windows.h>, whose types it uses.
-#include <gtest/gtest.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -166,9 +166,13 @@ std::pair<int, std::string> RunCapturing(const std::wstring& command_line, bool 
     exit_code = static_cast<int>(code);
     if (!ended) {
       const int processes = EndHungRun(process);
+      // Where it stood: the last status bar text of its runs.
+      std::string progress = FileBytes(Utf16ToUtf8(err_file));
+      while (!progress.empty() && progress.back() == '\n') progress.pop_back();
       ADD_FAILURE() << "corvane.exe did not end within " << wait.count() / 1000
                     << " seconds; ended it and what it started (" << processes
-                    << " processes): " << Utf16ToUtf8(command_line);
+                    << " processes): " << Utf16ToUtf8(command_line)
+                    << "\nits last progress: " << progress.substr(progress.find_last_of('\n') + 1);
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
