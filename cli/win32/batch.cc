@@ -58,7 +58,7 @@ class Worker {
       std::lock_guard lock(output_);
       out_ << ResultLine(*results_[*index]) << '\n' << std::flush;
     }
-    excel_.reset();  // quits it, in this apartment
+    QuitWithin(time_limit_, excel_);  // in this apartment
     if (initialised) {
       CoRegisterMessageFilter(previous, nullptr);
       CoUninitialize();

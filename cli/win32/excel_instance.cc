@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "cli/win32/time_limit.h"
 #include "host/com/com_dispatch.h"
 #include "host/com/hresult_text.h"
 #include "host/win32/utf16.h"
@@ -60,6 +61,12 @@ void ExcelInstance::Prepare() const {
   app_.SetVisible(false);
   app_.SetDisplayAlerts(false);
   app_.SetAutomationSecurity(host::msoAutomationSecurityForceDisable);
+}
+
+void QuitWithin(TimeLimit& limit, std::unique_ptr<ExcelInstance>& excel) {
+  if (excel == nullptr) return;
+  const TimeLimit::Watch watch(limit, excel->process());
+  excel.reset();
 }
 
 }  // namespace corvane::cli::win32

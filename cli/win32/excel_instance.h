@@ -12,6 +12,8 @@
 
 namespace corvane::cli::win32 {
 
+class TimeLimit;
+
 // Created on the thread (a single-threaded apartment) that uses it. Excel instances are
 // started one at a time across threads: a local server that several clients start at the
 // same moment may hand two of them the same process.
@@ -49,5 +51,10 @@ class ExcelInstance {
   std::shared_ptr<const ExcelProcess> process_;
   bool gone_ = false;
 };
+
+// Quits the Excel and releases it, as its destructor does, within the time limit: an Excel that
+// does not answer Quit (its closing waits on a prompt nobody sees) is ended as one that stops
+// answering in a workbook. Nothing when excel is null.
+void QuitWithin(TimeLimit& limit, std::unique_ptr<ExcelInstance>& excel);
 
 }  // namespace corvane::cli::win32

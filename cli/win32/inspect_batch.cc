@@ -81,6 +81,7 @@ int Inspect(const BatchOptions& options, const std::vector<std::string>& files,
     }
     ReportInspected(workbooks.emplace_back(std::move(inspected)), out, err);
   }
+  QuitWithin(time_limit, excel);
   return workbooks.size() < files.size() ? kInspectNotOpened : InspectionStatus(workbooks);
 }
 
@@ -93,7 +94,7 @@ int RunBatchInspect(const BatchOptions& options, const std::vector<std::string>&
   IMessageFilter* previous = nullptr;
   if (initialised) CoRegisterMessageFilter(&filter, &previous);
   std::vector<InspectedWorkbook> workbooks;
-  int status = Inspect(options, files, workbooks, out, err);  // quits its Excel on return
+  int status = Inspect(options, files, workbooks, out, err);  // quits its Excel
   if (initialised) {
     CoRegisterMessageFilter(previous, nullptr);
     CoUninitialize();

@@ -1,9 +1,11 @@
 #include "batch_harness.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 // After <windows.h>, whose types it uses.
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,12 +53,68 @@ void EnsureConsole() {
   (void)made;
 }
 
+constexpr wchar_t kSubstituteExcelProgram[] = L"corvane_substitute_excel.exe";
+
+// Every process (or every one of that program), and the id of the process that started it.
+std::vector<std::pair<DWORD, DWORD>> ProcessesAndParents(const wchar_t* program = nullptr) {
+  std::vector<std::pair<DWORD, DWORD>> processes;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return processes;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (program == nullptr || _wcsicmp(entry.szExeFile, program) == 0)
+      processes.emplace_back(entry.th32ProcessID, entry.th32ParentProcessID);
+  CloseHandle(snapshot);
+  return processes;
+}
+
+// The processes the root started, those they started, and so on.
+std::vector<DWORD> Descendants(DWORD root) {
+  const std::vector<std::pair<DWORD, DWORD>> processes = ProcessesAndParents();
+  std::vector<DWORD> found = {root};
+  for (std::size_t i = 0; i < found.size(); ++i)
+    for (const auto& [id, parent] : processes)
+      if (parent == found[i] && id != root &&
+          std::find(found.begin(), found.end(), id) == found.end())
+        found.push_back(id);
+  found.erase(found.begin());
+  return found;
+}
+
+bool EndProcess(DWORD id) {
+  HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+  if (process == nullptr) return false;
+  const bool ended =
+      TerminateProcess(process, 1) && WaitForSingleObject(process, 10'000) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
+// A run that did not end in time: ends it first, so that it starts nothing more (an Excel it
+// lost would be replaced by a new one), then what it started (Wine starts a local server from
+// its client; Windows from a service of its own, so any substitute Excel still running is also
+// one of the run's: the tests run one at a time), so that no later test meets its Excel or its
+// open output files. How many processes of the run's were ended.
+int EndHungRun(const PROCESS_INFORMATION& process) {
+  int ended = 0;
+  if (TerminateProcess(process.hProcess, 1)) ++ended;
+  WaitForSingleObject(process.hProcess, 10'000);
+  // Those it started still name it as their parent.
+  for (DWORD id : Descendants(process.dwProcessId)) ended += EndProcess(id);
+  for (const auto& [id, parent] : ProcessesAndParents(kSubstituteExcelProgram))
+    ended += EndProcess(id);
+  return ended;
+}
+
 // Runs the command line with standard output into a file; the exit code and that output.
 // With interrupt, presses Ctrl+C once a paused server sets kPausedEventName, and once more a
-// little later; whether it did.
+// little later; whether it did. A run still going after wait is a failure of the test: it is
+// ended with everything it started.
 std::pair<int, std::string> RunCapturing(const std::wstring& command_line, bool interrupt = false,
                                          bool* interrupted = nullptr,
-                                         const std::string* input = nullptr) {
+                                         const std::string* input = nullptr,
+                                         std::chrono::milliseconds wait = kRunWait) {
   HANDLE paused = nullptr;
   if (interrupt) {
     EnsureConsole();
@@ -66,6 +124,9 @@ std::pair<int, std::string> RunCapturing(const std::wstring& command_line, bool 
   SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
   HANDLE out = CreateFileW(out_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Else what the test reads would be an earlier run's.
+  EXPECT_NE(out, INVALID_HANDLE_VALUE)
+      << "cannot write " << Utf16ToUtf8(out_file) << ": an earlier run still holds it open?";
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -98,10 +159,21 @@ std::pair<int, std::string> RunCapturing(const std::wstring& command_line, bool 
         GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
       }
     }
-    WaitForSingleObject(process.hProcess, 300'000);
+    const bool ended =
+        WaitForSingleObject(process.hProcess, static_cast<DWORD>(wait.count())) == WAIT_OBJECT_0;
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     exit_code = static_cast<int>(code);
+    if (!ended) {
+      const int processes = EndHungRun(process);
+      // Where it stood: the last status bar text of its runs.
+      std::string progress = FileBytes(Utf16ToUtf8(err_file));
+      while (!progress.empty() && progress.back() == '\n') progress.pop_back();
+      ADD_FAILURE() << "corvane.exe did not end within " << wait.count() / 1000
+                    << " seconds; ended it and what it started (" << processes
+                    << " processes): " << Utf16ToUtf8(command_line)
+                    << "\nits last progress: " << progress.substr(progress.find_last_of('\n') + 1);
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
@@ -153,11 +225,13 @@ std::wstring CorvaneExeCommand(const wchar_t* verb, const wchar_t* output_option
   return command;
 }
 
-BatchRun RunCorvaneExe(const std::vector<std::string>& args, bool interrupt) {
+BatchRun RunReduce(const std::vector<std::string>& args, bool interrupt,
+                   std::chrono::milliseconds wait) {
   const std::wstring report = InTestFolder(L"batch-report.jsonl");
   const std::wstring command = CorvaneExeCommand(L"reduce", L"--report", report, args);
   BatchRun run;
-  std::tie(run.exit_code, run.out) = RunCapturing(command, interrupt, &run.interrupted);
+  std::tie(run.exit_code, run.out) =
+      RunCapturing(command, interrupt, &run.interrupted, nullptr, wait);
   run.progress = FileBytes(Utf16ToUtf8(InTestFolder(L"batch-progress.txt")));
   std::istringstream lines(FileBytes(Utf16ToUtf8(report)));
   for (std::string line; std::getline(lines, line);)
@@ -167,12 +241,16 @@ BatchRun RunCorvaneExe(const std::vector<std::string>& args, bool interrupt) {
 
 }  // namespace
 
-BatchRun RunCorvaneExe(const std::vector<std::string>& args) {
-  return RunCorvaneExe(args, false);
+BatchRun RunCorvaneExe(const std::vector<std::string>& args, std::chrono::milliseconds wait) {
+  return RunReduce(args, false, wait);
 }
 
 BatchRun RunInterruptedCorvaneExe(const std::vector<std::string>& args) {
-  return RunCorvaneExe(args, true);
+  return RunReduce(args, true, kRunWait);
+}
+
+int CorvaneExeProcessesLeft() {
+  return static_cast<int>(ProcessesAndParents(L"corvane.exe").size());
 }
 
 nlohmann::json InspectRun::For(const std::string& file_name) const {
@@ -224,14 +302,7 @@ DoctorRun RunCorvaneExeDoctor(const std::vector<std::string>& args, const std::s
 int SubstituteExcelProcessesLeft(int timeout_ms) {
   const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(timeout_ms);
   for (;;) {
-    int left = 0;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more;
-         more = Process32NextW(snapshot, &entry))
-      if (_wcsicmp(entry.szExeFile, L"corvane_substitute_excel.exe") == 0) ++left;
-    CloseHandle(snapshot);
+    const int left = static_cast<int>(ProcessesAndParents(kSubstituteExcelProgram).size());
     if (left == 0 || GetTickCount64() > until) return left;
     Sleep(100);
   }

@@ -1,6 +1,7 @@
 // Running corvane.exe against the substitute Excel served out of process, as its tests do.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -9,6 +10,11 @@
 namespace corvane::testing {
 
 inline constexpr char kTestProgId[] = "Corvane.SubstituteExcel";
+
+// How long the harness waits for a run of corvane.exe. One still going then is a failure of its
+// test (a batch never hangs): it is ended, with the Excel and whatever else it started, so that
+// the tests after it meet none of them.
+inline constexpr std::chrono::milliseconds kRunWait{300'000};
 
 // (Re-)registers corvane_substitute_excel.exe under kTestProgId with these misbehaviours
 // ("--busy", "B.xls:20:3", ...); true when it worked.
@@ -26,8 +32,9 @@ struct BatchRun {
 };
 
 // Runs corvane.exe reduce --excel-progid kTestProgId --report ... with these further
-// arguments, from the test program's folder, and waits for it.
-BatchRun RunCorvaneExe(const std::vector<std::string>& args);
+// arguments, from the test program's folder, and waits for it (up to wait).
+BatchRun RunCorvaneExe(const std::vector<std::string>& args,
+                       std::chrono::milliseconds wait = kRunWait);
 // The same, pressing Ctrl+C in its console as soon as a server registered with --pause
 // pauses in the middle of a run, and a second time 300 ms later.
 BatchRun RunInterruptedCorvaneExe(const std::vector<std::string>& args);
@@ -60,6 +67,8 @@ DoctorRun RunCorvaneExeDoctor(const std::vector<std::string>& args, const std::s
 // Waits up to timeout_ms until no corvane_substitute_excel.exe process is left; how many
 // are left then.
 int SubstituteExcelProcessesLeft(int timeout_ms = 10000);
+// How many corvane.exe processes are running now.
+int CorvaneExeProcessesLeft();
 
 // A file's bytes ("" when it cannot be read), and every file of a folder with its bytes.
 std::string FileBytes(const std::string& file_name);

@@ -2,6 +2,7 @@
 // (corvane_substitute_excel.exe), so every call goes through COM's marshalling of IDispatch,
 // BSTRs, VARIANTs and EXCEPINFO as with a real Excel; the files on disk are judged as the
 // Linux tests judge them.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -371,6 +372,45 @@ INSTANTIATE_TEST_SUITE_P(
                       HangingExcel{"AtTheFinalSave", 185, "firstSaveOrReduction"},
                       HangingExcel{"AtTheEnd", 198, "reduction"}),
     ::testing::PrintToStringParamName());
+
+// An Excel that does not answer Quit (its closing waits on a prompt nobody sees) is ended past
+// the time limit as one that stops answering in a workbook: the batch, and an inspection, end
+// well before the server would let go of the call by itself.
+TEST_F(BatchThroughALocalServer, AnExcelThatDoesNotQuitIsEndedPastTheTimeLimit) {
+  ThreeBooks books({"A.xls"});
+  ASSERT_TRUE(RegisterSubstituteExcel({"--hang-at-quit"}));
+  ULONGLONG started = GetTickCount64();
+  const BatchRun run =
+      RunCorvaneExe({"--remove-excess-formatting", "--time-limit", "8", books.folder.host_path()});
+  EXPECT_LT(GetTickCount64() - started, server::kHangMs / 2) << run.out;
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(run.For("A.xls").value("outcome", ""), "completed") << run.out;
+  EXPECT_EQ(SubstituteExcelProcessesLeft(0), 0);
+
+  started = GetTickCount64();
+  const InspectRun inspected =
+      RunCorvaneExeInspect({"--time-limit", "8", books.folder.host_path()});
+  EXPECT_LT(GetTickCount64() - started, server::kHangMs / 2) << inspected.out;
+  EXPECT_EQ(inspected.exit_code, 0) << inspected.out;
+  EXPECT_TRUE(inspected.For("A.xls").value("complete", false)) << inspected.out;
+}
+
+// A corvane.exe still going when the harness stops waiting (its Excel holds a call, and its own
+// time limit is minutes away) fails its test, and is ended with the Excel it started: the tests
+// after it meet neither, nor its output.
+TEST_F(BatchThroughALocalServer, ARunThatDoesNotEndIsEndedWithTheExcelItStarted) {
+  ThreeBooks books;
+  ASSERT_TRUE(RegisterSubstituteExcel({"--hang", "B.xls:5"}));
+  BatchRun run;
+  EXPECT_NONFATAL_FAILURE(
+      run = RunCorvaneExe({"--remove-excess-formatting", books.folder.host_path()},
+                          std::chrono::seconds(10)),
+      "corvane.exe did not end within 10 seconds");
+  EXPECT_EQ(run.exit_code, static_cast<int>(STILL_ACTIVE));
+  EXPECT_EQ(CorvaneExeProcessesLeft(), 0);
+  EXPECT_EQ(SubstituteExcelProcessesLeft(0), 0);
+  EXPECT_EQ(FileBytes(books.folder.HostFile("B.xls")), books.original);
+}
 
 // An inspection that Excel stops answering in is ended the same way, and the next workbook is
 // inspected in a new Excel.

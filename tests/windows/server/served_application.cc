@@ -126,7 +126,10 @@ host::Variant ServedApplication::Invoke(std::string_view member, host::InvokeKin
     automation_security_ = value;
     return {};
   }
-  if (sim::EqualsIgnoreCase(member, "Quit") && kind == host::InvokeKind::kMethod) {
+  // Called as a method, or as a method or property get (as Automation clients call a member
+  // whose result they do not need to know about), as Excel quits either way.
+  if (sim::EqualsIgnoreCase(member, "Quit") &&
+      (kind == host::InvokeKind::kMethod || kind == host::InvokeKind::kMethodOrGet)) {
     // Told to quit, Excel quits, whatever closing its workbooks meets.
     quit_ = true;
     on_quit_();

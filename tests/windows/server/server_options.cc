@@ -45,6 +45,9 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& args) {
       options.action = arg == "--register" ? ServerOptions::Action::kRegister
                                            : ServerOptions::Action::kUnregister;
       options.prog_id = value();
+    } else if (arg == "--hang-at-quit") {
+      options.hang_at_quit = true;
+      options.knobs.push_back(arg);
     } else if (arg == "--busy" || arg == "--crash" || arg == "--fail" || arg == "--pause" ||
                arg == "--hang") {
       const std::string& text = value();

@@ -52,6 +52,9 @@ struct ServerOptions {
   // --hang NAME:AFTER: that call never returns (for kHangMs), as an Excel stuck in a modal
   // prompt nobody sees.
   std::optional<Trigger> hang;
+  // --hang-at-quit: Quit does not return (for kHangMs), as an Excel whose closing waits on a
+  // prompt nobody sees.
+  bool hang_at_quit = false;
   // The misbehaviour switches as given, for the registered command line.
   std::vector<std::string> knobs;
 };

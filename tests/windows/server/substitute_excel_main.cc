@@ -4,6 +4,7 @@
 //
 //   corvane_substitute_excel --register PROGID [--busy NAME:AFTER:COUNT] [--crash NAME:AFTER]
 //                            [--fail NAME:AFTER] [--pause NAME:AFTER] [--hang NAME:AFTER]
+//                            [--hang-at-quit]
 //   corvane_substitute_excel --unregister PROGID
 //
 // COM starts it with -Embedding and the switches it was registered with. Like Excel, each
@@ -121,8 +122,10 @@ int Serve(const ServerOptions& options) {
     excel.SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_window.get())));
     CallFilter filter(options, excel);
     CoRegisterMessageFilter(&filter, nullptr);
-    ApplicationFactory factory(
-        std::make_shared<ServedApplication>(excel, [] { PostQuitMessage(0); }));
+    ApplicationFactory factory(std::make_shared<ServedApplication>(excel, [&options] {
+      if (options.hang_at_quit) Sleep(kHangMs);
+      PostQuitMessage(0);
+    }));
     if (FAILED(factory.Register())) {
       status = 1;
     } else {
