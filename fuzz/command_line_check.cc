@@ -21,6 +21,9 @@ std::optional<std::string> CheckReduceOptions(const cli::ReduceOptions& options)
   if ((options.hidden || options.unsaved) && !options.workbook)
     return "--hidden or --unsaved without a workbook";
   if (options.workbook && options.workbook->empty()) return "an empty workbook name";
+  for (const std::string& path : options.paths)
+    if (path.empty()) return "an empty path";
+  if (options.jobs < 1) return "a batch of fewer than one job at a time";
   return std::nullopt;
 }
 
@@ -63,6 +66,7 @@ std::optional<std::string> CheckCommandLine(std::string_view bytes) {
   if (const auto* help = std::get_if<cli::HelpRequest>(&command))
     return cli::HelpText(help->topic).empty() ? std::optional<std::string>("an empty help text")
                                               : std::nullopt;
+  if (std::holds_alternative<cli::VersionRequest>(command)) return std::nullopt;
   if (const auto* sample = std::get_if<cli::SampleOptions>(&command))
     return sample->path.empty() ? std::optional<std::string>("a sample with no path")
                                 : std::nullopt;
