@@ -23,7 +23,7 @@ void RunOnStub(benchmark::State& state, Family family) {
                       recorded = ReduceActiveWorkbook(xlapp, run_files);
                     });
   if (!recorded.finished) {
-    state.SkipWithError(("the recorded run did not finish: " + recorded.last_message).c_str());
+    SkipWithError(state, "the recorded run did not finish: " + recorded.last_message);
     return;
   }
 
@@ -37,11 +37,12 @@ void RunOnStub(benchmark::State& state, Family family) {
     state.SetIterationTime(elapsed.count());
     seconds += elapsed.count();
     if (!result.finished || !replay.ReplayedWhole()) {
-      state.SkipWithError(("the replayed run strayed: " + result.last_message).c_str());
-      return;
+      // Out through the loop's end: the library finishes its timing there.
+      SkipWithError(state, "the replayed run strayed: " + result.last_message);
+      break;
     }
   }
-  ReportRunCounters(state, family, replay.Calls(), seconds);
+  if (!state.error_occurred()) ReportRunCounters(state, family, replay.Calls(), seconds);
 }
 
 [[maybe_unused]] const bool registered = (RegisterRunBenchmarks("RunOnStub", RunOnStub), true);

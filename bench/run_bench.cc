@@ -24,7 +24,7 @@ void RunOnSim(benchmark::State& state, Family family) {
     excel->instruments().SetCounting(true);
     const RunResult result = ReduceActiveWorkbook(host::Application(excel->Application()), files);
     if (!result.finished) {
-      state.SkipWithError(("the run did not finish: " + result.last_message).c_str());
+      SkipWithError(state, "the run did not finish: " + result.last_message);
       return;
     }
     calls = excel->instruments().TotalCalls();

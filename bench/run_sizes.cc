@@ -1,5 +1,7 @@
 #include "bench/run_sizes.h"
 
+#include <deque>
+
 namespace corvane::bench {
 namespace {
 
@@ -29,6 +31,11 @@ void RegisterRunBenchmarks(const std::string& host, RunBenchmark run) {
   for (const Family family : kFamilies)
     RunSizes(benchmark::RegisterBenchmark((host + "/" + FamilyName(family)).c_str(), run, family),
              family);
+}
+
+void SkipWithError(benchmark::State& state, std::string message) {
+  static std::deque<std::string> kept;  // a deque never moves what it holds
+  state.SkipWithError(kept.emplace_back(std::move(message)).c_str());
 }
 
 void ReportRunCounters(benchmark::State& state, Family family, int64_t calls, double run_seconds) {

@@ -20,4 +20,8 @@ void RegisterRunBenchmarks(const std::string& host, RunBenchmark run);
 // the run's time per item (size counts sheets, names, components, formatted rows or cells).
 void ReportRunCounters(benchmark::State& state, Family family, int64_t calls, double run_seconds);
 
+// Skips the benchmark with message. The library keeps the text's pointer, not the text, until it
+// reports, so the text is kept here for the rest of the program.
+void SkipWithError(benchmark::State& state, std::string message);
+
 }  // namespace corvane::bench
