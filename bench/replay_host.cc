@@ -93,6 +93,12 @@ class Recorder final : public host::Lens {
     Answered().answer = ForReplay(answer);
     return answer;
   }
+  // A failure is replayed as the host gave it: the run tells "no cells" from other failures by
+  // their numbers.
+  void Failed(host::LensedObject&, std::string_view,
+              const host::AutomationError& failure) override {
+    recording_.steps.back().failure = failure;
+  }
   std::vector<host::Variant> Items(host::LensedObject&, std::vector<host::Variant> items) override {
     Step& step = Answered();
     for (const host::Variant& item : items) step.items.push_back(ForReplay(item));

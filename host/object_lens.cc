@@ -34,7 +34,13 @@ Variant LensedObject::Invoke(std::string_view member, InvokeKind kind,
   std::vector<NamedArgument> plain_named;
   plain_named.reserve(named.size());
   for (const NamedArgument& arg : named) plain_named.push_back({arg.name, Unwrapped(arg.value)});
-  Variant answer = inner_->Invoke(member, kind, plain_args, plain_named);
+  Variant answer;
+  try {
+    answer = inner_->Invoke(member, kind, plain_args, plain_named);
+  } catch (const AutomationError& failure) {
+    lens_->Failed(*this, member, failure);
+    throw;
+  }
   return lens_->Answer(*this, member, kind, Wrapped(std::move(answer)));
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/automation_error.h"
 #include "host/dispatch.h"
 
 namespace corvane::host {
@@ -35,6 +36,9 @@ class Lens {
                          Variant answer) {
     return answer;
   }
+  // An Invoke the host failed, with its failure, before it reaches the add-in.
+  virtual void Failed(LensedObject& /*object*/, std::string_view /*member*/,
+                      const AutomationError& /*failure*/) {}
   virtual std::vector<Variant> Items(LensedObject& /*object*/, std::vector<Variant> items) {
     return items;
   }
