@@ -10,14 +10,23 @@ import shutil
 import subprocess
 import sys
 
+# Each by its suite's folder and its file name, wherever the suite keeps it below that folder.
 FILES = [
-    "SheetJS-test_files/AutoFilter.xlsx",
-    "SheetJS-test_files/defined_names_simple.xlsx",
-    "SheetJS-test_files/sheet_visibility.xlsx",
-    "apache-poi/test-data/spreadsheet/WithEmbeded.xlsx",
-    "exceljs-exceljs/spec/integration/data/1519293514-KRISHNAPATNAM_LINE_UP.xlsx",
-    "tafia-calamine/tests/issue_174.xlsx",
+    ("SheetJS-test_files", "AutoFilter.xlsx"),
+    ("SheetJS-test_files", "defined_names_simple.xlsx"),
+    ("SheetJS-test_files", "sheet_visibility.xlsx"),
+    ("apache-poi", "WithEmbeded.xlsx"),
+    ("exceljs-exceljs", "1519293514-KRISHNAPATNAM_LINE_UP.xlsx"),
+    ("tafia-calamine", "issue_174.xlsx"),
 ]
+
+
+def find(corpus, suite, name):
+    found = [os.path.join(folder, name)
+             for folder, _, names in os.walk(os.path.join(corpus, suite)) if name in names]
+    if len(found) != 1:
+        sys.exit("%s: %d files named %s in the corpus, not one" % (suite, len(found), name))
+    return found[0]
 
 
 def to_csv(work, profile, source, out_dir):
@@ -36,9 +45,10 @@ def main():
     os.makedirs(work)
     profile = os.path.join(work, "profile")
     failures = 0
-    for relative in FILES:
-        source = os.path.join(corpus, relative)
-        folder = os.path.join(work, str(FILES.index(relative)))
+    for index, (suite, name) in enumerate(FILES):
+        source = find(corpus, suite, name)
+        relative = os.path.relpath(source, corpus)
+        folder = os.path.join(work, str(index))
         os.makedirs(folder)
         target = os.path.join(folder, os.path.basename(source))
         shutil.copyfile(source, target)
