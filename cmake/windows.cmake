@@ -5,7 +5,7 @@
 # time, and the headers do not declare them.
 add_compile_definitions(NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 
-add_subdirectory(host/win32)
+add_subdirectory(winapi)
 add_subdirectory(host/com)
 add_subdirectory(platform/win32)
 add_subdirectory(addin/com)

@@ -7,8 +7,8 @@
 #include "host/com/com_boundary.h"
 #include "host/com/unique_bstr.h"
 #include "host/com/variant_conversion.h"
-#include "host/win32/utf16.h"
 #include "platform/win32/own_module.h"
+#include "winapi/utf16.h"
 
 namespace corvane::addin::com {
 
@@ -101,7 +101,7 @@ HRESULT ConnectObject::GetCustomUI(BSTR ribbon_id, BSTR* ribbon_xml) {
   if (ribbon_xml == nullptr) return E_POINTER;
   *ribbon_xml = nullptr;
   return ComBoundary([&] {
-    const std::string id = host::win32::Utf16ToUtf8(ribbon_id != nullptr ? ribbon_id : L"");
+    const std::string id = winapi::Utf16ToUtf8(ribbon_id != nullptr ? ribbon_id : L"");
     *ribbon_xml = host::com::UniqueBstr::FromUtf8(RibbonXml(id)).Release();
   });
 }

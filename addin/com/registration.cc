@@ -7,18 +7,18 @@
 #include "addin/com/corvane_ids.h"
 #include "host/com/com_boundary.h"
 #include "host/com/com_ptr.h"
-#include "host/win32/win32_error.h"
 #include "platform/win32/registry_key.h"
+#include "winapi/win32_error.h"
 
 namespace corvane::addin::com {
 namespace {
 
 using host::com::ComBoundary;
-using host::win32::Win32Error;
 using platform::win32::DeleteRegistryKeyIfEmpty;
 using platform::win32::DeleteRegistryTree;
 using platform::win32::RegistryKey;
 using platform::win32::UniqueRegistryKey;
+using winapi::Win32Error;
 
 #ifdef _WIN64
 constexpr wchar_t kPlatformKey[] = L"win64";

@@ -8,8 +8,8 @@
 
 #include "dialog/win32/gdi_object.h"
 #include "host/automation_error.h"
-#include "host/win32/win32_error.h"
-#include "platform/win32/unique_handle.h"
+#include "winapi/unique_handle.h"
+#include "winapi/win32_error.h"
 
 namespace corvane::addin::com {
 namespace {
@@ -20,7 +20,7 @@ using dialog::win32::ScreenDc;
 struct DestroyIconHandle {
   void operator()(HICON icon) const { DestroyIcon(icon); }
 };
-using Icon = platform::win32::UniqueHandle<HICON, DestroyIconHandle>;
+using Icon = winapi::UniqueHandle<HICON, DestroyIconHandle>;
 
 BITMAPINFO TopDown32Bit(int pixels) {
   BITMAPINFO info = {};
@@ -40,7 +40,7 @@ std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int pixels) {
   const ScreenDc screen;
   if (GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(pixels), values.data(), &info,
                 DIB_RGB_COLORS) != pixels)
-    throw host::win32::Win32Error(ERROR_INVALID_DATA, "reading the add-in's icon");
+    throw winapi::Win32Error(ERROR_INVALID_DATA, "reading the add-in's icon");
   return values;
 }
 
@@ -49,15 +49,14 @@ std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int pixels) {
 host::com::ComPtr<IPictureDisp> IconPicture(HMODULE module, int icon_id, int pixels) {
   const Icon icon(static_cast<HICON>(
       LoadImageW(module, MAKEINTRESOURCEW(icon_id), IMAGE_ICON, pixels, pixels, LR_DEFAULTCOLOR)));
-  if (icon.get() == nullptr)
-    throw host::win32::Win32Error(GetLastError(), "loading the add-in's icon");
+  if (icon.get() == nullptr) throw winapi::Win32Error(GetLastError(), "loading the add-in's icon");
   ICONINFO parts = {};
   if (!GetIconInfo(icon.get(), &parts))
-    throw host::win32::Win32Error(GetLastError(), "reading the add-in's icon");
+    throw winapi::Win32Error(GetLastError(), "reading the add-in's icon");
   const Bitmap colour(parts.hbmColor);
   const Bitmap mask(parts.hbmMask);
   if (colour.get() == nullptr || mask.get() == nullptr)
-    throw host::win32::Win32Error(ERROR_INVALID_DATA, "reading the add-in's icon");
+    throw winapi::Win32Error(ERROR_INVALID_DATA, "reading the add-in's icon");
 
   std::vector<uint32_t> image = PixelsOf(colour.get(), pixels);
   // The mask is white where the icon lets the background through.
@@ -80,7 +79,7 @@ host::com::ComPtr<IPictureDisp> IconPicture(HMODULE module, int icon_id, int pix
   const ScreenDc screen;
   Bitmap picture_bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (picture_bitmap.get() == nullptr || bits == nullptr)
-    throw host::win32::Win32Error(ERROR_NOT_ENOUGH_MEMORY, "making the ribbon's picture");
+    throw winapi::Win32Error(ERROR_NOT_ENOUGH_MEMORY, "making the ribbon's picture");
   std::copy(image.begin(), image.end(), static_cast<uint32_t*>(bits));
   GdiFlush();
 

@@ -13,7 +13,7 @@
 #include "cli/win32/folder_schedule.h"
 #include "cli/win32/run_leftovers.h"
 #include "cli/win32/time_limit.h"
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace corvane::cli::win32 {
 namespace {
@@ -125,7 +125,7 @@ template <typename Line>
 bool WriteLines(const std::string& file_name,
                 const std::vector<std::optional<WorkbookResult>>& results, Line line,
                 std::ostream& err) {
-  std::ofstream file(std::filesystem::path(host::win32::Utf8ToUtf16(file_name)), std::ios::trunc);
+  std::ofstream file(std::filesystem::path(winapi::Utf8ToUtf16(file_name)), std::ios::trunc);
   for (const std::optional<WorkbookResult>& result : results)
     if (result) file << line(*result);
   file.close();

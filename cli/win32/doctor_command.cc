@@ -10,8 +10,8 @@
 #include "cli/win32/doctor_report.h"
 #include "cli/win32/option_argument.h"
 #include "cli/win32/text_file.h"
-#include "host/win32/utf16.h"
 #include "reduce/failure.h"
+#include "winapi/utf16.h"
 
 namespace corvane::cli::win32 {
 namespace {

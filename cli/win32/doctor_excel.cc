@@ -13,15 +13,15 @@
 #include "cli/win32/excel_instance.h"
 #include "host/excel_constants.h"
 #include "host/excel_probe.h"
-#include "host/win32/utf16.h"
 #include "reduce/failure.h"
+#include "winapi/utf16.h"
 
 namespace corvane::cli::win32 {
 namespace {
 
 namespace fs = std::filesystem;
-using host::win32::Utf16ToUtf8;
-using host::win32::Utf8ToUtf16;
+using winapi::Utf16ToUtf8;
+using winapi::Utf8ToUtf16;
 
 // DISP_E_UNKNOWNNAME as Err.Number: the Excel has no member of that name.
 constexpr int32_t kUnknownName = static_cast<int32_t>(0x80020006);
@@ -170,7 +170,7 @@ void RunChecks(Checks& checks) {
              });
 
   const std::string version = checks.app().Version();
-  const bool trusted = ReadVbaAccess(host::win32::Utf8ToUtf16(version)).trusted;
+  const bool trusted = ReadVbaAccess(winapi::Utf8ToUtf16(version)).trusted;
   checks.Run(
       "VBProject as the Trust Center's setting says (read, not changed)",
       trusted ? "the project is returned (the setting trusts access)"

@@ -11,12 +11,12 @@
 
 #include "addin/com/corvane_ids.h"
 #include "cli/win32/doctor_disabled_items.h"
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace corvane::cli::win32 {
 namespace {
 
-using host::win32::Utf16ToUtf8;
+using winapi::Utf16ToUtf8;
 
 const std::wstring kOffice = L"Software\\Microsoft\\Office";
 const std::wstring kPolicies = L"Software\\Policies\\Microsoft\\Office";

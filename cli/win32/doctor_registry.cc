@@ -1,8 +1,8 @@
 #include "cli/win32/doctor_registry.h"
 
-#include "host/win32/utf16.h"
-#include "host/win32/win32_error.h"
 #include "platform/win32/registry_key.h"
+#include "winapi/utf16.h"
+#include "winapi/win32_error.h"
 
 namespace corvane::cli::win32 {
 namespace {
@@ -27,7 +27,7 @@ UniqueRegistryKey OpenForWriting(const RegistryPlace& key) {
   LSTATUS status = ERROR_SUCCESS;
   UniqueRegistryKey opened = OpenKey(key, KEY_SET_VALUE, &status);
   if (opened.get() == nullptr)
-    throw host::win32::Win32Error(static_cast<DWORD>(status), "opening " + key.Text());
+    throw winapi::Win32Error(static_cast<DWORD>(status), "opening " + key.Text());
   return opened;
 }
 
@@ -76,7 +76,7 @@ std::string ViewName(View view) {
 
 std::string RegistryPlace::Text() const {
   const std::string root_name = root == HKEY_LOCAL_MACHINE ? "HKLM" : "HKCU";
-  std::string text = root_name + "\\" + host::win32::Utf16ToUtf8(path);
+  std::string text = root_name + "\\" + winapi::Utf16ToUtf8(path);
   if (WindowsIs64Bit() && view == View::k32) text += " (32-bit view)";
   return text;
 }
@@ -146,14 +146,14 @@ void WriteDword(const RegistryPlace& key, const std::wstring& name, DWORD value)
   const LSTATUS status = RegSetValueExW(opened.get(), name.c_str(), 0, REG_DWORD,
                                         reinterpret_cast<const BYTE*>(&value), sizeof(value));
   if (status != ERROR_SUCCESS)
-    throw host::win32::Win32Error(static_cast<DWORD>(status), "writing " + key.Text());
+    throw winapi::Win32Error(static_cast<DWORD>(status), "writing " + key.Text());
 }
 
 void DeleteValue(const RegistryPlace& key, const std::wstring& name) {
   UniqueRegistryKey opened = OpenForWriting(key);
   const LSTATUS status = RegDeleteValueW(opened.get(), name.c_str());
   if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
-    throw host::win32::Win32Error(static_cast<DWORD>(status), "deleting a value of " + key.Text());
+    throw winapi::Win32Error(static_cast<DWORD>(status), "deleting a value of " + key.Text());
 }
 
 }  // namespace corvane::cli::win32

@@ -47,7 +47,7 @@ struct BinaryValue {
 };
 std::vector<BinaryValue> BinaryValues(const RegistryPlace& key);
 
-// Writes; throw host::win32::Win32Error when refused.
+// Writes; throw winapi::Win32Error when refused.
 void WriteDword(const RegistryPlace& key, const std::wstring& name, DWORD value);
 void DeleteValue(const RegistryPlace& key, const std::wstring& name);
 

@@ -1,8 +1,8 @@
 #include "cli/win32/doctor_repair.h"
 
 #include "cli/win32/doctor_installation.h"
-#include "host/win32/utf16.h"
-#include "host/win32/win32_error.h"
+#include "winapi/utf16.h"
+#include "winapi/win32_error.h"
 
 namespace corvane::cli::win32 {
 namespace {
@@ -20,7 +20,7 @@ std::string Was(DWORD value) {
 }
 
 std::string DisabledText(const DisabledCorvane& item) {
-  return "value " + host::win32::Utf16ToUtf8(item.value) + " in " + item.key.Text();
+  return "value " + winapi::Utf16ToUtf8(item.value) + " in " + item.key.Text();
 }
 
 }  // namespace
@@ -43,18 +43,18 @@ std::vector<std::string> Repair() {
     try {
       WriteDword(key, L"LoadBehavior", kLoadAtStartup);
       done.push_back("LoadBehavior set to 3 (was " + Was(*was) + ") in " + key.Text());
-    } catch (const host::win32::Win32Error& error) {
+    } catch (const winapi::Win32Error& error) {
       done.push_back("could not set LoadBehavior in " + key.Text() + ": " +
-                     host::win32::Win32Message(error.code()));
+                     winapi::Win32Message(error.code()));
     }
   }
   for (const DisabledCorvane& item : DisabledCorvaneItems()) {
     try {
       DeleteValue(item.key, item.value);
       done.push_back("removed Corvane's disabled item: " + DisabledText(item));
-    } catch (const host::win32::Win32Error& error) {
+    } catch (const winapi::Win32Error& error) {
       done.push_back("could not remove " + DisabledText(item) + ": " +
-                     host::win32::Win32Message(error.code()));
+                     winapi::Win32Message(error.code()));
     }
   }
   return done;

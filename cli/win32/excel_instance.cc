@@ -7,8 +7,8 @@
 #include "cli/win32/time_limit.h"
 #include "host/com/com_dispatch.h"
 #include "host/com/hresult_text.h"
-#include "host/win32/utf16.h"
 #include "reduce/failure.h"
+#include "winapi/utf16.h"
 
 namespace corvane::cli::win32 {
 namespace {
@@ -31,7 +31,7 @@ ExcelInstance::ExcelInstance(host::Object application, std::shared_ptr<std::atom
 
 std::unique_ptr<ExcelInstance> ExcelInstance::Start(const std::string& prog_id, BusyPolicy policy) {
   CLSID class_id = {};
-  HRESULT result = CLSIDFromProgID(host::win32::Utf8ToUtf16(prog_id).c_str(), &class_id);
+  HRESULT result = CLSIDFromProgID(winapi::Utf8ToUtf16(prog_id).c_str(), &class_id);
   if (FAILED(result)) FailToStart(result, prog_id);
   host::com::ComPtr<IDispatch> dispatch;
   {

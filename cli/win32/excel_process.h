@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/win32/unique_handle.h"
+#include "winapi/unique_handle.h"
 
 namespace corvane::cli::win32 {
 
@@ -31,7 +31,7 @@ class ExcelProcess {
   ExcelProcess(DWORD id, HANDLE handle) : id_(id), handle_(handle) {}
 
   DWORD id_;
-  platform::win32::UniqueHandle<HANDLE, CloseProcessHandle> handle_;
+  winapi::UniqueHandle<HANDLE, CloseProcessHandle> handle_;
 };
 
 }  // namespace corvane::cli::win32

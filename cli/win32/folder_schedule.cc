@@ -1,15 +1,14 @@
 #include "cli/win32/folder_schedule.h"
 
 #include "cli/win32/workbook_files.h"
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace corvane::cli::win32 {
 
 FolderSchedule::FolderSchedule(const std::vector<std::string>& files)
     : taken_(files.size(), false), left_(files.size()) {
   for (const std::string& file : files) {
-    folders_.push_back(
-        FoldedName(host::win32::Utf8ToUtf16(file.substr(0, file.find_last_of('\\')))));
+    folders_.push_back(FoldedName(winapi::Utf8ToUtf16(file.substr(0, file.find_last_of('\\')))));
   }
 }
 

@@ -10,11 +10,11 @@
 #include "cli/win32/text_file.h"
 #include "cli/win32/time_limit.h"
 #include "cli/win32/workbook_run.h"
-#include "host/win32/utf16.h"
 #include "platform/locale.h"
 #include "platform/win32/registry_synced_folders.h"
 #include "platform/win32/win32_file_system.h"
 #include "reduce/inspection.h"
+#include "winapi/utf16.h"
 
 namespace corvane::cli::win32 {
 namespace {

@@ -13,7 +13,7 @@
 #include "cli/win32/doctor_command.h"
 #include "cli/win32/inspect_batch.h"
 #include "cli/win32/workbook_files.h"
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::vector<std::string> Arguments() {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> args;
-  for (int i = 1; i < count; ++i) args.push_back(corvane::host::win32::Utf16ToUtf8(wide[i]));
+  for (int i = 1; i < count; ++i) args.push_back(corvane::winapi::Utf16ToUtf8(wide[i]));
   LocalFree(wide);
   return args;
 }

@@ -3,15 +3,15 @@
 #include <filesystem>
 
 #include "cli/win32/workbook_files.h"
-#include "host/win32/utf16.h"
 #include "reduce/run.h"
+#include "winapi/utf16.h"
 
 namespace corvane::cli::win32 {
 namespace {
 
 namespace fs = std::filesystem;
-using host::win32::Utf16ToUtf8;
-using host::win32::Utf8ToUtf16;
+using winapi::Utf16ToUtf8;
+using winapi::Utf8ToUtf16;
 
 std::vector<std::wstring> FileNamesIn(const std::string& folder) {
   std::vector<std::wstring> names;

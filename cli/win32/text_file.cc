@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace corvane::cli::win32 {
 
 bool WriteTextFile(const std::string& file_name, std::string_view text) {
-  std::ofstream file(std::filesystem::path(host::win32::Utf8ToUtf16(file_name)), std::ios::trunc);
+  std::ofstream file(std::filesystem::path(winapi::Utf8ToUtf16(file_name)), std::ios::trunc);
   file << text;
   file.close();
   return static_cast<bool>(file);

@@ -7,14 +7,14 @@
 #include <set>
 
 #include "cli/options.h"
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace corvane::cli::win32 {
 namespace {
 
 namespace fs = std::filesystem;
-using host::win32::Utf16ToUtf8;
-using host::win32::Utf8ToUtf16;
+using winapi::Utf16ToUtf8;
+using winapi::Utf8ToUtf16;
 
 bool IsWorkbook(const fs::path& file) {
   return HasWorkbookExtension(Utf16ToUtf8(file.filename().wstring())) &&

@@ -14,7 +14,6 @@
 #include "host/ascii.h"
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
-#include "host/win32/utf16.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/recording_window_parent.h"
 #include "platform/locale.h"
@@ -23,11 +22,12 @@
 #include "reduce/failure.h"
 #include "reduce/kilobytes.h"
 #include "reduce/run.h"
+#include "winapi/utf16.h"
 
 namespace corvane::cli::win32 {
 namespace {
 
-using host::win32::Utf8ToUtf16;
+using winapi::Utf8ToUtf16;
 
 // The dialog's myConnect in a batch: the Excel it works on, and Hide as Connect.Hide does it
 // (the dialog unloads). There is no add-in connection and no button.

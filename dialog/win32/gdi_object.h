@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/unique_handle.h"
+#include "winapi/unique_handle.h"
 
 namespace corvane::dialog::win32 {
 
@@ -19,20 +19,20 @@ struct ReleaseScreenDc {
 
 // Move-only owner of one HGDIOBJ of type T.
 template <typename T>
-using GdiObject = platform::win32::UniqueHandle<T, DeleteGdiObject>;
+using GdiObject = winapi::UniqueHandle<T, DeleteGdiObject>;
 
 using Brush = GdiObject<HBRUSH>;
 using Font = GdiObject<HFONT>;
 using Bitmap = GdiObject<HBITMAP>;
 
 // A memory device context like `like` (the screen's when null), deleted on destruction.
-class MemoryDc : public platform::win32::UniqueHandle<HDC, DeleteDeviceContext> {
+class MemoryDc : public winapi::UniqueHandle<HDC, DeleteDeviceContext> {
  public:
   explicit MemoryDc(HDC like) : UniqueHandle(CreateCompatibleDC(like)) {}
 };
 
 // The screen's device context, released on destruction.
-class ScreenDc : public platform::win32::UniqueHandle<HDC, ReleaseScreenDc> {
+class ScreenDc : public winapi::UniqueHandle<HDC, ReleaseScreenDc> {
  public:
   ScreenDc() : UniqueHandle(GetDC(nullptr)) {}
 };

@@ -11,16 +11,16 @@
 #include "dialog/win32/window_dpi.h"
 #include "dialog/win32/window_placement.h"
 #include "host/automation_error.h"
-#include "host/win32/utf16.h"
-#include "host/win32/win32_error.h"
 #include "platform/win32/own_module.h"
+#include "winapi/utf16.h"
+#include "winapi/win32_error.h"
 
 namespace corvane::dialog::win32 {
 namespace {
 
-using host::win32::Utf16ToUtf8;
-using host::win32::Utf8ToUtf16;
 using platform::win32::OwnModule;
+using winapi::Utf16ToUtf8;
+using winapi::Utf8ToUtf16;
 
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
@@ -98,7 +98,7 @@ void Win32DialogView::Create(FrmAddIn& dialog) {
         LoadImageW(module, MAKEINTRESOURCEW(IDI_FRMADDIN), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
     window_class.lpszClassName = kWindowClass;
     if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-      throw host::win32::Win32Error(GetLastError(), "registering the dialog's window class");
+      throw winapi::Win32Error(GetLastError(), "registering the dialog's window class");
   }
   const INITCOMMONCONTROLSEX common = {sizeof(common), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&common);
@@ -109,7 +109,7 @@ void Win32DialogView::Create(FrmAddIn& dialog) {
   if (window_ == nullptr) {
     const DWORD error = GetLastError();
     if (live_windows == 0) UnregisterClassW(kWindowClass, module);
-    throw host::win32::Win32Error(error, "creating the dialog's window");
+    throw winapi::Win32Error(error, "creating the dialog's window");
   }
 
   keyboard_hook_ = std::make_unique<DialogKeyboardHook>(window_);
@@ -177,7 +177,7 @@ void Win32DialogView::CreateControls() {
         TwipsToPixels(layout.height, dpi_), window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), module, nullptr);
     if (control == nullptr)
-      throw host::win32::Win32Error(GetLastError(), "creating the dialog's controls");
+      throw winapi::Win32Error(GetLastError(), "creating the dialog's controls");
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     controls_[layout.id] = control;
     if (layout.background != kNoBackground)

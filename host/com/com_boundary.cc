@@ -6,7 +6,7 @@
 #include "host/automation_error.h"
 #include "host/com/com_ptr.h"
 #include "host/com/unique_bstr.h"
-#include "host/win32/win32_error.h"
+#include "winapi/win32_error.h"
 
 namespace corvane::host::com {
 namespace {
@@ -35,7 +35,7 @@ HRESULT HresultFromCaughtException() noexcept {
     SetErrorDescription(error.Description());
     const HRESULT result = static_cast<HRESULT>(error.Hresult());
     return FAILED(result) ? result : E_FAIL;
-  } catch (const win32::Win32Error& error) {
+  } catch (const winapi::Win32Error& error) {
     SetErrorDescription(error.what());
     return FAILED(error.hresult()) ? error.hresult() : E_FAIL;
   } catch (const std::bad_alloc&) {

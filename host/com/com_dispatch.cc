@@ -12,7 +12,7 @@
 #include "host/com/unique_variant.h"
 #include "host/com/variant_conversion.h"
 #include "host/vb_errors.h"
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace corvane::host::com {
 namespace {
@@ -99,8 +99,8 @@ std::vector<DISPID> ComDispatch::Ids(std::string_view member,
 
   std::vector<std::wstring> names;
   names.reserve(1 + named.size());
-  names.push_back(win32::Utf8ToUtf16(member));
-  for (const NamedArgument& argument : named) names.push_back(win32::Utf8ToUtf16(argument.name));
+  names.push_back(winapi::Utf8ToUtf16(member));
+  for (const NamedArgument& argument : named) names.push_back(winapi::Utf8ToUtf16(argument.name));
   std::vector<LPOLESTR> pointers;
   for (std::wstring& name : names) pointers.push_back(name.data());
   ids.assign(names.size(), DISPID_UNKNOWN);

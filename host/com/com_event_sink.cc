@@ -4,7 +4,7 @@
 
 #include "host/com/com_boundary.h"
 #include "host/com/variant_conversion.h"
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace corvane::host::com {
 
@@ -31,7 +31,7 @@ HRESULT ComEventSink::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, D
     HRESULT result = S_OK;
     for (UINT i = 0; i < count; ++i) {
       const EventMember* event =
-          i == 0 ? events_.EventNamed(win32::Utf16ToUtf8(names[i])) : nullptr;
+          i == 0 ? events_.EventNamed(winapi::Utf16ToUtf8(names[i])) : nullptr;
       ids[i] = event != nullptr ? event->id : DISPID_UNKNOWN;
       if (event == nullptr) result = DISP_E_UNKNOWNNAME;
     }

@@ -11,7 +11,7 @@
 #include "host/com/type_name_info.h"
 #include "host/com/variant_conversion.h"
 #include "host/com/variant_enumerator.h"
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace corvane::host::com {
 namespace {
@@ -90,7 +90,7 @@ HRESULT DispatchBridge::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
 HRESULT DispatchBridge::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (names == nullptr || ids == nullptr) return E_POINTER;
   return ComBoundary([&] {
-    for (UINT i = 0; i < count; ++i) ids[i] = MemberIdOf(win32::Utf16ToUtf8(names[i]));
+    for (UINT i = 0; i < count; ++i) ids[i] = MemberIdOf(winapi::Utf16ToUtf8(names[i]));
   });
 }
 

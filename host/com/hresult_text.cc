@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace corvane::host::com {
 namespace {
@@ -45,7 +45,7 @@ std::string SystemMessage(HRESULT result) {
   LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
     text.pop_back();
-  return win32::Utf16ToUtf8(text);
+  return winapi::Utf16ToUtf8(text);
 }
 
 }  // namespace

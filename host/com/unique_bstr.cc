@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace corvane::host::com {
 
@@ -12,11 +12,11 @@ UniqueBstr::UniqueBstr(std::wstring_view text)
 }
 
 UniqueBstr UniqueBstr::FromUtf8(std::string_view text) {
-  return UniqueBstr(win32::Utf8ToUtf16(text));
+  return UniqueBstr(winapi::Utf8ToUtf16(text));
 }
 
 std::string UniqueBstr::ToUtf8() const {
-  return win32::Utf16ToUtf8(view());
+  return winapi::Utf16ToUtf8(view());
 }
 
 }  // namespace corvane::host::com

@@ -6,7 +6,7 @@
 #include "host/com/dispatch_bridge.h"
 #include "host/com/unique_bstr.h"
 #include "host/vb_errors.h"
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace corvane::host::com {
 namespace {
@@ -136,7 +136,7 @@ Variant FromComVariant(const VARIANT& value) {
       return AsDouble(value);
     case VT_BSTR:
       return Variant(
-          win32::Utf16ToUtf8(std::wstring_view(V_BSTR(&value), SysStringLen(V_BSTR(&value)))));
+          winapi::Utf16ToUtf8(std::wstring_view(V_BSTR(&value), SysStringLen(V_BSTR(&value)))));
     case VT_DISPATCH:
       return Variant(ObjectFromCom(V_DISPATCH(&value)));
     case VT_UNKNOWN:

@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "host/win32/utf16.h"
-#include "host/win32/win32_error.h"
+#include "winapi/utf16.h"
+#include "winapi/win32_error.h"
 
 namespace corvane::platform::win32 {
 namespace {
 
-using host::win32::Win32Error;
+using winapi::Win32Error;
 
 std::string Describe(const char* operation, std::wstring_view name) {
-  return std::string(operation) + " " + host::win32::Utf16ToUtf8(name);
+  return std::string(operation) + " " + winapi::Utf16ToUtf8(name);
 }
 
 }  // namespace

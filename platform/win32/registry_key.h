@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win32/unique_handle.h"
+#include "winapi/unique_handle.h"
 
 namespace corvane::platform::win32 {
 
@@ -15,7 +15,7 @@ struct CloseRegistryKey {
   void operator()(HKEY key) const { RegCloseKey(key); }
 };
 // Move-only owner of an HKEY.
-using UniqueRegistryKey = UniqueHandle<HKEY, CloseRegistryKey>;
+using UniqueRegistryKey = winapi::UniqueHandle<HKEY, CloseRegistryKey>;
 
 // Move-only owner of an open key. Failures throw Win32Error; a key or value that does not
 // exist is an empty optional where that is an ordinary answer.

@@ -1,17 +1,17 @@
 #include "platform/win32/registry_settings_store.h"
 
 #include "host/automation_error.h"
-#include "host/win32/utf16.h"
-#include "host/win32/win32_error.h"
 #include "platform/win32/registry_key.h"
+#include "winapi/utf16.h"
+#include "winapi/win32_error.h"
 
 namespace corvane::platform::win32 {
 namespace {
 
-using host::win32::Utf16ToUtf8;
-using host::win32::Utf8ToUtf16;
-using host::win32::Win32Error;
-using host::win32::Win32Message;
+using winapi::Utf16ToUtf8;
+using winapi::Utf8ToUtf16;
+using winapi::Win32Error;
+using winapi::Win32Message;
 
 constexpr wchar_t kSettingsRoot[] = L"Software\\VB and VBA Program Settings\\";
 

@@ -1,7 +1,7 @@
 #include "platform/win32/registry_synced_folders.h"
 
-#include "host/win32/utf16.h"
 #include "platform/win32/registry_key.h"
+#include "winapi/utf16.h"
 
 namespace corvane::platform::win32 {
 namespace {
@@ -33,11 +33,11 @@ std::vector<MountPoint> RegistrySyncedFolders::MountPoints() {
         if (!folder) continue;
         const std::optional<std::wstring> mount = folder->GetString(L"MountPoint");
         if (!mount || mount->empty()) continue;
-        const std::string local = host::win32::Utf16ToUtf8(*mount);
+        const std::string local = winapi::Utf16ToUtf8(*mount);
         for (const wchar_t* value : {L"FullRemotePath", L"UrlNamespace"})
           if (const std::optional<std::wstring> web = folder->GetString(value);
               web && !web->empty())
-            mounts.push_back({host::win32::Utf16ToUtf8(*web), local});
+            mounts.push_back({winapi::Utf16ToUtf8(*web), local});
       } catch (...) {
         // A record that cannot be read maps nothing.
       }

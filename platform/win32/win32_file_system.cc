@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "host/vb_errors.h"
-#include "host/win32/utf16.h"
-#include "platform/win32/unique_handle.h"
+#include "winapi/unique_handle.h"
+#include "winapi/utf16.h"
 
 namespace corvane::platform::win32 {
 namespace {
@@ -22,8 +22,8 @@ struct CloseFile {
 // A search of FindFirstFile or a file of CreateFile, closed when it goes; both report failure
 // as INVALID_HANDLE_VALUE, which the owner holds as no handle.
 template <typename Close>
-UniqueHandle<HANDLE, Close> Owned(HANDLE handle) {
-  return UniqueHandle<HANDLE, Close>(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+winapi::UniqueHandle<HANDLE, Close> Owned(HANDLE handle) {
+  return winapi::UniqueHandle<HANDLE, Close>(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
 // After a failed look-up: returns when the system said nothing bears the name. Any other
@@ -56,7 +56,7 @@ std::wstring_view LeafOf(std::wstring_view path) {
 }  // namespace
 
 int64_t Win32FileSystem::Length(const std::string& file_name) {
-  const std::wstring path = host::win32::Utf8ToUtf16(file_name);
+  const std::wstring path = winapi::Utf8ToUtf16(file_name);
   WIN32_FILE_ATTRIBUTE_DATA data = {};
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -66,7 +66,7 @@ int64_t Win32FileSystem::Length(const std::string& file_name) {
 }
 
 bool Win32FileSystem::OrdinaryFileExists(const std::string& file_name) {
-  const std::wstring path = host::win32::Utf8ToUtf16(file_name);
+  const std::wstring path = winapi::Utf8ToUtf16(file_name);
   const std::wstring_view leaf = LeafOf(path);
   if (leaf.empty() || leaf.find_first_of(L"*?") != std::wstring_view::npos) return false;
   WIN32_FIND_DATAW found = {};
@@ -79,7 +79,7 @@ bool Win32FileSystem::OrdinaryFileExists(const std::string& file_name) {
 }
 
 void Win32FileSystem::Delete(const std::string& file_name) {
-  const std::wstring path = host::win32::Utf8ToUtf16(file_name);
+  const std::wstring path = winapi::Utf8ToUtf16(file_name);
   if (DeleteFileW(path.c_str())) return;
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
@@ -88,21 +88,21 @@ void Win32FileSystem::Delete(const std::string& file_name) {
 }
 
 bool Win32FileSystem::EntryExists(const std::string& name) {
-  const std::wstring path = host::win32::Utf8ToUtf16(name);
+  const std::wstring path = winapi::Utf8ToUtf16(name);
   if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   RequireNothingThere(GetLastError());
   return false;
 }
 
 void Win32FileSystem::CreateFolder(const std::string& folder_name) {
-  const std::wstring path = host::win32::Utf8ToUtf16(folder_name);
+  const std::wstring path = winapi::Utf8ToUtf16(folder_name);
   if (CreateDirectoryW(path.c_str(), nullptr)) return;
   if (GetLastError() == ERROR_PATH_NOT_FOUND) throw host::vb::PathNotFound();
   throw host::vb::PathFileAccess();
 }
 
 void Win32FileSystem::RemoveFolder(const std::string& folder_name) {
-  const std::wstring path = host::win32::Utf8ToUtf16(folder_name);
+  const std::wstring path = winapi::Utf8ToUtf16(folder_name);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
     throw host::vb::PathNotFound();
@@ -110,7 +110,7 @@ void Win32FileSystem::RemoveFolder(const std::string& folder_name) {
 }
 
 void Win32FileSystem::CreateNew(const std::string& file_name) {
-  const std::wstring path = host::win32::Utf8ToUtf16(file_name);
+  const std::wstring path = winapi::Utf8ToUtf16(file_name);
   const auto created = Owned<CloseFile>(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (created.get() != nullptr) return;
@@ -128,7 +128,7 @@ void Win32FileSystem::CreateNew(const std::string& file_name) {
 }
 
 FileIdentity Win32FileSystem::Identity(const std::string& file_name) {
-  const std::wstring path = host::win32::Utf8ToUtf16(file_name);
+  const std::wstring path = winapi::Utf8ToUtf16(file_name);
   const auto file = Owned<CloseFile>(
       CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -151,7 +151,7 @@ FileIdentity Win32FileSystem::Identity(const std::string& file_name) {
 }
 
 bool Win32FileSystem::IsReadOnly(const std::string& file_name) {
-  const std::wstring path = host::win32::Utf8ToUtf16(file_name);
+  const std::wstring path = winapi::Utf8ToUtf16(file_name);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return false;

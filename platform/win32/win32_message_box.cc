@@ -1,19 +1,19 @@
 #include "platform/win32/win32_message_box.h"
 
 #include "host/automation_error.h"
-#include "host/win32/utf16.h"
-#include "host/win32/win32_error.h"
+#include "winapi/utf16.h"
+#include "winapi/win32_error.h"
 
 namespace corvane::platform::win32 {
 
-using host::win32::Win32Message;
+using winapi::Win32Message;
 
 Answer Win32MessageBox::Show(const std::string& text, Buttons buttons) {
   const HWND owner = owner_ ? owner_() : nullptr;
   UINT style = buttons == Buttons::kYesNo ? MB_YESNO | MB_DEFBUTTON1 : MB_OK;
   style |= owner == nullptr ? MB_TASKMODAL : MB_APPLMODAL;
-  const std::wstring message = host::win32::Utf8ToUtf16(text);
-  const std::wstring title = host::win32::Utf8ToUtf16(kAppTitle);
+  const std::wstring message = winapi::Utf8ToUtf16(text);
+  const std::wstring title = winapi::Utf8ToUtf16(kAppTitle);
   const int choice = MessageBoxW(owner, message.c_str(), title.c_str(), style);
   switch (choice) {
     case IDOK:

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "addin/com/registration.h"
-#include "host/win32/utf16.h"
 #include "registry_dump.h"
 #include "test_paths.h"
+#include "winapi/utf16.h"
 
 namespace corvane::addin::com {
 namespace {
@@ -57,7 +57,7 @@ TEST(BothBitnessesTest, OneBitnessOwnsItsClassAndItsTypeLibraryPathAndSharesTheR
   registrar.UnregisterOwnClasses(root);
 
   std::vector<std::string> left = registered;
-  const std::string own_path = "\\0\\" + host::win32::Utf16ToUtf8(kOwnPlatform);
+  const std::string own_path = "\\0\\" + winapi::Utf16ToUtf8(kOwnPlatform);
   std::erase_if(left, [&](const std::string& line) {
     return line.starts_with("\\CLSID\\{E52E3932") || line.find(own_path) != std::string::npos;
   });

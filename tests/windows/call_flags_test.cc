@@ -16,12 +16,12 @@
 #include "host/com/variant_conversion.h"
 #include "host/excel.h"
 #include "host/object_lens.h"
-#include "host/win32/utf16.h"
 #include "recording_dispatch.h"
 #include "registry_dump.h"
 #include "sim/sim.h"
 #include "test_paths.h"
 #include "tests/support/recording_host_object.h"
+#include "winapi/utf16.h"
 
 namespace corvane::host::com {
 namespace {
@@ -257,8 +257,7 @@ TEST(CallFlagsTest, ATypeLibraryDispatcherMatchesMembersByKindAndTakesVisualBasi
       {L"Hide", DISPATCH_PROPERTYGET, DISP_E_MEMBERNOTFOUND},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(corvane::host::win32::Utf16ToUtf8(c.member) + ", flags " +
-                 std::to_string(c.flags));
+    SCOPED_TRACE(corvane::winapi::Utf16ToUtf8(c.member) + ", flags " + std::to_string(c.flags));
     EXPECT_EQ(InvokeWith(dispatch.get(), c.member, c.flags, {}, std::nullopt).result, c.result);
   }
 }

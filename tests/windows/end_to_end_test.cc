@@ -18,7 +18,6 @@
 #include "host/com/unique_variant.h"
 #include "host/com/variant_conversion.h"
 #include "host/dispatch.h"
-#include "host/win32/utf16.h"
 #include "message_box_watcher.h"
 #include "message_pump.h"
 #include "platform/win32/registry_synced_folders.h"
@@ -28,6 +27,7 @@
 #include "test_paths.h"
 #include "tests/support/recording_host_object.h"
 #include "tests/support/temp_folder.h"
+#include "winapi/utf16.h"
 #include "window_capture.h"
 #include "workbook_windows.h"
 
@@ -50,7 +50,7 @@ using testing::Pump;
 std::string TextOf(HWND window) {
   wchar_t text[2048] = {};
   GetWindowTextW(window, text, 2048);
-  return host::win32::Utf16ToUtf8(text);
+  return winapi::Utf16ToUtf8(text);
 }
 
 struct EmptyCustom {
@@ -112,7 +112,7 @@ class EndToEndTest : public ::testing::Test {
   // Writes the workbook to book as Excel (the substitute) saves it; the file's size.
   static uintmax_t WriteWorkbook(const std::string& book, const std::string& json) {
     sim::WriteWorkbookFile(sim::ParseWorkbookJson(json, sim::LimitsForFileName(book)), book);
-    return std::filesystem::file_size(host::win32::Utf8ToUtf16(book));
+    return std::filesystem::file_size(winapi::Utf8ToUtf16(book));
   }
 
   bool FormDisplayed() const { return testing::FormDisplayedOf(connect_); }
@@ -528,7 +528,7 @@ TEST_P(EndToEndPlaceTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
 
   // The file is smaller, rebuilt without its bloat and without the passwords; nothing else is
   // left in its folder.
-  EXPECT_LT(std::filesystem::file_size(host::win32::Utf8ToUtf16(book)), size_before);
+  EXPECT_LT(std::filesystem::file_size(winapi::Utf8ToUtf16(book)), size_before);
   const sim::WorkbookModel saved = sim::ReadWorkbookFile(book);
   EXPECT_EQ(saved.open_password, "");
   ASSERT_EQ(saved.sheets.size(), 1u);
@@ -539,7 +539,7 @@ TEST_P(EndToEndPlaceTest, OkReducesTheActiveWorkbookAndReportsTheSizes) {
   EXPECT_EQ(saved.modules[0].compiled_bytes, 0);
   std::vector<std::string> left;
   for (const auto& entry :
-       std::filesystem::directory_iterator(host::win32::Utf8ToUtf16(folder.host_path())))
+       std::filesystem::directory_iterator(winapi::Utf8ToUtf16(folder.host_path())))
     left.push_back(test_support::ToUtf8(entry.path().filename()));
   EXPECT_EQ(left, std::vector<std::string>{name});
 
@@ -576,8 +576,8 @@ TEST_F(EndToEndTest, AWorkbookReportedByItsOneDriveAddressIsReducedThroughTheMou
       HKEY key = nullptr;
       RegCreateKeyExW(HKEY_CURRENT_USER, mount_key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                       &key, nullptr);
-      const std::wstring url = host::win32::Utf8ToUtf16(web + "/");
-      const std::wstring local = host::win32::Utf8ToUtf16(folder.host_path());
+      const std::wstring url = winapi::Utf8ToUtf16(web + "/");
+      const std::wstring local = winapi::Utf8ToUtf16(folder.host_path());
       RegSetValueExW(key, L"UrlNamespace", 0, REG_SZ, reinterpret_cast<const BYTE*>(url.c_str()),
                      static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t)));
       RegSetValueExW(key, L"MountPoint", 0, REG_SZ, reinterpret_cast<const BYTE*>(local.c_str()),
@@ -600,18 +600,18 @@ TEST_F(EndToEndTest, AWorkbookReportedByItsOneDriveAddressIsReducedThroughTheMou
       ASSERT_EQ(seen.size(), 2u);
       EXPECT_EQ(seen[1].text.rfind("Bloated.xls\nFinished reducing of File size from ", 0), 0u)
           << seen[1].text;
-      EXPECT_LT(std::filesystem::file_size(host::win32::Utf8ToUtf16(book)), size_before);
+      EXPECT_LT(std::filesystem::file_size(winapi::Utf8ToUtf16(book)), size_before);
       EXPECT_TRUE(Dialogs().empty());
     } else {
       ASSERT_EQ(seen.size(), 1u);
       EXPECT_EQ(seen[0].text.rfind("This workbook is opened from a web address", 0), 0u)
           << seen[0].text;
-      EXPECT_EQ(std::filesystem::file_size(host::win32::Utf8ToUtf16(book)), size_before);
+      EXPECT_EQ(std::filesystem::file_size(winapi::Utf8ToUtf16(book)), size_before);
       EXPECT_EQ(Dialogs().size(), 1u) << "a refusal leaves the dialog open";
     }
     std::vector<std::string> left;
     for (const auto& entry :
-         std::filesystem::directory_iterator(host::win32::Utf8ToUtf16(folder.host_path())))
+         std::filesystem::directory_iterator(winapi::Utf8ToUtf16(folder.host_path())))
       left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"Bloated.xls"});
     Disconnect();

@@ -18,7 +18,6 @@
 #include "host/com/com_ptr.h"
 #include "host/com/dispatch_bridge.h"
 #include "host/excel.h"
-#include "host/win32/utf16.h"
 #include "message_box_watcher.h"
 #include "message_pump.h"
 #include "sim/sim.h"
@@ -28,6 +27,7 @@
 #include "tests/support/call_recorder.h"
 #include "tests/support/recording_host_object.h"
 #include "tests/support/temp_folder.h"
+#include "winapi/utf16.h"
 
 namespace corvane::addin::com {
 namespace {

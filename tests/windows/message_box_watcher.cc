@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace corvane::testing {
 namespace {
@@ -115,8 +115,7 @@ void MessageBoxWatcher::Answer(HWND box) {
   if (button == nullptr) button = GetDlgItem(box, yes_no ? IDNO : IDOK);
   {
     std::lock_guard lock(mutex_);
-    seen_.push_back(
-        {host::win32::Utf16ToUtf8(text), yes_no, answer, expected, icon, default_button});
+    seen_.push_back({winapi::Utf16ToUtf8(text), yes_no, answer, expected, icon, default_button});
   }
   SendMessageW(button, BM_CLICK, 0, 0);
 }

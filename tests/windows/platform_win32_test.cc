@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "host/automation_error.h"
-#include "host/win32/utf16.h"
 #include "message_box_watcher.h"
 #include "platform/locale.h"
 #include "platform/win32/registry_settings_store.h"
@@ -17,6 +16,7 @@
 #include "tests/platform/file_system_contract.h"
 #include "tests/support/error_number.h"
 #include "tests/support/temp_folder.h"
+#include "winapi/utf16.h"
 
 namespace corvane::platform::win32 {
 namespace {
@@ -105,7 +105,7 @@ class Win32Bed : public testing::FileSystemBed {
   }
   // The system's own name of name below the folder.
   std::wstring Wide(const std::string& name) const {
-    return host::win32::Utf8ToUtf16(folder_.HostFile(name));
+    return winapi::Utf8ToUtf16(folder_.HostFile(name));
   }
 
  private:
@@ -208,8 +208,8 @@ void SetString(HKEY key, const wchar_t* name, const std::wstring& value) {
 TEST(RegistrySyncedFoldersTest, ReadsEachFoldersAddressAndMountPoint) {
   Settings s;
   TempFolder folder;
-  CreateDirectoryW(host::win32::Utf8ToUtf16(folder.HostFile("OneDrive")).c_str(), nullptr);
-  CreateDirectoryW(host::win32::Utf8ToUtf16(folder.HostFile("Team B")).c_str(), nullptr);
+  CreateDirectoryW(winapi::Utf8ToUtf16(folder.HostFile("OneDrive")).c_str(), nullptr);
+  CreateDirectoryW(winapi::Utf8ToUtf16(folder.HostFile("Team B")).c_str(), nullptr);
   folder.Write("OneDrive\\Book.xlsx", "x");
   const struct {
     const wchar_t* id;
@@ -230,8 +230,7 @@ TEST(RegistrySyncedFoldersTest, ReadsEachFoldersAddressAndMountPoint) {
                         0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
         ERROR_SUCCESS);
     SetString(key, L"UrlNamespace", record.url);
-    if (!record.mount.empty())
-      SetString(key, L"MountPoint", host::win32::Utf8ToUtf16(record.mount));
+    if (!record.mount.empty()) SetString(key, L"MountPoint", winapi::Utf8ToUtf16(record.mount));
     if (record.remote != nullptr) SetString(key, L"FullRemotePath", record.remote);
     RegCloseKey(key);
   }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 namespace corvane::testing {
 namespace {
 
 void Walk(HKEY key, const std::wstring& path, std::vector<std::string>& lines) {
-  lines.push_back(host::win32::Utf16ToUtf8(path));
+  lines.push_back(winapi::Utf16ToUtf8(path));
   for (DWORD index = 0;; ++index) {
     wchar_t name[512];
     DWORD name_length = 512;
@@ -27,7 +27,7 @@ void Walk(HKEY key, const std::wstring& path, std::vector<std::string>& lines) {
       text = L"<type " + std::to_wstring(type) + L">";
     while (!text.empty() && text.back() == L'\0') text.pop_back();
     lines.push_back(
-        host::win32::Utf16ToUtf8(path + L"|" + std::wstring(name, name_length) + L"=" + text));
+        winapi::Utf16ToUtf8(path + L"|" + std::wstring(name, name_length) + L"=" + text));
   }
   for (DWORD index = 0;; ++index) {
     wchar_t name[512];

@@ -28,11 +28,11 @@
 #include "host/com/unique_variant.h"
 #include "host/com/variant_conversion.h"
 #include "host/dispatch.h"
-#include "host/win32/utf16.h"
 #include "message_pump.h"
 #include "sim/sim.h"
 #include "test_paths.h"
 #include "tests/support/recording_host_object.h"
+#include "winapi/utf16.h"
 
 namespace corvane::addin::com {
 namespace {
@@ -123,7 +123,7 @@ void CollectCallbacks(const Element& element, std::multimap<std::string, std::st
 }
 
 DISPID IdOfName(IDispatch* dispatch, const std::string& name, HRESULT expected = S_OK) {
-  std::wstring wide = host::win32::Utf8ToUtf16(name);
+  std::wstring wide = winapi::Utf8ToUtf16(name);
   LPOLESTR names[] = {wide.data()};
   DISPID id = 12345;
   EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 1033, &id), expected) << name;
@@ -178,7 +178,7 @@ class RibbonTest : public ::testing::Test {
     const UniqueBstr id(ribbon_id);
     UniqueBstr xml;
     EXPECT_EQ(Ribbon()->GetCustomUI(id.get(), xml.put()), S_OK);
-    return host::win32::Utf16ToUtf8(xml.get() != nullptr ? xml.get() : L"");
+    return winapi::Utf16ToUtf8(xml.get() != nullptr ? xml.get() : L"");
   }
   std::multimap<std::string, std::string> Callbacks() const {
     std::multimap<std::string, std::string> found;
@@ -266,7 +266,7 @@ TEST_F(RibbonTest, TheWorkbookRibbonGetsAGroupAtTheEndOfTheHomeTabWithOneLargeBu
 TEST_F(RibbonTest, EveryOtherRibbonGetsNoMarkup) {
   Connect();
   for (const wchar_t* id : {L"Microsoft.Outlook.Mail.Read", L"microsoft.excel.workbook", L""}) {
-    SCOPED_TRACE(host::win32::Utf16ToUtf8(id));
+    SCOPED_TRACE(winapi::Utf16ToUtf8(id));
     EXPECT_EQ(CustomUi(id), "");
   }
 }
@@ -284,7 +284,7 @@ TEST_F(RibbonTest, GetCustomUIAnswersLateBoundCallsThroughItsOwnDispatch) {
                              nullptr),
             S_OK);
   ASSERT_EQ(V_VT(&result.get()), VT_BSTR);
-  EXPECT_EQ(host::win32::Utf16ToUtf8(V_BSTR(&result.get())), CustomUi(L"Microsoft.Excel.Workbook"));
+  EXPECT_EQ(winapi::Utf16ToUtf8(V_BSTR(&result.get())), CustomUi(L"Microsoft.Excel.Workbook"));
 }
 
 // The callbacks are answered by name both on the object's IDispatch (which stays _Connect's,
@@ -312,7 +312,7 @@ TEST_F(RibbonTest, TheMarkupNamesExactlyTheCallbacksTheObjectAnswers) {
   ComPtr<ITypeInfo> info;
   ASSERT_EQ(object->GetTypeInfo(0, 1033, info.put()), S_OK);
   for (const auto& [attribute, name] : callbacks) {  // the type library knows none of them
-    std::wstring wide = host::win32::Utf8ToUtf16(name);
+    std::wstring wide = winapi::Utf8ToUtf16(name);
     LPOLESTR names[] = {wide.data()};
     MEMBERID member = 0;
     EXPECT_EQ(info->GetIDsOfNames(names, 1, &member), DISP_E_UNKNOWNNAME) << name;
@@ -540,9 +540,9 @@ TEST(RibbonCallbackBoundaryTest, AFailureInsideACallbackBecomesAnExceptionResult
                                  result.Receive(), &excep_info, nullptr),
             DISP_E_EXCEPTION);
   EXPECT_EQ(static_cast<uint32_t>(excep_info.scode), 0x800A03ECu);
-  EXPECT_EQ(host::win32::Utf16ToUtf8(
-                excep_info.bstrDescription != nullptr ? excep_info.bstrDescription : L""),
-            "Application-defined or object-defined error");
+  EXPECT_EQ(
+      winapi::Utf16ToUtf8(excep_info.bstrDescription != nullptr ? excep_info.bstrDescription : L""),
+      "Application-defined or object-defined error");
   SysFreeString(excep_info.bstrDescription);
   SysFreeString(excep_info.bstrSource);
   SysFreeString(excep_info.bstrHelpFile);

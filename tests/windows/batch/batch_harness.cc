@@ -10,16 +10,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/win32/utf16.h"
 #include "server/server_options.h"
 #include "test_paths.h"
+#include "winapi/utf16.h"
 
 namespace corvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using host::win32::Utf16ToUtf8;
-using host::win32::Utf8ToUtf16;
+using winapi::Utf16ToUtf8;
+using winapi::Utf8ToUtf16;
 
 std::wstring Quoted(const std::string& arg) {
   return L"\"" + Utf8ToUtf16(arg) + L"\"";

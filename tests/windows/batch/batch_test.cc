@@ -11,19 +11,19 @@
 
 #include "batch_harness.h"
 #include "host/excel.h"
-#include "host/win32/utf16.h"
 #include "server/server_options.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
 #include "test_paths.h"
 #include "tests/reliability/workbook_essence.h"
 #include "tests/support/temp_folder.h"
+#include "winapi/utf16.h"
 
 namespace corvane::testing {
 namespace {
 
-using host::win32::Utf8ToUtf16;
 using test_support::TempFolder;
+using winapi::Utf8ToUtf16;
 
 constexpr int32_t kCallRejected = static_cast<int32_t>(0x80010001);  // RPC_E_CALL_REJECTED
 
@@ -95,8 +95,7 @@ class BatchThroughALocalServer : public ::testing::Test {
     EXPECT_EQ(SubstituteExcelProcessesLeft(), 0) << "an Excel started by corvane.exe is left";
     // Excel's password prompt would have waited for someone to type the password.
     const std::wstring prompts = TestFolder() + L"\\" + server::kPromptLogName;
-    EXPECT_EQ(FileBytes(host::win32::Utf16ToUtf8(prompts)), "")
-        << "corvane.exe met a password prompt";
+    EXPECT_EQ(FileBytes(winapi::Utf16ToUtf8(prompts)), "") << "corvane.exe met a password prompt";
     DeleteFileW(prompts.c_str());
     RegisterSubstituteExcel();
   }

@@ -12,17 +12,17 @@
 #include "addin/com/corvane_ids.h"
 #include "batch_harness.h"
 #include "cli/win32/doctor_disabled_items.h"
-#include "host/win32/utf16.h"
 #include "platform/win32/registry_key.h"
 #include "tests/support/temp_folder.h"
+#include "winapi/utf16.h"
 
 namespace corvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using host::win32::Utf16ToUtf8;
-using host::win32::Utf8ToUtf16;
 using test_support::TempFolder;
+using winapi::Utf16ToUtf8;
+using winapi::Utf8ToUtf16;
 
 constexpr REGSAM k64 = KEY_WOW64_64KEY, k32 = KEY_WOW64_32KEY;
 const std::wstring kOffice = L"Software\\Microsoft\\Office";

@@ -8,11 +8,11 @@
 #include "host/automation_error.h"
 #include "host/excel.h"
 #include "host/object_lens.h"
-#include "host/win32/utf16.h"
 #include "reduce/failure.h"
 #include "server_options.h"
 #include "sim/text.h"
 #include "sim/workbook_file.h"
+#include "winapi/utf16.h"
 
 namespace corvane::testing::server {
 namespace {
@@ -42,7 +42,7 @@ class OpeningPrompts final : public host::Lens {
     const std::string file = args[0].ToText();
     std::optional<sim::WorkbookModel> model;
     try {
-      std::ifstream in(std::filesystem::path(host::win32::Utf8ToUtf16(file)), std::ios::binary);
+      std::ifstream in(std::filesystem::path(winapi::Utf8ToUtf16(file)), std::ios::binary);
       model = sim::ParseWorkbookJson(
           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     } catch (...) {

@@ -2,16 +2,16 @@
 
 #include <windows.h>
 
-#include "host/win32/utf16.h"
 #include "platform/win32/registry_key.h"
-#include "host/win32/win32_error.h"
+#include "winapi/utf16.h"
+#include "winapi/win32_error.h"
 
 namespace corvane::testing::server {
 namespace {
 
-using host::win32::Utf8ToUtf16;
 using platform::win32::DeleteRegistryTree;
 using platform::win32::RegistryKey;
+using winapi::Utf8ToUtf16;
 
 std::wstring ClassKey() {
   wchar_t text[64] = {};
@@ -56,7 +56,7 @@ void RegisterServer(const std::string& prog_id, const std::vector<std::string>& 
   // Machine-wide where allowed (Wine's class lookup reads no per-user classes), else per user.
   try {
     Register(HKEY_LOCAL_MACHINE, prog_id, command);
-  } catch (const host::win32::Win32Error&) {
+  } catch (const winapi::Win32Error&) {
     Register(HKEY_CURRENT_USER, prog_id, command);
   }
 }
@@ -65,7 +65,7 @@ void UnregisterServer(const std::string& prog_id) {
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
     try {
       Unregister(root, prog_id);
-    } catch (const host::win32::Win32Error&) {
+    } catch (const winapi::Win32Error&) {
     }
   }
 }

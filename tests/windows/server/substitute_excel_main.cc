@@ -22,10 +22,10 @@
 #include "host/com/com_ptr.h"
 #include "host/com/dispatch_bridge.h"
 #include "host/com/module_count.h"
-#include "host/win32/utf16.h"
 #include "served_application.h"
 #include "server_options.h"
 #include "server_registration.h"
+#include "winapi/utf16.h"
 
 namespace corvane::testing::server {
 namespace {
@@ -103,7 +103,7 @@ std::vector<std::string> Arguments() {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> args;
-  for (int i = 1; i < count; ++i) args.push_back(host::win32::Utf16ToUtf8(wide[i]));
+  for (int i = 1; i < count; ++i) args.push_back(winapi::Utf16ToUtf8(wide[i]));
   LocalFree(wide);
   return args;
 }

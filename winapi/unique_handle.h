@@ -1,9 +1,9 @@
-// Win32 (platform/win32): one move-only owner for every kind of Win32 handle.
+// Win32 basics (winapi): one move-only owner for every kind of Win32 handle.
 #pragma once
 
 #include <utility>
 
-namespace corvane::platform::win32 {
+namespace corvane::winapi {
 
 // Owns one handle of type Handle (null for none) and gives it to Close{}(handle) on
 // destruction. Moving leaves the source empty; assigning swaps, so the handle given up is
@@ -33,4 +33,4 @@ class UniqueHandle {
   Handle handle_ = nullptr;
 };
 
-}  // namespace corvane::platform::win32
+}  // namespace corvane::winapi

@@ -1,4 +1,4 @@
-// Win32 (host/win32): a failed Win32 call, with its error code.
+// Win32 basics (winapi): a failed Win32 call, with its error code.
 #pragma once
 
 #include <windows.h>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace corvane::host::win32 {
+namespace corvane::winapi {
 
 // Thrown by the Win32 wrappers; the layers above turn it into their own failure (an
 // AutomationError, an HRESULT).
@@ -23,4 +23,4 @@ class Win32Error : public std::runtime_error {
 // The system's text for a Win32 error code ("Access is denied."), or the code in decimal.
 std::string Win32Message(DWORD code);
 
-}  // namespace corvane::host::win32
+}  // namespace corvane::winapi

@@ -1,8 +1,8 @@
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
 #include <windows.h>
 
-namespace corvane::host::win32 {
+namespace corvane::winapi {
 
 std::wstring Utf8ToUtf16(std::string_view text) {
   if (text.empty()) return {};
@@ -23,4 +23,4 @@ std::string Utf16ToUtf8(std::wstring_view text) {
   return result;
 }
 
-}  // namespace corvane::host::win32
+}  // namespace corvane::winapi

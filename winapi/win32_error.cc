@@ -1,8 +1,8 @@
-#include "host/win32/win32_error.h"
+#include "winapi/win32_error.h"
 
-#include "host/win32/utf16.h"
+#include "winapi/utf16.h"
 
-namespace corvane::host::win32 {
+namespace corvane::winapi {
 
 Win32Error::Win32Error(DWORD code, const std::string& operation)
     : std::runtime_error(operation + ": " + Win32Message(code)), code_(code) {}
@@ -20,4 +20,4 @@ std::string Win32Message(DWORD code) {
   return Utf16ToUtf8(text);
 }
 
-}  // namespace corvane::host::win32
+}  // namespace corvane::winapi
