@@ -198,11 +198,49 @@ nlohmann::json BatchRun::For(const std::string& file_name) const {
   return nlohmann::json::object();
 }
 
+namespace {
+
+// The command COM starts the substitute Excel with, as the class lookup of another program
+// reads it now (empty when the ProgID or its class is not there).
+std::wstring RegisteredServerCommand() {
+  CLSID class_id = {};
+  if (FAILED(CLSIDFromProgID(Utf8ToUtf16(kTestProgId).c_str(), &class_id))) return L"";
+  wchar_t text[64] = {};
+  StringFromGUID2(class_id, text, 64);
+  const std::wstring key = std::wstring(L"CLSID\\") + text + L"\\LocalServer32";
+  wchar_t command[2048] = {};
+  DWORD size = sizeof(command);
+  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, command,
+                   &size) != ERROR_SUCCESS)
+    return L"";
+  return command;
+}
+
+bool ServerCommandCarries(const std::wstring& command, const std::vector<std::string>& knobs) {
+  if (command.find(kSubstituteExcelProgram) == std::wstring::npos) return false;
+  std::wstring rest = command.substr(command.find(kSubstituteExcelProgram));
+  std::wstring expected;
+  for (const std::string& knob : knobs) expected += L" " + Utf8ToUtf16(knob);
+  std::erase(rest, L'"');
+  return rest == std::wstring(kSubstituteExcelProgram) + expected;
+}
+
+}  // namespace
+
 bool RegisterSubstituteExcel(const std::vector<std::string>& knobs) {
-  std::wstring command = L"\"" + InTestFolder(L"corvane_substitute_excel.exe") + L"\" --register " +
-                         Utf8ToUtf16(kTestProgId);
+  std::wstring command =
+      L"\"" + InTestFolder(kSubstituteExcelProgram) + L"\" --register " + Utf8ToUtf16(kTestProgId);
   for (const std::string& knob : knobs) command += L" " + Quoted(knob);
-  return RunProgram(command) == 0;
+  // What the next corvane.exe starts must be this server with these knobs: a registration that
+  // did not take (it once answered "class not registered" right after) is written again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int status = RunProgram(command);
+    const std::wstring registered = RegisteredServerCommand();
+    if (status == 0 && ServerCommandCarries(registered, knobs)) return true;
+    ADD_FAILURE() << "registering the substitute Excel: status " << status << ", COM starts \""
+                  << Utf16ToUtf8(registered) << "\"";
+  }
+  return false;
 }
 
 void UnregisterSubstituteExcel() {

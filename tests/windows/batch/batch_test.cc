@@ -97,7 +97,7 @@ class BatchThroughALocalServer : public ::testing::Test {
     const std::wstring prompts = TestFolder() + L"\\" + server::kPromptLogName;
     EXPECT_EQ(FileBytes(winapi::Utf16ToUtf8(prompts)), "") << "corvane.exe met a password prompt";
     DeleteFileW(prompts.c_str());
-    RegisterSubstituteExcel();
+    EXPECT_TRUE(RegisterSubstituteExcel()) << "the next test would start an Excel with knobs";
   }
 };
 

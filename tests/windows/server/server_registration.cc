@@ -28,7 +28,7 @@ void Register(HKEY root, const std::string& prog_id, const std::wstring& command
   wchar_t clsid[64] = {};
   StringFromGUID2(kSubstituteExcelClsid, clsid, 64);
   const std::wstring prog_id_key = L"Software\\Classes\\" + Utf8ToUtf16(prog_id);
-  Unregister(root, prog_id);
+  // Written over in place: a program starting the server meanwhile never finds the class gone.
   RegistryKey::Create(root, prog_id_key).SetString(L"", L"Substitute Excel");
   RegistryKey::Create(root, prog_id_key + L"\\CLSID").SetString(L"", clsid);
   RegistryKey::Create(root, ClassKey()).SetString(L"", L"Substitute Excel");
