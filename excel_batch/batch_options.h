@@ -37,11 +37,24 @@ struct BatchOptions {
   std::chrono::milliseconds time_limit = kDefaultTimeLimit;
 };
 
+// Lines of --help that reduce, inspect and doctor share.
+inline constexpr std::string_view kExcelProgIdHelp =
+    "  --excel-progid PROGID         the Excel to start (default Excel.Application)\n";
+inline constexpr std::string_view kBusyLimitHelp =
+    "  --busy-limit SECONDS          how long a call that a busy Excel rejects is retried\n"
+    "                                (default 30)\n";
+// The longest --busy-limit, in seconds.
+inline constexpr int kMostBusySeconds = 3600;
+
+// The value of --excel-progid, which must not be empty. Throws command_line::UsageError.
+std::string_view ExcelProgId(std::string_view value);
+
 struct BatchHelp {
   bool inspect = false;
 };
 
-// Arguments after the program name. Throws cli::UsageError (exit status 2) with the reason.
+// Arguments after the program name. Throws command_line::UsageError (exit status 2) with the
+// reason.
 std::variant<BatchHelp, BatchOptions> ParseBatchCommandLine(std::span<const std::string> args);
 
 std::string_view BatchHelpText();

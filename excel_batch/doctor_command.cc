@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/options.h"
+#include "command_line/argument_reader.h"
+#include "command_line/shared_options.h"
 #include "excel_batch/doctor_excel.h"
 #include "excel_batch/doctor_installation.h"
 #include "excel_batch/doctor_repair.h"
 #include "excel_batch/doctor_report.h"
-#include "excel_batch/option_argument.h"
 #include "excel_batch/text_file.h"
 #include "reduce/failure.h"
 #include "winapi/utf16.h"
@@ -16,7 +16,9 @@
 namespace corvane::excel_batch {
 namespace {
 
-constexpr std::string_view kHelp =
+using command_line::UsageError;
+
+const std::string kHelp = command_line::Joined({
     "Usage: corvane doctor [OPTIONS]\n"
     "Says why Corvane may not appear in Excel: reads Windows' and Excel's settings (the Excel\n"
     "installations and their bitness, Corvane's registration and add-in entry, Excel's\n"
@@ -30,14 +32,14 @@ constexpr std::string_view kHelp =
     "  --fix                         turns the add-in back on: LoadBehavior 3 and Corvane's\n"
     "                                disabled items removed, nothing else; asks first\n"
     "  --yes                         --fix without asking\n"
-    "  --json FILE                   writes the report as JSON too\n"
-    "  --excel-progid PROGID         the Excel to start (default Excel.Application)\n"
-    "  --busy-limit SECONDS          how long a call that a busy Excel rejects is retried\n"
-    "                                (default 30)\n"
-    "  --help                        this text\n"
+    "  --json FILE                   writes the report as JSON too\n",
+    kExcelProgIdHelp,
+    kBusyLimitHelp,
+    command_line::kHelpHelp,
     "\n"
     "Exit status: 0 nothing wrong, 1 something is wrong or Excel differs, 2 bad usage or the\n"
-    "doctor could not run.\n";
+    "doctor could not run.\n",
+});
 
 // Asks in and out whether to make the repairs; only "y" or "yes" agrees.
 bool Agrees(const std::vector<std::string>& planned, std::istream& in, std::ostream& out) {
@@ -76,37 +78,32 @@ std::optional<DoctorOptions> ParseDoctorCommandLine(std::span<const std::string>
   DoctorOptions options;
   std::optional<std::string> prog_id;
   std::optional<int> busy_seconds;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    OptionArgument option(args, i);
-    const std::string_view arg = option.name();
-    auto value = [&] { return option.Value(); };
-    auto flag = [&](bool& slot) { option.Flag(slot); };
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  command_line::ArgumentReader reader(views);
+  while (!reader.Done()) {
+    const std::string_view arg = reader.Next();
     if (arg == "--help") {
       return std::nullopt;
     } else if (arg == "--excel") {
-      flag(options.excel);
+      reader.Flag(arg, options.excel);
     } else if (arg == "--fix") {
-      flag(options.fix);
+      reader.Flag(arg, options.fix);
     } else if (arg == "--yes") {
-      flag(options.yes);
+      reader.Flag(arg, options.yes);
     } else if (arg == "--json") {
-      const std::string_view file = value();
-      if (file.empty()) throw cli::UsageError("--json needs a file name");
-      if (options.json && *options.json != file) throw cli::UsageError("--json is given twice");
-      options.json = std::string(file);
+      command_line::SetOnce(options.json,
+                            std::string(command_line::FileName(arg, reader.Value(arg))), arg);
     } else if (arg == "--excel-progid") {
-      const std::string_view id = value();
-      if (id.empty()) throw cli::UsageError("--excel-progid needs a ProgID");
-      if (prog_id && *prog_id != id) throw cli::UsageError("--excel-progid is given twice");
-      prog_id = std::string(id);
+      command_line::SetOnce(prog_id, std::string(ExcelProgId(reader.Value(arg))), arg);
     } else if (arg == "--busy-limit") {
-      busy_seconds = PositiveNumber(arg, value(), 3600);
+      busy_seconds = command_line::NumberFromOneTo(arg, reader.Value(arg), kMostBusySeconds);
     } else {
-      throw cli::UsageError("unknown argument '" + std::string(arg) +
-                            "' (see corvane doctor --help)");
+      // Named without what follows an "=", as "--name=value" is.
+      throw UsageError("unknown argument '" + std::string(arg.substr(0, arg.find('='))) +
+                       "' (see corvane doctor --help)");
     }
   }
-  if (options.yes && !options.fix) throw cli::UsageError("--yes is an option of --fix");
+  if (options.yes && !options.fix) throw UsageError("--yes is an option of --fix");
   if (prog_id) options.excel_prog_id = *prog_id;
   if (busy_seconds) options.busy_limit = std::chrono::seconds(*busy_seconds);
   return options;

@@ -23,7 +23,7 @@ struct DoctorOptions {
   std::chrono::milliseconds busy_limit = kDefaultBusyLimit;
 };
 
-// The arguments after "doctor"; nullopt for --help. Throws cli::UsageError.
+// The arguments after "doctor"; nullopt for --help. Throws command_line::UsageError.
 std::optional<DoctorOptions> ParseDoctorCommandLine(std::span<const std::string> args);
 std::string_view DoctorHelpText();
 

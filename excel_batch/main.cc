@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/options.h"
+#include "command_line/argument_reader.h"
 #include "excel_batch/batch.h"
 #include "excel_batch/console_interrupt.h"
 #include "excel_batch/doctor_command.h"
@@ -17,10 +17,9 @@
 
 namespace {
 
-using namespace corvane::cli;
+using corvane::command_line::kBadUsageStatus;
+using corvane::command_line::UsageError;
 using namespace corvane::excel_batch;
-
-constexpr int kBadUsage = 2;
 
 std::vector<std::string> Arguments() {
   int count = 0;
@@ -66,7 +65,7 @@ int main() {
     return kInterruptedStatus;
   } catch (const UsageError& error) {
     std::cerr << "corvane: " << error.what() << '\n';
-    return kBadUsage;
+    return kBadUsageStatus;
   } catch (const std::exception& error) {
     std::cerr << "corvane: " << error.what() << '\n';
     return 1;

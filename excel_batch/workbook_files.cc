@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "cli/options.h"
+#include "command_line/argument_reader.h"
 #include "winapi/utf16.h"
 
 namespace corvane::excel_batch {
@@ -35,8 +35,8 @@ std::vector<fs::path> FolderWorkbooks(const fs::path& folder, bool recurse) {
     for (const auto& entry : fs::directory_iterator(folder, error)) add(entry);
   }
   if (error)
-    throw cli::UsageError("cannot list the folder " + Utf16ToUtf8(folder.wstring()) + ": " +
-                          error.message());
+    throw command_line::UsageError("cannot list the folder " + Utf16ToUtf8(folder.wstring()) +
+                                   ": " + error.message());
   std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
     return FoldedName(a.wstring()) < FoldedName(b.wstring());
   });
@@ -70,13 +70,13 @@ std::vector<std::string> WorkbookFiles(const std::vector<std::string>& paths, bo
   for (const std::string& given : paths) {
     std::error_code error;
     const fs::path path = fs::absolute(fs::path(Utf8ToUtf16(given)), error);
-    if (error) throw cli::UsageError(given + ": " + error.message());
+    if (error) throw command_line::UsageError(given + ": " + error.message());
     if (fs::is_directory(path, error)) {
       for (const fs::path& file : FolderWorkbooks(path, recurse)) add(file);
     } else if (fs::is_regular_file(path, error)) {
       add(path);
     } else {
-      throw cli::UsageError(given + ": no such workbook or folder");
+      throw command_line::UsageError(given + ": no such workbook or folder");
     }
   }
   return files;

@@ -10,7 +10,7 @@ namespace corvane::excel_batch {
 // (the person named it); and the files of each PATH that is a folder whose extension is one
 // Excel opens as a workbook, by name, with the subfolders' when recurse. Excel's lock files
 // ("~$Book1.xlsx") are left out, and a file named twice is worked on once. A PATH that is
-// neither throws cli::UsageError.
+// neither throws command_line::UsageError.
 std::vector<std::string> WorkbookFiles(const std::vector<std::string>& paths, bool recurse);
 
 // Whether Excel opens a file of this name as a workbook (.xls, .xlsx, .xlsm, .xlsb, .xlt,
