@@ -7,9 +7,10 @@
 #include <ostream>
 
 #include "cli/inspect_report.h"
+#include "excel_batch/excel_instance.h"
+#include "excel_batch/quiet_open.h"
 #include "excel_batch/text_file.h"
 #include "excel_batch/time_limit.h"
-#include "excel_batch/workbook_run.h"
 #include "platform/locale.h"
 #include "platform/win32/registry_synced_folders.h"
 #include "platform/win32/win32_file_system.h"

@@ -1,8 +1,5 @@
 #include "excel_batch/workbook_run.h"
 
-#include <objbase.h>
-
-#include <span>
 #include <sstream>
 
 #include "cli/status_bar_tap.h"
@@ -11,7 +8,7 @@
 #include "dialog/frm_addin.h"
 #include "dialog/headless/headless_view.h"
 #include "excel_batch/no_link_updates.h"
-#include "host/ascii.h"
+#include "excel_batch/quiet_open.h"
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
 #include "platform/headless/memory_settings_store.h"
@@ -45,10 +42,6 @@ class BatchOwner : public dialog::DialogOwner {
   host::Object application_;
   std::weak_ptr<dialog::FrmAddIn> dialog_;
 };
-
-std::string FileNameOf(const std::string& file) {
-  return file.substr(file.find_last_of('\\') + 1);
-}
 
 std::optional<int32_t> KilobytesOf(const std::string& file) {
   WIN32_FILE_ATTRIBUTE_DATA data = {};
@@ -184,41 +177,6 @@ void CloseEveryWorkbook(ExcelInstance& excel, WorkbookResult& result) {
 }
 
 }  // namespace
-
-// Why a workbook with a password to open or to write is not reduced here.
-const char kHasPassword[] =
-    "the workbook has a password to open or to write, which an unattended run cannot type: open "
-    "it in Excel with its password and reduce it with the \"Corvane\" button in Excel";
-
-// A password nobody gave a workbook (new for every workbook, never kept): Excel fails to open
-// a workbook with a password to open or to write with it, where without one it would ask for
-// the password and wait. Fifteen characters: short enough for the passwords of every Excel
-// file format.
-std::string PasswordNobodyHas() {
-  GUID guid = {};
-  if (FAILED(CoCreateGuid(&guid))) throw host::vb::OutOfMemory();
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string password;
-  for (unsigned char byte : std::span(reinterpret_cast<const unsigned char*>(&guid), 8)) {
-    password += kDigits[byte >> 4];
-    password += kDigits[byte & 15];
-  }
-  return password.substr(0, 15);
-}
-
-// Excel's 1004 "The password you supplied is not correct." (its text in English; in another
-// language the workbook is reported failed with Excel's own words, and left alone just as well).
-bool IsWrongPassword(const host::AutomationError& error) {
-  return error.Number() == host::kErrApplicationDefined &&
-         host::AsciiLowered(error.Description()).find("password") != std::string::npos;
-}
-
-bool AlreadyOpen(const host::BatchApplication& app, const std::string& file) {
-  const std::string name = FileNameOf(file);
-  for (const host::Workbook& workbook : app.OpenWorkbooks())
-    if (host::SameTextIgnoringCase(workbook.Name(), name)) return true;
-  return false;
-}
 
 void MarkTimedOut(WorkbookResult& result, std::chrono::milliseconds limit) {
   constexpr int32_t kTimedOut = static_cast<int32_t>(0x800705B4);  // ERROR_TIMEOUT

@@ -15,7 +15,6 @@
 #include "excel_batch/console_interrupt.h"
 #include "excel_batch/excel_instance.h"
 #include "excel_batch/run_leftovers.h"
-#include "host/automation_error.h"
 #include "reduce/run_outcome.h"
 
 namespace corvane::excel_batch {
@@ -55,14 +54,6 @@ using Progress = std::function<void(const std::string& text)>;
 WorkbookResult ReduceWorkbook(ExcelInstance& excel, const std::string& file,
                               const BatchOptions& options, BatchInterruption& interruption,
                               const Progress& progress) noexcept;
-
-// What a quiet opening needs and says, shared with inspect: a password nobody has (new each
-// time), whether Open failed for a password, the refusal's words for such a workbook, and
-// whether a workbook of that file's name is already open in this Excel.
-std::string PasswordNobodyHas();
-bool IsWrongPassword(const host::AutomationError& error);
-extern const char kHasPassword[];
-bool AlreadyOpen(const host::BatchApplication& app, const std::string& file);
 
 // The workbook failed for its Excel ended past the time limit (after ReduceWorkbook returned):
 // HRESULT_FROM_WIN32(ERROR_TIMEOUT), saying so.
