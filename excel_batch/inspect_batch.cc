@@ -83,8 +83,7 @@ int Inspect(const BatchOptions& options, const std::vector<std::string>& files,
     cli::ReportInspected(workbooks.emplace_back(std::move(inspected)), out, err);
   }
   QuitWithin(time_limit, excel);
-  return workbooks.size() < files.size() ? cli::kInspectNotOpened
-                                         : cli::InspectionStatus(workbooks);
+  return cli::InspectionStatus(workbooks, files.size());
 }
 
 }  // namespace
