@@ -73,7 +73,7 @@ int RunInspectCommand(const InspectOptions& options, std::ostream& out, std::ost
   std::vector<InspectedWorkbook> workbooks;
   for (const std::string& given : options.workbooks)
     ReportInspected(workbooks.emplace_back(Inspect(app, services, given)), out, err);
-  const int status = InspectionStatus(workbooks);
+  const int status = InspectionStatus(workbooks, options.workbooks.size());
   if (json_file && !WriteReportFile(*json_file, ToJson(workbooks), "the JSON file", err)) {
     err << "corvane: the inspection's exit status is " << status
         << ", but its JSON file was not written\n";

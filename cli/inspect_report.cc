@@ -262,11 +262,12 @@ void ReportInspected(const InspectedWorkbook& workbook, std::ostream& out, std::
     err << "corvane: cannot open " << workbook.given << ": " << workbook.open_problem << '\n';
 }
 
-int InspectionStatus(const std::vector<InspectedWorkbook>& workbooks) {
+int InspectionStatus(const std::vector<InspectedWorkbook>& workbooks, std::size_t asked) {
   const auto any = [&](const auto& holds) {
     return std::any_of(workbooks.begin(), workbooks.end(), holds);
   };
-  if (any([](const InspectedWorkbook& workbook) { return !workbook.inspection; }))
+  if (workbooks.size() < asked ||
+      any([](const InspectedWorkbook& workbook) { return !workbook.inspection; }))
     return kInspectNotOpened;
   if (any([](const InspectedWorkbook& workbook) {
         return workbook.inspection && !workbook.inspection->Complete();

@@ -1,6 +1,7 @@
 // What corvane inspect says about each workbook: the summary line and the JSON object.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -34,9 +35,11 @@ inline constexpr int kInspectIncomplete = 1;      // a read failed, so a report 
 inline constexpr int kInspectNotOpened = 2;       // a workbook could not be opened
 inline constexpr int kInspectWouldBeRefused = 3;  // the run would refuse a workbook
 
-// The exit status of these workbooks' inspection; where several apply, kInspectNotOpened goes
-// before kInspectIncomplete and that before kInspectWouldBeRefused.
-int InspectionStatus(const std::vector<InspectedWorkbook>& workbooks);
+// The exit status of an inspection asked for `asked` workbooks, of which `workbooks` were
+// reached (corvane.exe reaches no more once no Excel can be started): those not reached count
+// as not opened. Where several apply, kInspectNotOpened goes before kInspectIncomplete and that
+// before kInspectWouldBeRefused.
+int InspectionStatus(const std::vector<InspectedWorkbook>& workbooks, std::size_t asked);
 
 // A JSON array with one object per workbook, in the key order of the README, ending in a line
 // feed.

@@ -11,13 +11,13 @@
 #include "cli/progress_line.h"
 #include "cli/reduce_command.h"
 #include "cli/sample_command.h"
+#include "command_line/argument_reader.h"
 #include "platform/posix/regular_file.h"
 
 namespace {
 
 using namespace corvane::cli;
-
-constexpr int kBadUsage = 2;
+using corvane::command_line::kBadUsageStatus;
 
 int Run(const Command& command) {
   if (const auto* help = std::get_if<HelpRequest>(&command)) {
@@ -33,7 +33,7 @@ int Run(const Command& command) {
       WriteSampleWorkbook(*sample, std::cout);
     } catch (const corvane::platform::RegularFileError& failure) {
       std::cerr << "corvane: cannot write the sample " << failure.what() << '\n';
-      return kBadUsage;
+      return kBadUsageStatus;
     }
     return 0;
   }
@@ -59,10 +59,10 @@ int main(int argc, char** argv) {
     return Run(ParseCommandLine(args));
   } catch (const UsageError& error) {
     std::cerr << "corvane: " << error.what() << '\n';
-    return kBadUsage;
+    return kBadUsageStatus;
   } catch (const StartError& error) {
     std::cerr << "corvane: " << error.what() << '\n';
-    return kBadUsage;
+    return kBadUsageStatus;
   } catch (const std::exception& error) {
     std::cerr << "corvane: " << error.what() << '\n';
     return 1;

@@ -1,15 +1,25 @@
 #include "cli/options.h"
 
-#include <charconv>
-#include <limits>
 #include <vector>
 
+#include "command_line/argument_reader.h"
+#include "command_line/shared_options.h"
 #include "host/excel_constants.h"
 
 namespace corvane::cli {
 namespace {
 
-constexpr std::string_view kMainHelp =
+using command_line::ArgumentReader;
+using command_line::SetOnce;
+using command_line::WholeNumber;
+
+// Lines of --help that reduce and inspect share.
+constexpr std::string_view kDecimalSeparatorHelp =
+    "  --decimal-separator C         the user's decimal separator (default: from the locale)\n";
+constexpr std::string_view kExcelLanguageHelp =
+    "  --excel-language en|de        the language Excel words its error texts in (default en)\n";
+
+const std::string kMainHelp = command_line::Joined({
     "Usage: corvane COMMAND [OPTIONS]\n"
     "Makes a bloated workbook file smaller, running the Corvane add-in against the substitute\n"
     "Excel as Excel would drive it.\n"
@@ -19,16 +29,17 @@ constexpr std::string_view kMainHelp =
     "                                (corvane reduce --help)\n"
     "  inspect [OPTIONS] WORKBOOK... what a run would do to each workbook, changing nothing\n"
     "                                (corvane inspect --help, with its exit statuses)\n"
-    "  sample [--force] PATH         writes a bloated sample workbook (corvane sample --help)\n"
-    "  --help                        this text\n"
+    "  sample [--force] PATH         writes a bloated sample workbook (corvane sample --help)\n",
+    command_line::kHelpHelp,
     "  --version                     the program's version\n"
     "\n"
     "Exit status: 0 a completed run, 3 a refusal or the No answer, 1 a failure reported by\n"
     "the run, 2 bad usage or a workbook that cannot be opened, 4 a run that ended but whose\n"
     "transcript could not be written (the run's own status is on standard error), 128 + the\n"
-    "signal when SIGINT, SIGTERM or SIGHUP interrupted the run.\n";
+    "signal when SIGINT, SIGTERM or SIGHUP interrupted the run.\n",
+});
 
-constexpr std::string_view kReduceHelp =
+const std::string kReduceHelp = command_line::Joined({
     "Usage: corvane reduce [OPTIONS] [PATH...]\n"
     "Connects the add-in, clicks its button, ticks the chosen options, presses OK and\n"
     "disconnects, for each workbook. Progress goes to standard error as it happens (one line\n"
@@ -39,9 +50,9 @@ constexpr std::string_view kReduceHelp =
     "\n"
     "  PATH                          a workbook file, opened and made active; without one, no\n"
     "                                workbook is open. Several, or a folder, make a batch: one\n"
-    "                                line per workbook and a closing summary.\n"
-    "  --remove-excess-formatting    ticks \"Remove Excess formatting after last row in a data.\"\n"
-    "  --clean-code-modules          ticks \"Clean Code Modules\"\n"
+    "                                line per workbook and a closing summary.\n",
+    command_line::kRemoveExcessFormattingHelp,
+    command_line::kCleanCodeModulesHelp,
     "  --all                         ticks both\n"
     "  --yes | --no                  answers the Yes/No question. With neither, the question is\n"
     "                                asked on the terminal. The end of input there (Ctrl-D),\n"
@@ -49,22 +60,22 @@ constexpr std::string_view kReduceHelp =
     "  --keep-original               leaves \"NAME (before Corvane).EXT\" beside a workbook the\n"
     "                                run changed\n"
     "  --no-check                    UNSAFE: the reduced file is not compared with the original\n"
-    "  --quiet                       no progress on standard error\n"
-    "  --recurse                     folders are searched with their subfolders\n"
-    "  --jobs N                      N workbooks at once, never two of one folder (default 1)\n"
-    "  --report FILE                 writes one JSON object per workbook, one per line\n"
-    "  --transcript FILE             writes a JSON transcript of the run (one per workbook)\n"
-    "  --decimal-separator C         the user's decimal separator (default: from the locale)\n"
-    "  --version                     the program's version\n"
-    "  --help                        this text\n"
+    "  --quiet                       no progress on standard error\n",
+    command_line::kRecurseHelp,
+    "  --jobs N                      N workbooks at once, never two of one folder (default 1)\n",
+    command_line::kReportHelp,
+    "  --transcript FILE             writes a JSON transcript of the run (one per workbook)\n",
+    kDecimalSeparatorHelp,
+    "  --version                     the program's version\n",
+    command_line::kHelpHelp,
     "\n"
     "Setting up the substitute Excel (for tests):\n"
     "  --hidden                      the workbook's window is hidden\n"
     "  --unsaved                     the workbook is opened as a new workbook that was never\n"
     "                                saved (no path)\n"
     "  --calculation manual|automatic\n"
-    "  --reference-style a1|r1c1     Excel's settings before the run\n"
-    "  --excel-language en|de        the language Excel words its error texts in (default en)\n"
+    "  --reference-style a1|r1c1     Excel's settings before the run\n",
+    kExcelLanguageHelp,
     "  --vba-access trusted|untrusted\n"
     "                                the Trust Center's \"Trust access to the VBA project object\n"
     "                                model\" (default trusted; Excel's own default is untrusted)\n"
@@ -87,31 +98,33 @@ constexpr std::string_view kReduceHelp =
     "that ended but whose transcript could not be written (the run's own status is on standard\n"
     "error), 128 + the signal when SIGINT, SIGTERM or SIGHUP interrupted the run. A batch: 0\n"
     "every workbook completed, 3 some were refused or declined and none failed, 1 any failed,\n"
-    "2 bad usage or a report not written, 130 interrupted.\n";
+    "2 bad usage or a report not written, 130 interrupted.\n",
+});
 
-constexpr std::string_view kInspectHelp =
+const std::string kInspectHelp = command_line::Joined({
     "Usage: corvane inspect [OPTIONS] WORKBOOK...\n"
     "Opens each workbook read-only and tells what a reduction run would do to it: what the\n"
     "run's checks would say (refusal, password question, VBA project access), each sheet's kind\n"
     "and visibility, the rows \"Remove Excess formatting\" would clear on each worksheet, the\n"
     "names that refer to #REF!, and the code components. Nothing is saved, written or set.\n"
     "One summary line per workbook goes to standard output.\n"
-    "\n"
-    "  --json FILE                   writes everything as a JSON array, one object per workbook\n"
-    "  --decimal-separator C         the user's decimal separator (default: from the locale)\n"
-    "  --excel-language en|de        the language Excel words its error texts in (default en)\n"
+    "\n",
+    command_line::kJsonHelp,
+    kDecimalSeparatorHelp,
+    kExcelLanguageHelp,
     "  --vba-access trusted|untrusted\n"
     "                                the Trust Center's \"Trust access to the VBA project object\n"
     "                                model\" (default trusted)\n"
     "  --printer installed|none      whether Windows has a printer for Excel (default installed)\n"
     "  --web-folder URL=FOLDER       Excel reports the workbooks in FOLDER by the web address URL\n"
-    "  --sync-mount URL=FOLDER       the sync client keeps URL's files in FOLDER\n"
-    "  --help                        this text\n"
+    "  --sync-mount URL=FOLDER       the sync client keeps URL's files in FOLDER\n",
+    command_line::kHelpHelp,
     "\n"
     "Exit status: 0 every workbook inspected, and the run would refuse none; 3 the run would\n"
     "refuse one of them; 1 a read failed, so a report is incomplete; 2 bad usage or a workbook\n"
     "that cannot be opened (the others are still inspected); 4 the JSON file could not be\n"
-    "written after the inspection (its own status is on standard error).\n";
+    "written after the inspection (its own status is on standard error).\n",
+});
 
 constexpr std::string_view kSampleHelp =
     "Usage: corvane sample [--force] PATH\n"
@@ -121,18 +134,10 @@ constexpr std::string_view kSampleHelp =
     "  --force    replaces PATH when it is a regular file (or a link to one: the link stays);\n"
     "             anything else, such as a device or a FIFO, is never written\n";
 
-template <typename Int>
-std::optional<Int> ParseInteger(std::string_view text) {
-  Int value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 FailureInjection ParseInjection(std::string_view text) {
   FailureInjection injection;
   const std::size_t first = text.find(':');
-  const std::optional<int64_t> call = ParseInteger<int64_t>(text.substr(0, first));
+  const std::optional<int64_t> call = WholeNumber<int64_t>(text.substr(0, first));
   if (!call || *call < 1)
     throw UsageError("--inject-failure: N must be a whole number of 1 or more, not '" +
                      std::string(text.substr(0, first)) + "'");
@@ -141,7 +146,7 @@ FailureInjection ParseInjection(std::string_view text) {
 
   std::string_view rest = text.substr(first + 1);
   const std::size_t second = rest.find(':');
-  const std::optional<int32_t> number = ParseInteger<int32_t>(rest.substr(0, second));
+  const std::optional<int32_t> number = WholeNumber<int32_t>(rest.substr(0, second));
   // Number 0 is how the run tells "no failure": a failure carrying it would pass as success.
   if (!number || *number == 0)
     throw UsageError("--inject-failure: NUMBER must be a non-zero 32-bit whole number, not '" +
@@ -149,63 +154,6 @@ FailureInjection ParseInjection(std::string_view text) {
   injection.number = *number;
   if (second != std::string_view::npos) injection.description = rest.substr(second + 1);
   return injection;
-}
-
-// Walks the arguments of one command, handing out option values in "--name value" and
-// "--name=value" form.
-class ArgumentReader {
- public:
-  explicit ArgumentReader(std::span<const std::string_view> args) : args_(args) {}
-
-  bool Done() const { return next_ == args_.size(); }
-
-  // The next argument as it is, an operand after "--".
-  std::string_view NextOperand() {
-    has_inline_value_ = false;
-    return args_[next_++];
-  }
-
-  // The next argument; for "--name=value" only the name, keeping the value for Value().
-  std::string_view Next() {
-    std::string_view arg = NextOperand();
-    if (arg.starts_with("--")) {
-      const std::size_t equals = arg.find('=');
-      if (equals != std::string_view::npos) {
-        inline_value_ = arg.substr(equals + 1);
-        has_inline_value_ = true;
-        arg = arg.substr(0, equals);
-      }
-    }
-    return arg;
-  }
-
-  std::string_view Value(std::string_view option) {
-    if (has_inline_value_) {
-      has_inline_value_ = false;
-      return inline_value_;
-    }
-    if (Done()) throw UsageError(std::string(option) + " needs a value");
-    return args_[next_++];
-  }
-
-  // An option without a value must not have been given one.
-  void NoValue(std::string_view option) const {
-    if (has_inline_value_) throw UsageError(std::string(option) + " takes no value");
-  }
-
- private:
-  std::span<const std::string_view> args_;
-  std::size_t next_ = 0;
-  // Not an optional: g++ 12 at -O3 takes its value for uninitialized once ParseInspect is
-  // inlined.
-  std::string_view inline_value_;
-  bool has_inline_value_ = false;
-};
-
-template <typename T>
-void SetOnce(std::optional<T>& slot, T value, std::string_view option) {
-  if (slot && *slot != value) throw UsageError(std::string(option) + " is given twice");
-  slot = std::move(value);
 }
 
 char DecimalSeparator(std::string_view value) {
@@ -230,8 +178,6 @@ T OneOfTwo(std::string_view option, std::string_view value, std::string_view fir
   throw UsageError(std::string(option) + " must be " + std::string(first_word) + " or " +
                    std::string(second_word) + ", not '" + std::string(value) + "'");
 }
-
-constexpr int kMostJobs = 64;
 
 constexpr std::pair<SaveFaultKind, std::string_view> kSaveFaultWords[] = {
     {SaveFaultKind::kValue, "value"},
@@ -315,9 +261,7 @@ std::optional<Command> WalkArguments(std::span<const std::string_view> args,
       reader.NoValue(arg);
       return VersionRequest{};
     } else if (arg.starts_with("-") && arg != "-") {
-      if (!read_option(arg, reader))
-        throw UsageError("unknown option '" + std::string(arg) + "' (see corvane " +
-                         std::string(command) + " --help)");
+      if (!read_option(arg, reader)) throw command_line::UnknownOption(arg, command);
     } else {
       add_operand(arg);
     }
@@ -331,56 +275,37 @@ Command ParseReduce(std::span<const std::string_view> args) {
     if (arg.empty()) throw UsageError("PATH must not be empty");
     options.paths.emplace_back(arg);
   };
-  auto flag = [](ArgumentReader& reader, std::string_view arg, bool& slot) {
-    reader.NoValue(arg);
-    slot = true;
-  };
   auto read_option = [&](std::string_view arg, ArgumentReader& reader) {
     if (arg == "--all") {
       reader.NoValue(arg);
       options.remove_excess_formatting = options.clean_code_modules = true;
     } else if (arg == "--keep-original") {
-      flag(reader, arg, options.keep_original);
+      reader.Flag(arg, options.keep_original);
     } else if (arg == "--no-check") {
       reader.NoValue(arg);
       options.check = false;
     } else if (arg == "--quiet") {
-      flag(reader, arg, options.quiet);
+      reader.Flag(arg, options.quiet);
     } else if (arg == "--recurse") {
-      flag(reader, arg, options.recurse);
+      reader.Flag(arg, options.recurse);
     } else if (arg == "--batch-child") {
-      flag(reader, arg, options.batch_child);
+      reader.Flag(arg, options.batch_child);
     } else if (arg == "--jobs") {
-      const std::string_view value = reader.Value(arg);
-      const std::optional<int> jobs = ParseInteger<int>(value);
-      if (!jobs || *jobs < 1 || *jobs > kMostJobs)
-        throw UsageError("--jobs must be a whole number from 1 to " + std::to_string(kMostJobs) +
-                         ", not '" + std::string(value) + "'");
-      options.jobs = *jobs;
+      options.jobs = command_line::NumberFromOneTo(arg, reader.Value(arg), command_line::kMostJobs);
     } else if (arg == "--report") {
-      std::string_view value = reader.Value(arg);
-      if (value.empty()) throw UsageError("--report needs a file name");
-      SetOnce(options.report, std::string(value), arg);
+      SetOnce(options.report, std::string(command_line::FileName(arg, reader.Value(arg))), arg);
     } else if (arg == "--inject-save-fault") {
       SetOnce(options.inject_save_fault, SaveFault(reader.Value(arg)), arg);
     } else if (arg == "--remove-excess-formatting") {
-      reader.NoValue(arg);
-      options.remove_excess_formatting = true;
+      reader.Flag(arg, options.remove_excess_formatting);
     } else if (arg == "--clean-code-modules") {
-      reader.NoValue(arg);
-      options.clean_code_modules = true;
+      reader.Flag(arg, options.clean_code_modules);
     } else if (arg == "--yes" || arg == "--no") {
-      reader.NoValue(arg);
-      const bool yes = arg == "--yes";
-      if (options.answer && *options.answer != yes)
-        throw UsageError("--yes and --no exclude each other");
-      options.answer = yes;
+      command_line::ReadAnswer(reader, arg, options.answer);
     } else if (arg == "--hidden") {
-      reader.NoValue(arg);
-      options.hidden = true;
+      reader.Flag(arg, options.hidden);
     } else if (arg == "--unsaved") {
-      reader.NoValue(arg);
-      options.unsaved = true;
+      reader.Flag(arg, options.unsaved);
     } else if (arg == "--calculation") {
       SetOnce(options.calculation,
               OneOfTwo(arg, reader.Value(arg), "manual", host::xlCalculationManual, "automatic",
@@ -390,9 +315,7 @@ Command ParseReduce(std::span<const std::string_view> args) {
       SetOnce(options.reference_style,
               OneOfTwo(arg, reader.Value(arg), "a1", host::xlA1, "r1c1", host::xlR1C1), arg);
     } else if (arg == "--transcript") {
-      std::string_view value = reader.Value(arg);
-      if (value.empty()) throw UsageError("--transcript needs a file name");
-      SetOnce(options.transcript, std::string(value), arg);
+      SetOnce(options.transcript, std::string(command_line::FileName(arg, reader.Value(arg))), arg);
     } else if (arg == "--inject-failure") {
       if (options.inject_failure) throw UsageError("--inject-failure is given twice");
       options.inject_failure = ParseInjection(reader.Value(arg));
@@ -426,7 +349,7 @@ Command ParseSample(std::span<const std::string_view> args) {
     } else if (arg == "--force") {
       options.force = true;
     } else {
-      throw UsageError("unknown option '" + std::string(arg) + "' (see corvane sample --help)");
+      throw command_line::UnknownOption(arg, "sample");
     }
   }
   if (paths.size() != 1 || paths[0].empty())
@@ -443,9 +366,7 @@ Command ParseInspect(std::span<const std::string_view> args) {
   };
   auto read_option = [&](std::string_view arg, ArgumentReader& reader) {
     if (arg != "--json") return ReadExcelSetup(arg, reader, options);
-    std::string_view value = reader.Value(arg);
-    if (value.empty()) throw UsageError("--json needs a file name");
-    SetOnce(options.json, std::string(value), arg);
+    SetOnce(options.json, std::string(command_line::FileName(arg, reader.Value(arg))), arg);
     return true;
   };
   if (std::optional<Command> help =

@@ -4,23 +4,20 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "cli/failure_injection.h"
+#include "command_line/argument_reader.h"
 #include "platform/synced_folders.h"
 #include "sim/excel_texts.h"
 
 namespace corvane::cli {
 
 // Bad usage: the reason, for a message and exit status 2.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using command_line::UsageError;
 
 // A save of the substitute Excel made to go wrong in one way, for tests of the check after the
 // run: a cell's value, a formula, a sheet's state, a name, a module's source or a carried part

@@ -10,7 +10,7 @@ add_subdirectory(host/com)
 add_subdirectory(platform/win32)
 add_subdirectory(addin/com)
 # corvane.exe, the batch program beside the DLL.
-add_subdirectory(cli/win32)
+add_subdirectory(excel_batch)
 add_subdirectory(tests/windows)
 # The COM path's benchmark, run under Wine by tools/bench-windows.
 add_subdirectory(bench/com)

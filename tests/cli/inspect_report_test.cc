@@ -111,5 +111,31 @@ TEST(InspectReport, JsonMarksAnIncompleteInspectionAndALockedProject) {
   EXPECT_TRUE(WouldBeRefused(workbook));
 }
 
+// One status for the whole inspection: the first of not opened, incomplete and refused that any
+// workbook meets, and not opened for every workbook asked for and never reached.
+TEST(InspectReport, ExitStatusTalliesEveryWorkbookAskedFor) {
+  InspectedWorkbook fine{"Fine.xls", Inspected(), ""};
+  InspectedWorkbook refused = fine;
+  refused.inspection->checks.ending = CheckVerdict::Ending::kRefused;
+  InspectedWorkbook incomplete = fine;
+  incomplete.inspection->names.failure = reduce::Failure{1004, "Not now"};
+  const InspectedWorkbook not_opened{"Gone.xls", std::nullopt, "No such file"};
+  struct Case {
+    const char* name;
+    std::vector<InspectedWorkbook> workbooks;
+    std::size_t asked;
+    int status;
+  } cases[] = {
+      {"every one inspected", {fine, fine}, 2, 0},
+      {"one would be refused", {fine, refused}, 2, kInspectWouldBeRefused},
+      {"a read failed", {refused, incomplete}, 2, kInspectIncomplete},
+      {"one not opened", {incomplete, not_opened, refused}, 3, kInspectNotOpened},
+      {"one never reached", {fine}, 2, kInspectNotOpened},
+      {"none reached", {}, 1, kInspectNotOpened},
+      {"nothing asked", {}, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InspectionStatus(c.workbooks, c.asked), c.status) << c.name;
+}
+
 }  // namespace
 }  // namespace corvane::cli

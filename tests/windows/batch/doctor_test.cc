@@ -11,7 +11,7 @@
 
 #include "addin/com/corvane_ids.h"
 #include "batch_harness.h"
-#include "cli/win32/doctor_disabled_items.h"
+#include "excel_batch/doctor_disabled_items.h"
 #include "platform/win32/registry_key.h"
 #include "tests/support/temp_folder.h"
 #include "winapi/utf16.h"
@@ -352,14 +352,14 @@ TEST(DoctorDisabledItemsTest, TellsCorvanesEntriesFromOthers) {
       {"empty", {}, false},
   };
   for (const DisabledCase& c : cases)
-    EXPECT_EQ(cli::win32::NamesCorvane(c.bytes), c.corvane) << c.name;
+    EXPECT_EQ(excel_batch::NamesCorvane(c.bytes), c.corvane) << c.name;
   const auto parsed =
-      cli::win32::ParseDisabledItem(DisabledItemBytes(L"c:\\a\\corvane.dll", L"Excel Corvane"));
+      excel_batch::ParseDisabledItem(DisabledItemBytes(L"c:\\a\\corvane.dll", L"Excel Corvane"));
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->kind, 1u);
   EXPECT_EQ(parsed->path, L"c:\\a\\corvane.dll");
   EXPECT_EQ(parsed->name, L"Excel Corvane");
-  EXPECT_FALSE(cli::win32::ParseDisabledItem(cut));
+  EXPECT_FALSE(excel_batch::ParseDisabledItem(cut));
 }
 
 TEST(DoctorUsageTest, BadArgumentsAreUsageErrors) {
