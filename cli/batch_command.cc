@@ -23,6 +23,7 @@
 #include "cli/progress_line.h"
 #include "cli/reduction_summary.h"
 #include "cli/run_setup.h"
+#include "host/workbook_file_name.h"
 #include "platform/posix/regular_file.h"
 #include "sim/excel_texts.h"
 
@@ -33,14 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-bool HasWorkbookExtension(const fs::path& file) {
-  std::string extension = file.extension().string();
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  static const std::set<std::string> kExtensions = {".xls", ".xlsx", ".xlsm", ".xlsb",
-                                                    ".xlt", ".xltx", ".xltm"};
-  return kExtensions.contains(extension) && !file.filename().string().starts_with("~$");
-}
 
 // The options a batch hands on to the run of each workbook.
 std::vector<std::string> RunArguments(const ReduceOptions& options) {
@@ -414,7 +407,8 @@ std::vector<std::string> BatchWorkbooks(const std::vector<std::string>& paths, b
       std::vector<fs::path> found;
       auto take = [&](const fs::directory_entry& entry) {
         std::error_code ignored;
-        if (entry.is_regular_file(ignored) && HasWorkbookExtension(entry.path()))
+        if (entry.is_regular_file(ignored) &&
+            host::IsWorkbookFileName(entry.path().filename().string()))
           found.push_back(entry.path());
       };
       if (recurse)

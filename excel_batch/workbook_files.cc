@@ -7,6 +7,7 @@
 #include <set>
 
 #include "command_line/argument_reader.h"
+#include "host/workbook_file_name.h"
 #include "winapi/utf16.h"
 
 namespace corvane::excel_batch {
@@ -17,8 +18,7 @@ using winapi::Utf16ToUtf8;
 using winapi::Utf8ToUtf16;
 
 bool IsWorkbook(const fs::path& file) {
-  return HasWorkbookExtension(Utf16ToUtf8(file.filename().wstring())) &&
-         !file.filename().wstring().starts_with(L"~$");
+  return host::IsWorkbookFileName(Utf16ToUtf8(file.filename().wstring()));
 }
 
 std::vector<fs::path> FolderWorkbooks(const fs::path& folder, bool recurse) {
@@ -48,16 +48,6 @@ std::vector<fs::path> FolderWorkbooks(const fs::path& folder, bool recurse) {
 std::wstring FoldedName(std::wstring name) {
   CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
   return name;
-}
-
-bool HasWorkbookExtension(const std::string& file_name) {
-  const std::size_t dot = file_name.rfind('.');
-  if (dot == std::string::npos) return false;
-  std::string extension = file_name.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  static const std::set<std::string> kExtensions = {"xls", "xlsx", "xlsm", "xlsb",
-                                                    "xlt", "xltx", "xltm"};
-  return kExtensions.contains(extension);
 }
 
 std::vector<std::string> WorkbookFiles(const std::vector<std::string>& paths, bool recurse) {

@@ -13,10 +13,6 @@ namespace corvane::excel_batch {
 // neither throws command_line::UsageError.
 std::vector<std::string> WorkbookFiles(const std::vector<std::string>& paths, bool recurse);
 
-// Whether Excel opens a file of this name as a workbook (.xls, .xlsx, .xlsm, .xlsb, .xlt,
-// .xltx, .xltm; any case).
-bool HasWorkbookExtension(const std::string& file_name);
-
 // A file or folder name with its letter case folded, for comparing names as Windows does.
 std::wstring FoldedName(std::wstring name);
 
