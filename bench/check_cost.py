@@ -9,7 +9,7 @@ import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from package_bench import data_rows, measure, write_book  # noqa: E402
+from package_bench import SHEET_CASES, data_rows, measure, write_book  # noqa: E402
 
 RUNS = 3  # the best of three, so that a busy machine does not count against either
 
@@ -26,12 +26,7 @@ def main():
     corvane, work = sys.argv[1:3]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    cases = [
-        ("100 data rows above 1,000,000 formatted empty rows",
-         data_rows() + ['<row r="%d" s="1" customFormat="1"/>' % r for r in range(101, 1000101)], 0),
-        ("200,000 rows of 10 styled empty cells",
-         data_rows() + ['<row r="%d">%s</row>' % (r, "".join('<c r="%s%d" s="1"/>' % (c, r) for c in "ABCDEFGHIJ"))
-                        for r in range(101, 200101)], 0),
+    cases = [(label, rows(), 0) for label, rows in SHEET_CASES] + [
         ("a 200 MB media part carried unchanged", data_rows(), 200 * 1024 * 1024),
     ]
     print("| workbook | unchecked | peak | checked | peak | checked / unchecked |")

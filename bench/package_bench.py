@@ -49,6 +49,16 @@ def data_rows():
     return ['<row r="%d"><c r="A%d"><v>%d</v></c></row>' % (r, r, r) for r in range(1, 101)]
 
 
+# The sheets of the workbook benchmarks: a label and what makes its rows' XML.
+SHEET_CASES = [
+    ("100 data rows above 1,000,000 formatted empty rows",
+     lambda: data_rows() + ['<row r="%d" s="1" customFormat="1"/>' % r for r in range(101, 1000101)]),
+    ("200,000 rows of 10 styled empty cells",
+     lambda: data_rows() + ['<row r="%d">%s</row>' % (r, "".join('<c r="%s%d" s="1"/>' % (c, r) for c in "ABCDEFGHIJ"))
+                            for r in range(101, 200101)]),
+]
+
+
 def measure(command):
     out = subprocess.run(["/usr/bin/time", "-f", "%e %M"] + command, capture_output=True, text=True)
     if out.returncode != 0:
@@ -61,13 +71,7 @@ def main():
     corvane, work = sys.argv[1:3]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    cases = [
-        ("100 data rows above 1,000,000 formatted empty rows",
-         lambda: data_rows() + ['<row r="%d" s="1" customFormat="1"/>' % r for r in range(101, 1000101)]),
-        ("200,000 rows of 10 styled empty cells",
-         lambda: data_rows() + ['<row r="%d">%s</row>' % (r, "".join('<c r="%s%d" s="1"/>' % (c, r) for c in "ABCDEFGHIJ"))
-                                for r in range(101, 200101)]),
-    ]
+    cases = SHEET_CASES
     print("| workbook | sheet XML | corvane reduce | peak | openpyxl load+save | peak | faster |")
     print("|---|---|---|---|---|---|---|")
     for label, rows in cases:
