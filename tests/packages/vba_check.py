@@ -1,47 +1,15 @@
-"""The modules of an xl/vbaProject.bin, read with olefile and a decompressor of this test's own
-(MS-OVBA 2.4.1): what the corpus check compares before and after a run."""
+"""The modules of an xl/vbaProject.bin, read with olefile and the VBA tests' own decompressor
+(MS-OVBA 2.4.1), never the product's: what the corpus check compares before and after a run."""
 import io
+import os
 import struct
+import sys
 
 import olefile
 
-
-def decompress(data):
-    if not data or data[0] != 1:
-        raise ValueError("not a compressed container")
-    out = bytearray()
-    pos = 1
-    while pos < len(data):
-        header = data[pos] | data[pos + 1] << 8
-        chunk_end = min(pos + (header & 0x0FFF) + 3, len(data))
-        pos += 2
-        if not header & 0x8000:  # a raw chunk
-            out += data[pos:pos + 4096]
-            pos += 4096
-            continue
-        start = len(out)
-        while pos < chunk_end:
-            flags = data[pos]
-            pos += 1
-            for bit in range(8):
-                if pos >= chunk_end:
-                    break
-                if not flags & (1 << bit):
-                    out.append(data[pos])
-                    pos += 1
-                    continue
-                token = data[pos] | data[pos + 1] << 8
-                pos += 2
-                bit_count = max((len(out) - start - 1).bit_length(), 4)
-                offset = (token >> (16 - bit_count)) + 1
-                length = (token & (0xFFFF >> bit_count)) + 3
-                for _ in range(length):
-                    out.append(out[-offset])
-    return bytes(out)
-
-
-def codec(code_page):
-    return {10000: "mac_roman", 65001: "utf-8", 1200: "utf-16-le"}.get(code_page, "cp%d" % code_page)
+# The VBA tests' independent reader: its decompressor, dir-stream records and code pages.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sim", "ooxml", "vba"))
+from read_vba_project import codec, decompress, read_dir  # noqa: E402
 
 
 def modules(bin_bytes):
@@ -52,14 +20,7 @@ def modules(bin_bytes):
     code_page = 1252
     found = []
     current = None
-    pos = 0
-    while pos + 6 <= len(directory):
-        ident, size = struct.unpack_from("<HI", directory, pos)
-        pos += 6
-        if ident == 0x0009:  # PROJECTVERSION: its size field does not count its version bytes
-            size = 6
-        body = directory[pos:pos + size]
-        pos += size
+    for ident, body in read_dir(directory):
         if ident == 0x0003:
             code_page = struct.unpack("<H", body)[0]
         elif ident == 0x0019:

@@ -74,7 +74,7 @@ def read_dir(data):
 
 
 def codec(code_page):
-    return {10000: "mac_roman", 65001: "utf-8"}.get(code_page, "cp%d" % code_page)
+    return {10000: "mac_roman", 65001: "utf-8", 1200: "utf-16-le"}.get(code_page, "cp%d" % code_page)
 
 
 def name_key(name):
