@@ -13,7 +13,7 @@ namespace {
 
 using host::Range;
 using host::Worksheet;
-using test_support::WorkbookJson;
+using test_support::WorkbookFileText;
 using testing::ErrorOf;
 
 // One worksheet made of the given cells and formats (JSON fragments).
@@ -21,7 +21,7 @@ struct SheetFixture {
   Excel excel;
   Worksheet sheet;
   explicit SheetFixture(const std::string& cells, const std::string& formats = "[]") {
-    host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookJson(
+    host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookFileText(
         {R"j({"name": "Data", "cells": )j" + cells + R"j(, "formats": )j" + formats + "}"})));
     sheet = workbook.GetWorksheets().All()[0];
   }
