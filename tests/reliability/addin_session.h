@@ -37,7 +37,7 @@ ExcelSettings ExitBlockSettings();
 using Fault = cli::FailureInjection;
 
 // What one press of OK left behind.
-struct RunOutcome {
+struct SessionAfterOK {
   std::vector<platform::ScriptedMessageBox::Shown> messages;
   std::optional<std::string> escaped;  // an exception that left the OK handler
   bool dialog_loaded = false;
@@ -69,7 +69,7 @@ class AddinSession {
   // workbooks are open.
   void OpenDialog();
   // Ticks the options as asked, then presses OK with the fault armed.
-  RunOutcome PressOK(bool check1, bool check2, const std::optional<Fault>& fault = {});
+  SessionAfterOK PressOK(bool check1, bool check2, const std::optional<Fault>& fault = {});
 
   ExcelSettings ReadSettings() const;
   bool DialogLoaded() const;

@@ -43,7 +43,7 @@ struct SweepOptions {
 
 // What one run left: the outcome, the scratch tree and the workbook file as read afterwards.
 struct SweepRun {
-  RunOutcome outcome;
+  SessionAfterOK outcome;
   ExcelSettings settings_before;
   test_support::FolderSnapshot before;
   test_support::FolderSnapshot after;  // the whole scratch tree, relative to its root
