@@ -47,7 +47,8 @@ void AddinSession::OpenDialog() {
     throw std::logic_error("the add-in's dialog did not open");
 }
 
-SessionAfterOK AddinSession::PressOK(bool check1, bool check2, const std::optional<Fault>& fault) {
+SessionAfterOK AddinSession::PressOK(bool check1, bool check2,
+                                     const std::optional<cli::FailureInjection>& fault) {
   dialog::HeadlessView& view = *session_.view();
   view.SetCheck1(check1 ? dialog::kChecked : dialog::kUnchecked);
   view.SetCheck2(check2 ? dialog::kChecked : dialog::kUnchecked);

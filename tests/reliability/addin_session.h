@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/failure_injection.h"
 #include "cli/headless_session.h"
 #include "host/excel.h"
 #include "host/object_lens.h"
@@ -32,9 +33,6 @@ std::string Describe(const ExcelSettings& settings);
 
 // The settings the exit block writes, whatever the user had.
 ExcelSettings ExitBlockSettings();
-
-// The nth host call after OK is pressed fails with this number and description.
-using Fault = cli::FailureInjection;
 
 // What one press of OK left behind.
 struct SessionAfterOK {
@@ -68,8 +66,9 @@ class AddinSession {
   // Connects the add-in and clicks its button; the dialog is then open. Call once, after the
   // workbooks are open.
   void OpenDialog();
-  // Ticks the options as asked, then presses OK with the fault armed.
-  SessionAfterOK PressOK(bool check1, bool check2, const std::optional<Fault>& fault = {});
+  // Ticks the options as asked, then presses OK with the failure armed.
+  SessionAfterOK PressOK(bool check1, bool check2,
+                         const std::optional<cli::FailureInjection>& fault = {});
 
   ExcelSettings ReadSettings() const;
   bool DialogLoaded() const;

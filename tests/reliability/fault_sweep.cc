@@ -197,7 +197,7 @@ std::ostream& operator<<(std::ostream& out, FaultKind kind) {
   return out << (kind == FaultKind::kExcelError ? "Error1004" : "Disconnected");
 }
 
-Fault SweptFault(FaultKind kind, int64_t call) {
+cli::FailureInjection SweptFault(FaultKind kind, int64_t call) {
   if (kind == FaultKind::kDisconnected)
     return {call, host::ErrNumberFromHresult(0x80010108),  // RPC_E_DISCONNECTED
             "The object invoked has disconnected from its clients. (call " + std::to_string(call) +
@@ -308,7 +308,8 @@ std::vector<std::string> SafetyBreaches(const SweepWorkbook& workbook,
 }
 
 std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepReference& reference,
-                                  const SweepRun& run, const std::optional<Fault>& fault) {
+                                  const SweepRun& run,
+                                  const std::optional<cli::FailureInjection>& fault) {
   std::vector<std::string> breaches = SafetyBreaches(workbook, reference.original, run);
   const SessionAfterOK& outcome = run.outcome;
   if (fault && outcome.host_calls < fault->call)
