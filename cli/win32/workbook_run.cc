@@ -9,7 +9,7 @@
 #include "cli/terminal_message_box.h"
 #include "cli/win32/no_link_updates.h"
 #include "dialog/dialog_owner.h"
-#include "dialog/frm_addin.h"
+#include "dialog/frm_add_in.h"
 #include "dialog/headless/headless_view.h"
 #include "host/ascii.h"
 #include "host/automation_error.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "dialog/dialog_owner.h"
-#include "dialog/frm_addin.h"
+#include "dialog/frm_add_in.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/scripted_message_box.h"
 #include "platform/win32/win32_window_parent.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "dialog/frm_addin.h"
+#include "dialog/frm_add_in.h"
 #include "dialog/win32/dialog_resources.h"
 #include "dialog/win32/gdi_object.h"
 #include "dialog/win32/window_dpi.h"

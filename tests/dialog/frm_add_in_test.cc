@@ -1,5 +1,5 @@
 // frmAddIn with the headless view on the substitute Excel: loading, the buttons, the run.
-#include "dialog/frm_addin.h"
+#include "dialog/frm_add_in.h"
 
 #include <gtest/gtest.h>
 
