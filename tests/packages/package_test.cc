@@ -21,8 +21,8 @@ using package_testing::FixtureSheet;
 using package_testing::kRel;
 using package_testing::PackageFixture;
 using package_testing::ZipParts;
+using test_support::ErrorOf;
 using test_support::TempFolder;
-using testing::ErrorOf;
 
 // Rows 1 to 3 hold values; `extra` is more of the sheet's children after sheetData's rows.
 std::string DataRows(const std::string& more_rows = "") {
@@ -527,7 +527,7 @@ TEST(PackageSave, TheSkeletonAndTheRebuiltWorkbookReadBackInAnIndependentReader)
       "<definedNames><definedName name=\"Total\">Data!$A$1</definedName></definedNames>";
   fixture.Sheet({"Data", DataRows()}).Sheet({"Notes", DataRows(), "hidden"});
   host::Workbook workbook = Open(excel, folder, fixture);
-  host::Application app = testing::App(excel);
+  host::Application app = test_support::App(excel);
   host::Worksheet placeholder = app.GetWorksheets().Add();
   const std::string placeholder_name = placeholder.Name();
   for (host::Sheet sheet : workbook.GetSheets().All())

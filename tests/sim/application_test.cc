@@ -10,9 +10,9 @@
 namespace corvane::sim {
 namespace {
 
+using test_support::App;
 using test_support::TempFolder;
 using test_support::WorkbookFileText;
-using testing::App;
 
 const std::vector<std::string> kTwoSheets = {
     R"({"name": "Data", "codeName": "Sheet1", "cells": {"A1": 1}})",

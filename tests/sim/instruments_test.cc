@@ -11,8 +11,8 @@
 namespace corvane::sim {
 namespace {
 
+using test_support::App;
 using test_support::WorkbookFileText;
-using testing::App;
 
 std::pair<int32_t, std::string> FailureOf(const std::function<void()>& call) {
   try {

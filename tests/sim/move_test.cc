@@ -10,10 +10,10 @@
 namespace corvane::sim {
 namespace {
 
+using test_support::App;
+using test_support::ErrorOf;
+using test_support::SheetNames;
 using test_support::WorkbookFileText;
-using testing::App;
-using testing::ErrorOf;
-using testing::SheetNames;
 
 // A source workbook of three sheets (one hidden) with names, and a target with one sheet.
 struct MoveFixture {

@@ -13,8 +13,8 @@ namespace {
 
 using host::Range;
 using host::Worksheet;
+using test_support::ErrorOf;
 using test_support::WorkbookFileText;
-using testing::ErrorOf;
 
 // One worksheet made of the given cells and formats (JSON fragments).
 struct SheetFixture {

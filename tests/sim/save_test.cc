@@ -15,10 +15,10 @@
 namespace corvane::sim {
 namespace {
 
+using test_support::App;
+using test_support::ErrorOf;
 using test_support::TempFolder;
 using test_support::WorkbookFileText;
-using testing::App;
-using testing::ErrorOf;
 
 const std::string kBook = WorkbookFileText({R"({"name": "Data", "cells": {"A1": 1}})"},
                                            R"(, "openPassword": "open", "writePassword": "write")");

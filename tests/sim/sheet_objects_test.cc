@@ -13,8 +13,8 @@ namespace {
 
 using host::Range;
 using host::Worksheet;
+using test_support::ErrorOf;
 using test_support::WorkbookFileText;
-using testing::ErrorOf;
 
 // A worksheet "Data" with values in A1:A3, notes on B5 and C300 and two shapes.
 struct ObjectsFixture {

@@ -10,10 +10,10 @@
 namespace corvane::sim {
 namespace {
 
+using test_support::App;
 using test_support::ErrorNumberOf;
+using test_support::SheetNames;
 using test_support::WorkbookFileText;
-using testing::App;
-using testing::SheetNames;
 
 std::vector<std::string> ComponentNames(const host::Workbook& workbook) {
   std::vector<std::string> names;

@@ -156,8 +156,8 @@ TEST(VBProject, UntrustedAccessRefusesTheProjectAndTheEditorInExcelsLanguage) {
     host::Workbook workbook(excel.NewWorkbookFromJson(kProject));
     excel.SetLanguage(c.language);
     excel.SetVbaProjectAccessTrusted(false);
-    EXPECT_EQ(testing::ErrorOf([&] { workbook.GetVBProject(); }), c.error);
-    EXPECT_EQ(testing::ErrorOf([&] { app.GetVBE(); }), c.error);
+    EXPECT_EQ(test_support::ErrorOf([&] { workbook.GetVBProject(); }), c.error);
+    EXPECT_EQ(test_support::ErrorOf([&] { app.GetVBE(); }), c.error);
     EXPECT_FALSE(workbook.HasPassword());
     excel.SetVbaProjectAccessTrusted(true);
     EXPECT_EQ(workbook.GetVBProject().Protection(), 0);

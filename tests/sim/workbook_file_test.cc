@@ -14,9 +14,9 @@
 namespace corvane::sim {
 namespace {
 
+using test_support::App;
 using test_support::TempFolder;
 using test_support::WorkbookFileText;
-using testing::App;
 
 const char* const kFullExample = R"json({"format": "corvane-workbook", "version": 1,
  "openPassword": "secret", "writePassword": "w", "protectStructure": true, "createBackup": true,
