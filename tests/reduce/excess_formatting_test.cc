@@ -12,6 +12,7 @@ namespace {
 using test_support::Cells;
 using test_support::Column;
 using test_support::Formats;
+using test_support::SimRun;
 using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 

@@ -11,6 +11,7 @@
 namespace corvane::reduce {
 namespace {
 
+using test_support::SimRun;
 using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 

@@ -9,6 +9,8 @@
 namespace corvane::reduce {
 namespace {
 
+using test_support::CallLog;
+using test_support::SimRun;
 using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 

@@ -16,6 +16,7 @@
 namespace corvane::reduce {
 namespace {
 
+using test_support::SimRun;
 using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
