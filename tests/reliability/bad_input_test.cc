@@ -145,11 +145,11 @@ TEST_P(DamagedWorkbook, OpenFailsWith1004NamingTheFileAndTheFileStaysAsItWas) {
 
 TEST_P(DamagedWorkbook, TheCommandExitsWithTwoNamingTheFileAndChangesNothing) {
   const DamagedFile& damaged = GetParam();
-  cli::testing::ProgramFolder folder;
+  test_support::ProgramFolder folder;
   std::ofstream(folder.Book(kDamagedName), std::ios::binary) << damaged.content;
   const test_support::FolderSnapshot before = test_support::Snapshot(folder.Book());
 
-  const cli::testing::ProgramResult result = folder.Run(
+  const test_support::ProgramResult result = folder.Run(
       {"reduce", "--yes", "--remove-excess-formatting", "--clean-code-modules", kDamagedName});
   EXPECT_EQ(result.exit_status, 2) << result.err;
   EXPECT_NE(
@@ -211,12 +211,12 @@ TEST_P(OddPlaceTest, TheWorkbookIsReducedAndNothingElseChanges) {
 TEST_P(OddPlaceTest, TheCommandReducesTheWorkbook) {
   const OddPlace& place = GetParam();
   const SweepWorkbook& workbook = SweepWorkbooks()[place.workbook];
-  cli::testing::ProgramFolder folder;
+  test_support::ProgramFolder folder;
   fs::create_directories(folder.Book(place.folder));
   const fs::path file = folder.Book(place.folder) / place.file_name;
   std::ofstream(file, std::ios::binary) << Data(workbook.data_file);
 
-  const cli::testing::ProgramResult result =
+  const test_support::ProgramResult result =
       folder.Run({"reduce", "--yes", "--remove-excess-formatting", "--clean-code-modules",
                   (fs::path(place.folder) / place.file_name).string()});
   EXPECT_EQ(result.exit_status, 0) << result.out << result.err;

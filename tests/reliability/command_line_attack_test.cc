@@ -20,8 +20,8 @@ namespace corvane::reliability {
 namespace {
 
 namespace fs = std::filesystem;
-using cli::testing::ProgramFolder;
-using cli::testing::ProgramResult;
+using test_support::ProgramFolder;
+using test_support::ProgramResult;
 
 void WriteWorkbook(const fs::path& file, const sim::WorkbookModel& model) {
   sim::WriteWorkbookFile(model, file.string());

@@ -22,9 +22,9 @@ namespace corvane::reliability {
 namespace {
 
 namespace fs = std::filesystem;
-using cli::testing::ProgramFolder;
-using cli::testing::ProgramResult;
 using nlohmann::json;
+using test_support::ProgramFolder;
+using test_support::ProgramResult;
 
 sim::WorkbookModel OneSheet(double value) {
   return FormattedWorkbook(value, 300);
@@ -124,7 +124,7 @@ TEST(InspectJsonFile, SwappedDuringTheInspectionIsNeverWrittenThrough) {
     const fs::path victim = folder.Book("../victim.txt");
     std::ofstream(victim) << "the user's own file";
 
-    auto program = folder.Start(args, cli::testing::PipedStream::kOut);
+    auto program = folder.Start(args, test_support::PipedStream::kOut);
     ASSERT_TRUE(program->NextErrLine());  // 60 lines are far more than one page
     c.swap(json_file, victim);
     const ProgramResult result = program->Finish(std::chrono::seconds(60));
