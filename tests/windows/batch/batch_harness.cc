@@ -118,7 +118,7 @@ std::pair<int, std::string> RunCapturing(const std::wstring& command_line, bool 
   HANDLE paused = nullptr;
   if (interrupt) {
     EnsureConsole();
-    paused = CreateEventW(nullptr, TRUE, FALSE, server::kPausedEventName);
+    paused = CreateEventW(nullptr, TRUE, FALSE, test_server::kPausedEventName);
   }
   const std::wstring out_file = InTestFolder(L"batch-out.txt");
   SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};

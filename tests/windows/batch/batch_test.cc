@@ -94,7 +94,7 @@ class BatchThroughALocalServer : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(SubstituteExcelProcessesLeft(), 0) << "an Excel started by corvane.exe is left";
     // Excel's password prompt would have waited for someone to type the password.
-    const std::wstring prompts = TestFolder() + L"\\" + server::kPromptLogName;
+    const std::wstring prompts = TestFolder() + L"\\" + test_server::kPromptLogName;
     EXPECT_EQ(FileBytes(winapi::Utf16ToUtf8(prompts)), "") << "corvane.exe met a password prompt";
     DeleteFileW(prompts.c_str());
     EXPECT_TRUE(RegisterSubstituteExcel()) << "the next test would start an Excel with knobs";
@@ -340,7 +340,7 @@ TEST_P(HangTest, PastTheTimeLimitExcelIsEndedAndTheBatchGoesOn) {
                                       books.folder.HostFile("A.xls"),
                                       books.folder.HostFile("B.xls"), elsewhere.HostFile("C.xls")});
   // Well before the server would let go of the call by itself.
-  EXPECT_LT(GetTickCount64() - started, server::kHangMs / 2) << run.out;
+  EXPECT_LT(GetTickCount64() - started, test_server::kHangMs / 2) << run.out;
   EXPECT_EQ(run.exit_code, 1) << run.out;
   const nlohmann::json b = run.For("B.xls");
   EXPECT_EQ(b.value("outcome", ""), "failed") << run.out;
@@ -381,7 +381,7 @@ TEST_F(BatchThroughALocalServer, AnExcelThatDoesNotQuitIsEndedPastTheTimeLimit) 
   ULONGLONG started = GetTickCount64();
   const BatchRun run =
       RunCorvaneExe({"--remove-excess-formatting", "--time-limit", "8", books.folder.host_path()});
-  EXPECT_LT(GetTickCount64() - started, server::kHangMs / 2) << run.out;
+  EXPECT_LT(GetTickCount64() - started, test_server::kHangMs / 2) << run.out;
   EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_EQ(run.For("A.xls").value("outcome", ""), "completed") << run.out;
   EXPECT_EQ(SubstituteExcelProcessesLeft(0), 0);
@@ -389,7 +389,7 @@ TEST_F(BatchThroughALocalServer, AnExcelThatDoesNotQuitIsEndedPastTheTimeLimit) 
   started = GetTickCount64();
   const InspectRun inspected =
       RunCorvaneExeInspect({"--time-limit", "8", books.folder.host_path()});
-  EXPECT_LT(GetTickCount64() - started, server::kHangMs / 2) << inspected.out;
+  EXPECT_LT(GetTickCount64() - started, test_server::kHangMs / 2) << inspected.out;
   EXPECT_EQ(inspected.exit_code, 0) << inspected.out;
   EXPECT_TRUE(inspected.For("A.xls").value("complete", false)) << inspected.out;
 }
