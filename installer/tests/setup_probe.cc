@@ -310,7 +310,7 @@ int ClickThrough(const wchar_t* caption, const std::wstring& picture_folder) {
         IsWindowVisible(next) && IsWindowEnabled(next)) {
       const std::wstring picture =
           picture_folder + L"\\page-" + std::to_wstring(++pictures) + L".bmp";
-      if (!picture_folder.empty() && !corvane::testing::SaveWindowPicture(setup, picture))
+      if (!picture_folder.empty() && !corvane::test_support::SaveWindowPicture(setup, picture))
         std::printf("no picture: %ls\n", picture.c_str());
       PostMessageW(next, BM_CLICK, 0, 0);
       pressed = texts;

@@ -14,7 +14,7 @@
 #include "test_paths.h"
 #include "winapi/utf16.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -360,4 +360,4 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
   return files;
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

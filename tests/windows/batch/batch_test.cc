@@ -19,10 +19,22 @@
 #include "tests/support/temp_folder.h"
 #include "winapi/utf16.h"
 
-namespace corvane::testing {
+namespace corvane::cli::win32 {
 namespace {
 
+using test_support::BatchRun;
+using test_support::CorvaneExeProcessesLeft;
+using test_support::FileBytes;
+using test_support::FolderFiles;
+using test_support::InspectRun;
+using test_support::RegisterSubstituteExcel;
+using test_support::RunCorvaneExe;
+using test_support::RunCorvaneExeInspect;
+using test_support::RunInterruptedCorvaneExe;
+using test_support::SubstituteExcelProcessesLeft;
 using test_support::TempFolder;
+using test_support::TestFolder;
+using test_support::UnregisterSubstituteExcel;
 using winapi::Utf8ToUtf16;
 
 constexpr int32_t kCallRejected = static_cast<int32_t>(0x80010001);  // RPC_E_CALL_REJECTED
@@ -660,4 +672,4 @@ TEST_F(BatchThroughALocalServer, EveryThirteenthCallFailsAcrossTheBoundaryAndNot
 }
 
 }  // namespace
-}  // namespace corvane::testing
+}  // namespace corvane::cli::win32
