@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 namespace {
 
 cli::SessionOptions Parts(const SessionSetup& setup) {
@@ -74,4 +74,4 @@ bool AddinSession::DialogLoaded() const {
   return session_.DialogLoaded();
 }
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

@@ -17,7 +17,7 @@
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/scripted_message_box.h"
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 
 // Excel's settings that the run switches off and writes back.
 struct ExcelSettings {
@@ -80,4 +80,4 @@ class AddinSession {
   bool dialog_opened_ = false;
 };
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

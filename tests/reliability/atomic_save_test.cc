@@ -21,8 +21,10 @@
 #include "tests/reliability/fault_sweep.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
+
+using test_support::BookFolder;
 
 namespace fs = std::filesystem;
 
@@ -217,4 +219,4 @@ INSTANTIATE_TEST_SUITE_P(Saves, AtomicSave, testing::ValuesIn(kCases),
                          testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

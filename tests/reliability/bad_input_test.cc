@@ -15,8 +15,17 @@
 #include "tests/reliability/workbook_essence.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
+
+using test_support::BookFolder;
+using test_support::Lost;
+using test_support::RunOnce;
+using test_support::RunSetup;
+using test_support::SafetyBreaches;
+using test_support::SweepRun;
+using test_support::SweepWorkbook;
+using test_support::SweepWorkbooks;
 
 namespace fs = std::filesystem;
 
@@ -232,4 +241,4 @@ INSTANTIATE_TEST_SUITE_P(Names, OddPlaceTest, testing::ValuesIn(OddPlaces()),
                          testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

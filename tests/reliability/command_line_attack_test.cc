@@ -16,8 +16,11 @@
 #include "tests/reliability/long_workbook.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
+
+using test_support::FormattedWorkbook;
+using test_support::LongWorkbook;
 
 namespace fs = std::filesystem;
 using test_support::ProgramFolder;
@@ -330,4 +333,4 @@ TEST(SampleCommand, WritesOnlyWhereItShould) {
 }
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

@@ -10,7 +10,7 @@
 #include "tests/reliability/workbook_essence.h"
 #include "tests/support/call_recorder.h"
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -335,4 +335,4 @@ std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepRefe
   return breaches;
 }
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

@@ -16,7 +16,7 @@
 #include "tests/reliability/addin_session.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 
 // A workbook in its folder: the file of the run and the user's other files beside it.
 struct SweepWorkbook {
@@ -126,4 +126,4 @@ enum class FaultKind { kExcelError, kDisconnected };
 std::ostream& operator<<(std::ostream& out, FaultKind kind);
 cli::FailureInjection SweptFault(FaultKind kind, int64_t call);
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

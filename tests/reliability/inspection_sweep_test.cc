@@ -11,8 +11,18 @@
 #include "tests/reliability/fault_sweep.h"
 #include "tests/support/call_recorder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
+
+using test_support::AddinSession;
+using test_support::BookFolder;
+using test_support::Breaches;
+using test_support::Describe;
+using test_support::ExcelSettings;
+using test_support::FaultKind;
+using test_support::SweepWorkbook;
+using test_support::SweepWorkbooks;
+using test_support::SweptFault;
 
 namespace fs = std::filesystem;
 
@@ -163,4 +173,4 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, InspectionSweep, testing::ValuesIn(Cases()),
                          testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

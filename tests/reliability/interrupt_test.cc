@@ -13,8 +13,11 @@
 #include "tests/reliability/workbook_essence.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
+
+using test_support::LongWorkbook;
+using test_support::Lost;
 
 namespace fs = std::filesystem;
 
@@ -147,4 +150,4 @@ TEST(IgnoredSignal, StaysIgnored) {
 }
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

@@ -18,8 +18,14 @@
 #include "tests/reliability/test_user.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
+
+using test_support::FormattedWorkbook;
+using test_support::LongWorkbook;
+using test_support::ProgramRun;
+using test_support::RunProgramAs;
+using test_support::TestUser;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -451,4 +457,4 @@ TEST(HardLinkedWorkbook, IsSplitByTheSaveAndTheProgramSaysSo) {
 }
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

@@ -195,10 +195,10 @@ std::vector<std::string> Breaches(const Outcome& run, const sim::WorkbookModel& 
   if (!run.file) {
     breaches.push_back("wbFull does not open");
   } else {
-    for (const std::string& line : reliability::Lost(original, *run.file))
+    for (const std::string& line : test_support::Lost(original, *run.file))
       breaches.push_back("lost from wbFull: " + line);
     const bool reduction =
-        reliability::WithoutFormatting(*run.file) == reliability::WithoutFormatting(reduced);
+        test_support::WithoutFormatting(*run.file) == test_support::WithoutFormatting(reduced);
     if (!(*run.file == original) && !(*run.file == first_save) && !reduction)
       breaches.push_back("wbFull holds neither the workbook as it was nor the finished reduction");
   }
@@ -230,7 +230,7 @@ TEST_F(FaultSweepThroughTheDll, EverySeventhHostCallFailsAndNothingIsLost) {
   sim::Excel holder;
   const host::Workbook held(holder.NewWorkbook(original));
   const sim::WorkbookModel first_save =
-      reliability::WithoutPasswords(holder.WorkbookContent(held.Name()));
+      test_support::WithoutPasswords(holder.WorkbookContent(held.Name()));
 
   // The run's first ScreenUpdating call begins the switching off.
   auto recorder = std::make_shared<test_support::CallRecorder>();

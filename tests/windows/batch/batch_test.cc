@@ -163,10 +163,10 @@ TEST_P(FolderTest, EveryWorkbookEndsAsItsKindDoesAndTheReportSaysSo) {
         EXPECT_EQ(reduced.sheets[0].cells.LastFormattedRow(), 2);
         [[fallthrough]];
       case Shows::kReduced:
-        EXPECT_EQ(reliability::Lost(original, reduced), std::vector<std::string>{});
+        EXPECT_EQ(test_support::Lost(original, reduced), std::vector<std::string>{});
         break;
       case Shows::kNoCompiledCode:
-        EXPECT_EQ(reliability::Lost(original, reduced), std::vector<std::string>{});
+        EXPECT_EQ(test_support::Lost(original, reduced), std::vector<std::string>{});
         ASSERT_EQ(reduced.modules.size(), 1u);
         EXPECT_EQ(reduced.modules[0].compiled_bytes, 0);
         break;
@@ -262,12 +262,12 @@ struct ThreeBooks {
     if (bytes == original) return ::testing::AssertionSuccess();
     const sim::WorkbookModel now = sim::ParseWorkbookJson(bytes);
     const sim::WorkbookModel before = sim::ParseWorkbookJson(original);
-    if (!reliability::Lost(before, now).empty())
+    if (!test_support::Lost(before, now).empty())
       return ::testing::AssertionFailure() << name << " lost data";
     sim::Excel holder;
     const host::Workbook held(holder.NewWorkbook(before));
-    if (now == reliability::WithoutPasswords(holder.WorkbookContent(held.Name())) ||
-        reliability::WithoutFormatting(now) == reliability::WithoutFormatting(reduced))
+    if (now == test_support::WithoutPasswords(holder.WorkbookContent(held.Name())) ||
+        test_support::WithoutFormatting(now) == test_support::WithoutFormatting(reduced))
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << name << " is in none of the run's states";
   }
@@ -450,8 +450,8 @@ TEST_F(BatchThroughALocalServer, AWorkbookWithLinksIsReOpenedWithoutAQuestion) {
   const BatchRun run = RunCorvaneExe({"--remove-excess-formatting", folder.host_path()});
   EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_EQ(run.For("Linked.xls").value("outcome", ""), "completed") << run.out;
-  EXPECT_EQ(reliability::Lost(sim::ParseWorkbookJson(original),
-                              sim::ParseWorkbookJson(FileBytes(folder.HostFile("Linked.xls")))),
+  EXPECT_EQ(test_support::Lost(sim::ParseWorkbookJson(original),
+                               sim::ParseWorkbookJson(FileBytes(folder.HostFile("Linked.xls")))),
             std::vector<std::string>{});
 }
 
@@ -537,7 +537,7 @@ TEST_F(BatchThroughALocalServer, NamesBeyondAsciiAreReducedAndInspectedWhereThey
   EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_EQ(run.For(name).value("outcome", ""), "completed") << run.out;
   const sim::WorkbookModel reduced = sim::ParseWorkbookJson(FileBytes(folder.HostFile(name)));
-  EXPECT_EQ(reliability::Lost(sim::ParseWorkbookJson(original), reduced),
+  EXPECT_EQ(test_support::Lost(sim::ParseWorkbookJson(original), reduced),
             std::vector<std::string>{});
   EXPECT_EQ(reduced.sheets[0].cells.LastFormattedRow(), 2);
   ASSERT_EQ(reduced.modules.size(), 1u);
