@@ -7,7 +7,7 @@
 
 #include "dialog/dialog_owner.h"
 #include "dialog/dialog_view.h"
-#include "dialog/frm_addin.h"
+#include "dialog/frm_add_in.h"
 #include "host/events.h"
 #include "host/office.h"
 #include "platform/platform.h"

@@ -5,7 +5,7 @@
 #include "cli/status_bar_tap.h"
 #include "cli/terminal_message_box.h"
 #include "dialog/dialog_owner.h"
-#include "dialog/frm_addin.h"
+#include "dialog/frm_add_in.h"
 #include "dialog/headless/headless_view.h"
 #include "excel_batch/no_link_updates.h"
 #include "excel_batch/quiet_open.h"

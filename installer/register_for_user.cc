@@ -74,7 +74,7 @@ class PredefinedKeyMapping {
     HKEY target = nullptr;
     status_ = for_machine ? OpenMachineKey(&target) : RegOpenCurrentUser(KEY_ALL_ACCESS, &target);
     if (status_ != ERROR_SUCCESS) return;
-    target_.reset(target);
+    target_ = UniqueKey(target);
     status_ = RegOverridePredefKey(mapped_, target);
   }
   PredefinedKeyMapping(const PredefinedKeyMapping&) = delete;
@@ -125,7 +125,7 @@ int wmain(int argc, wchar_t** argv) {
 
   // Loaded (with its own dependencies) before the mapping, so only the DLL's function sees it.
   UniqueModule dll(LoadLibraryExW(dll_path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-  if (!dll) return Fail(HRESULT_FROM_WIN32(GetLastError()), "loading the DLL");
+  if (dll.get() == nullptr) return Fail(HRESULT_FROM_WIN32(GetLastError()), "loading the DLL");
   const char* export_name = unregister ? "DllUnregisterServer" : "DllRegisterServer";
   using Entry = HRESULT(STDAPICALLTYPE*)();
   const auto entry =

@@ -4,8 +4,7 @@
 
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
+#include "winapi/unique_handle.h"
 
 namespace corvane::installer {
 
@@ -13,18 +12,18 @@ struct ModuleFree {
   void operator()(HMODULE module) const { FreeLibrary(module); }
 };
 // A loaded DLL, freed on destruction.
-using UniqueModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFree>;
+using UniqueModule = winapi::UniqueHandle<HMODULE, ModuleFree>;
 
 struct KeyClose {
   void operator()(HKEY key) const { RegCloseKey(key); }
 };
 // An open registry key, closed on destruction.
-using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyClose>;
+using UniqueKey = winapi::UniqueHandle<HKEY, KeyClose>;
 
 struct HandleClose {
   void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
 // A kernel object handle (process, snapshot), closed on destruction.
-using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleClose>;
+using UniqueKernelObject = winapi::UniqueHandle<HANDLE, HandleClose>;
 
 }  // namespace corvane::installer

@@ -23,14 +23,14 @@ void Instruments::FailNthCall(int64_t n, int32_t number, std::string description
     nth_fault_.reset();
     countdown_ = 0;
   } else {
-    nth_fault_ = Fault{number, std::move(description)};
+    nth_fault_ = InjectedFailure{number, std::move(description)};
     countdown_ = n;
   }
   Rearm();
 }
 
 void Instruments::FailMember(std::string member, int32_t number, std::string description) {
-  member_faults_[std::move(member)] = Fault{number, std::move(description)};
+  member_faults_[std::move(member)] = InjectedFailure{number, std::move(description)};
   Rearm();
 }
 
@@ -56,7 +56,7 @@ void Instruments::Record(std::string_view member) {
   }
   if (!armed_) return;
   if (nth_fault_ && --countdown_ == 0) {
-    Fault fault = std::move(*nth_fault_);
+    InjectedFailure fault = std::move(*nth_fault_);
     nth_fault_.reset();
     Rearm();
     throw host::AutomationError(fault.number, std::move(fault.description));

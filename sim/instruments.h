@@ -50,7 +50,7 @@ class Instruments {
   }
 
  private:
-  struct Fault {
+  struct InjectedFailure {
     int32_t number;
     std::string description;
   };
@@ -63,8 +63,9 @@ class Instruments {
   int64_t total_ = 0;
   std::unordered_map<std::string, int64_t, CaseInsensitiveHash, CaseInsensitiveEqual> per_member_;
   int64_t countdown_ = 0;  // calls left until the nth-call fault fires; 0 = none
-  std::optional<Fault> nth_fault_;
-  std::unordered_map<std::string, Fault, CaseInsensitiveHash, CaseInsensitiveEqual> member_faults_;
+  std::optional<InjectedFailure> nth_fault_;
+  std::unordered_map<std::string, InjectedFailure, CaseInsensitiveHash, CaseInsensitiveEqual>
+      member_faults_;
   SaveFault save_fault_;
 };
 

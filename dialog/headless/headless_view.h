@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "dialog/dialog_view.h"
-#include "dialog/frm_addin.h"
+#include "dialog/frm_add_in.h"
 
 namespace corvane::dialog {
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "dialog/frm_addin.h"
+#include "dialog/frm_add_in.h"
 #include "dialog/win32/dialog_resources.h"
 #include "dialog/win32/resource_picture.h"
 #include "dialog/win32/window_dpi.h"

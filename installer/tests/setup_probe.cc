@@ -40,7 +40,7 @@
 namespace {
 
 using corvane::host::com::ComPtr;
-using corvane::installer::UniqueHandle;
+using corvane::installer::UniqueKernelObject;
 using corvane::installer::UniqueKey;
 using corvane::installer::UniqueModule;
 
@@ -90,7 +90,7 @@ int Create() {
     return 1;
   }
   const UniqueModule dll(LoadLibraryW(server.c_str()));
-  if (!dll) {
+  if (dll.get() == nullptr) {
     std::printf("%ls does not load (%lu)\n", server.c_str(), GetLastError());
     return 1;
   }
@@ -177,9 +177,9 @@ int CloseExcel() {
 
 // The first process running NSIS's copy of an uninstaller, which it runs from the temporary
 // folder as Un.exe (Un_A.exe in older versions).
-UniqueHandle FindUninstaller() {
-  const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (snapshot.get() == INVALID_HANDLE_VALUE) return nullptr;
+UniqueKernelObject FindUninstaller() {
+  const UniqueKernelObject snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (snapshot.get() == INVALID_HANDLE_VALUE) return {};
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof(entry);
   for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
@@ -187,15 +187,15 @@ UniqueHandle FindUninstaller() {
     const std::wstring name = entry.szExeFile;
     if (name.size() <= 8 && _wcsnicmp(name.c_str(), L"Un", 2) == 0 &&
         _wcsicmp(name.c_str() + name.size() - 4, L".exe") == 0)
-      return UniqueHandle(
+      return UniqueKernelObject(
           OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
   }
-  return nullptr;
+  return {};
 }
 
 int WaitUninstaller() {
-  const UniqueHandle uninstaller = FindUninstaller();
-  if (!uninstaller) return 125;
+  const UniqueKernelObject uninstaller = FindUninstaller();
+  if (uninstaller.get() == nullptr) return 125;
   if (WaitForSingleObject(uninstaller.get(), 5 * 60 * 1000) != WAIT_OBJECT_0) return 124;
   DWORD code = 0;
   GetExitCodeProcess(uninstaller.get(), &code);
@@ -310,7 +310,7 @@ int ClickThrough(const wchar_t* caption, const std::wstring& picture_folder) {
         IsWindowVisible(next) && IsWindowEnabled(next)) {
       const std::wstring picture =
           picture_folder + L"\\page-" + std::to_wstring(++pictures) + L".bmp";
-      if (!picture_folder.empty() && !corvane::testing::SaveWindowPicture(setup, picture))
+      if (!picture_folder.empty() && !corvane::test_support::SaveWindowPicture(setup, picture))
         std::printf("no picture: %ls\n", picture.c_str());
       PostMessageW(next, BM_CLICK, 0, 0);
       pressed = texts;

@@ -17,7 +17,7 @@
 #include "sim/sim.h"
 #include "tests/support/recording_host_object.h"
 
-namespace corvane::addin::testing {
+namespace corvane::test_support {
 
 struct ConnectHarness {
   explicit ConnectHarness(sim::CommandBarsSnapshot bars = {})
@@ -72,4 +72,4 @@ struct ConnectHarness {
   }
 };
 
-}  // namespace corvane::addin::testing
+}  // namespace corvane::test_support

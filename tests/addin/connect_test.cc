@@ -11,7 +11,7 @@
 namespace corvane::addin {
 namespace {
 
-using testing::ConnectHarness;
+using test_support::ConnectHarness;
 
 struct ModeCase {
   const char* name;

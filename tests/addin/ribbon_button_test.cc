@@ -9,7 +9,7 @@
 namespace corvane::addin {
 namespace {
 
-using testing::ConnectHarness;
+using test_support::ConnectHarness;
 
 constexpr char kOneSheet[] = R"({"format": "corvane-workbook", "version": 1,
     "sheets": [{"name": "Data", "cells": {"A1": 1}}]})";

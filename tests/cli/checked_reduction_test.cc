@@ -15,8 +15,12 @@
 #include "sim/workbook_file.h"
 #include "tests/cli/program_runner.h"
 
-namespace corvane::cli::testing {
+namespace corvane::cli {
 namespace {
+
+using test_support::ProgramFolder;
+using test_support::ProgramResult;
+using test_support::ReadFile;
 
 namespace fs = std::filesystem;
 
@@ -160,9 +164,9 @@ TEST(CheckedReductionTest, ProgressIsOneLineInPlaceOnATerminalAndLinesElsewhere)
 }
 
 }  // namespace
-}  // namespace corvane::cli::testing
+}  // namespace corvane::cli
 
-namespace corvane::cli::testing {
+namespace corvane::cli {
 namespace {
 
 // Every file below folder with its content.
@@ -248,4 +252,4 @@ TEST(BatchReductionTest, AFolderOfRealWorkbooksIsReducedAndCheckedOrLeftAsItWas)
 }
 
 }  // namespace
-}  // namespace corvane::cli::testing
+}  // namespace corvane::cli

@@ -9,8 +9,13 @@
 #include "sim/workbook_file.h"
 #include "tests/cli/program_runner.h"
 
-namespace corvane::cli::testing {
+namespace corvane::cli {
 namespace {
+
+using test_support::FolderTree;
+using test_support::ProgramFolder;
+using test_support::ProgramResult;
+using test_support::ReadFile;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -574,4 +579,4 @@ TEST(CorvaneProgramTest, HostCallsAndInjectedFailuresCountTheSameCalls) {
 }
 
 }  // namespace
-}  // namespace corvane::cli::testing
+}  // namespace corvane::cli

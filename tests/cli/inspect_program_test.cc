@@ -9,8 +9,13 @@
 
 #include "tests/cli/program_runner.h"
 
-namespace corvane::cli::testing {
+namespace corvane::cli {
 namespace {
+
+using test_support::FolderTree;
+using test_support::ProgramFolder;
+using test_support::ProgramResult;
+using test_support::ReadFile;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -169,4 +174,4 @@ TEST(InspectProgramTest, HelpGoesToStandardOutput) {
 }
 
 }  // namespace
-}  // namespace corvane::cli::testing
+}  // namespace corvane::cli

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace corvane::cli::testing {
+namespace corvane::test_support {
 namespace fs = std::filesystem;
 
 ProgramFolder::ProgramFolder() : folder_("corvane-cli", "book") {}
@@ -231,4 +231,4 @@ std::map<std::string, std::string> FolderTree(const fs::path& folder) {
   return tree;
 }
 
-}  // namespace corvane::cli::testing
+}  // namespace corvane::test_support

@@ -14,7 +14,7 @@
 
 #include "tests/support/temp_folder.h"
 
-namespace corvane::cli::testing {
+namespace corvane::test_support {
 
 struct ProgramResult {
   int exit_status = -1;  // 128 + the signal when it was killed by one
@@ -98,4 +98,4 @@ std::string ReadFile(const std::filesystem::path& file);
 // when there is no such folder.
 std::map<std::string, std::string> FolderTree(const std::filesystem::path& folder);
 
-}  // namespace corvane::cli::testing
+}  // namespace corvane::test_support

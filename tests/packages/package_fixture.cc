@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace corvane::package_testing {
+namespace corvane::test_support {
 
 PackageFixture::PackageFixture() = default;
 
@@ -143,4 +143,4 @@ std::map<std::string, std::string> ZipParts(const std::string& bytes) {
   return parts;
 }
 
-}  // namespace corvane::package_testing
+}  // namespace corvane::test_support

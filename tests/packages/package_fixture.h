@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace corvane::package_testing {
+namespace corvane::test_support {
 
 inline constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 inline constexpr const char* kRel =
@@ -49,4 +49,4 @@ class PackageFixture {
 std::map<std::string, std::string> ZipParts(const std::string& bytes);
 std::string Zip(const std::map<std::string, std::string>& parts);
 
-}  // namespace corvane::package_testing
+}  // namespace corvane::test_support

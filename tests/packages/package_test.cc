@@ -17,12 +17,12 @@
 namespace corvane::sim {
 namespace {
 
-using package_testing::FixtureSheet;
-using package_testing::kRel;
-using package_testing::PackageFixture;
-using package_testing::ZipParts;
+using test_support::ErrorOf;
+using test_support::FixtureSheet;
+using test_support::kRel;
+using test_support::PackageFixture;
 using test_support::TempFolder;
-using testing::ErrorOf;
+using test_support::ZipParts;
 
 // Rows 1 to 3 hold values; `extra` is more of the sheet's children after sheetData's rows.
 std::string DataRows(const std::string& more_rows = "") {
@@ -218,7 +218,7 @@ TEST(PackageOpen, RefusesWhatItCannotCarryAndChangesNothing) {
       {"an escaped slash in a part name",
        with([](PackageFixture& f) { f.extra_parts["xl/a%2Fb.xml"] = "x"; }), "an escaped slash"},
       {"a damaged ZIP", truncated, "its ZIP container is damaged"},
-      {"a ZIP without a workbook", package_testing::Zip({{"readme.txt", "hello"}}),
+      {"a ZIP without a workbook", test_support::Zip({{"readme.txt", "hello"}}),
        "a ZIP file without the content-type list of a workbook"},
   };
   for (const Case& c : cases) {
@@ -255,7 +255,7 @@ TEST(PackageRows, NothingReachingInTheRowsBelowTheDataGoAndTheSheetIsRewrittenTr
                              "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
                              "header=\"0.3\" footer=\"0.3\"/>"});
   fixture.extra_parts["xl/calcChain.xml"] = "<calcChain xmlns=\"" +
-                                            std::string(package_testing::kMain) +
+                                            std::string(test_support::kMain) +
                                             "\"><c r=\"A3\" i=\"1\"/></calcChain>";
   fixture.workbook_rels.push_back(std::string(kRel) + "/calcChain|calcChain.xml");
   host::Workbook workbook = Open(excel, folder, fixture);
@@ -325,7 +325,7 @@ TEST(PackageRows, WhatReachesIntoTheRowsBelowTheDataKeepsThem) {
       {"a comment",
        "<legacyDrawing r:id=\"rIdV\"/>",
        {{"xl/comments1.xml",
-         "<comments xmlns=\"" + std::string(package_testing::kMain) +
+         "<comments xmlns=\"" + std::string(test_support::kMain) +
              "\"><authors><author>A</author></authors><commentList><comment ref=\"A60\" "
              "authorId=\"0\"><text><t>n</t></text></comment></commentList></comments>"},
         {"xl/drawings/vmlDrawing1.vml",
@@ -337,7 +337,7 @@ TEST(PackageRows, WhatReachesIntoTheRowsBelowTheDataKeepsThem) {
        "comment"},
       {"a table",
        "<tableParts count=\"1\"><tablePart r:id=\"rIdT\"/></tableParts>",
-       {{"xl/tables/table1.xml", "<table xmlns=\"" + std::string(package_testing::kMain) +
+       {{"xl/tables/table1.xml", "<table xmlns=\"" + std::string(test_support::kMain) +
                                      "\" id=\"1\" name=\"T\" displayName=\"T\" ref=\"A1:B80\"/>"}},
        {{"rIdT", std::string(kRel) + "/table|../tables/table1.xml"}},
        "",
@@ -527,7 +527,7 @@ TEST(PackageSave, TheSkeletonAndTheRebuiltWorkbookReadBackInAnIndependentReader)
       "<definedNames><definedName name=\"Total\">Data!$A$1</definedName></definedNames>";
   fixture.Sheet({"Data", DataRows()}).Sheet({"Notes", DataRows(), "hidden"});
   host::Workbook workbook = Open(excel, folder, fixture);
-  host::Application app = testing::App(excel);
+  host::Application app = test_support::App(excel);
   host::Worksheet placeholder = app.GetWorksheets().Add();
   const std::string placeholder_name = placeholder.Name();
   for (host::Sheet sheet : workbook.GetSheets().All())

@@ -2,7 +2,7 @@
 
 #include "tests/support/error_number.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 namespace {
 
 using Kind = FileSystemBed::Kind;
@@ -140,4 +140,4 @@ TEST_P(FileSystemContract, AFileMarkedReadOnlyIsReadOnly) {
   EXPECT_FALSE(files_.IsReadOnly(File("sub")));
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

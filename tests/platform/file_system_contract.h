@@ -10,7 +10,7 @@
 
 #include "platform/file_system.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 using platform::FileIdentity;
 using platform::FileSystem;
@@ -71,4 +71,4 @@ inline void PrintTo(const FileSystemImplementation& implementation, std::ostream
 std::string ImplementationName(
     const ::testing::TestParamInfo<FileSystemImplementation>& implementation);
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

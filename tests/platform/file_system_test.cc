@@ -16,8 +16,8 @@ namespace corvane::platform {
 namespace {
 namespace fs = std::filesystem;
 
-using testing::FileSystemBed;
-using testing::FileSystemContract;
+using test_support::FileSystemBed;
+using test_support::FileSystemContract;
 
 // A temporary folder, laid out with std::filesystem; a dot file is the hidden one.
 class PosixBed : public FileSystemBed {
@@ -58,8 +58,8 @@ class PosixBed : public FileSystemBed {
 };
 
 INSTANTIATE_TEST_SUITE_P(Posix, FileSystemContract,
-                         ::testing::Values(testing::ImplementationWith<PosixBed>("Posix")),
-                         testing::ImplementationName);
+                         ::testing::Values(test_support::ImplementationWith<PosixBed>("Posix")),
+                         test_support::ImplementationName);
 
 // Kill of a folder's name: the file is not found.
 TEST(PosixFileSystem, DeleteOfAFolderIsAFileNotFound) {

@@ -10,7 +10,8 @@
 namespace corvane::reduce {
 namespace {
 
-using test_support::WorkbookJson;
+using test_support::SimRun;
+using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
 using platform::Answer;
@@ -24,9 +25,9 @@ std::string Padded(std::string json, std::size_t bytes) {
 const std::string kPicture = R"(, "pageSetup": {"centerFooterPicture": "C:\\logo.jpg"})";
 
 std::string Book(const std::string& extra, const std::string& data_extra = "") {
-  return WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})", data_extra),
-                       WorksheetJson("Report", "Sheet2", R"({"A1": "r"})")},
-                      extra);
+  return WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1})", data_extra),
+                           WorksheetJson("Report", "Sheet2", R"({"A1": "r"})")},
+                          extra);
 }
 
 struct Settings {
@@ -207,25 +208,25 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         Refusal{"PictureInTheLastSheetsCentreFooter",
                 Setup::kOpen,
-                WorkbookJson({WorksheetJson("Data", "Sheet1"),
-                              WorksheetJson("Report", "Sheet2", "{}", kPicture)}),
+                WorkbookFileText({WorksheetJson("Data", "Sheet1"),
+                                  WorksheetJson("Report", "Sheet2", "{}", kPicture)}),
                 {},
                 {kPictureFound},
                 true},
         Refusal{"PictureInAHiddenSheet",
                 Setup::kOpen,
-                WorkbookJson({WorksheetJson("Data", "Sheet1"),
-                              WorksheetJson("Secret", "Sheet2", "{}",
-                                            R"(, "visible": "veryHidden", "pageSetup": )"
-                                            R"({"leftHeaderPicture": "C:\\a.png"})")}),
+                WorkbookFileText({WorksheetJson("Data", "Sheet1"),
+                                  WorksheetJson("Secret", "Sheet2", "{}",
+                                                R"(, "visible": "veryHidden", "pageSetup": )"
+                                                R"({"leftHeaderPicture": "C:\\a.png"})")}),
                 {},
                 {kPictureFound},
                 true},
         Refusal{"PictureInAChartSheet",
                 Setup::kOpen,
-                WorkbookJson({WorksheetJson("Data", "Sheet1"),
-                              R"({"name": "Chart1", "kind": "chart", "codeName": "Chart1", )"
-                              R"("pageSetup": {"rightFooterPicture": "C:\\b.png"}})"}),
+                WorkbookFileText({WorksheetJson("Data", "Sheet1"),
+                                  R"({"name": "Chart1", "kind": "chart", "codeName": "Chart1", )"
+                                  R"("pageSetup": {"rightFooterPicture": "C:\\b.png"}})"}),
                 {},
                 {kPictureFound},
                 true}),

@@ -7,7 +7,8 @@
 namespace corvane::reduce {
 namespace {
 
-using test_support::WorkbookJson;
+using test_support::SimRun;
+using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
 std::string Module(const std::string& name, int type, int compiled_bytes) {
@@ -23,9 +24,9 @@ std::string Project(std::initializer_list<std::string> modules) {
 }
 
 std::string BookWith(std::initializer_list<std::string> modules) {
-  return WorkbookJson({WorksheetJson("Data", "Sheet1", "{}", R"(, "code": "' data")"),
-                       WorksheetJson("Report", "Sheet2")},
-                      Project(modules));
+  return WorkbookFileText({WorksheetJson("Data", "Sheet1", "{}", R"(, "code": "' data")"),
+                           WorksheetJson("Report", "Sheet2")},
+                          Project(modules));
 }
 
 std::vector<std::string> CleaningTexts(const SimRun& run) {

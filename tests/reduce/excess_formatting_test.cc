@@ -12,7 +12,8 @@ namespace {
 using test_support::Cells;
 using test_support::Column;
 using test_support::Formats;
-using test_support::WorkbookJson;
+using test_support::SimRun;
+using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
 int32_t LastFormattedRow(const sim::SheetModel& sheet) {
@@ -69,7 +70,7 @@ TEST_P(ExcessFormattingTest, ClearsOnlyTheRowsBelowAllData) {
   const Case& c = std::get<0>(GetParam());
   SimRun run;
   run.excel.SetLanguage(std::get<1>(GetParam()));
-  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", c.cells, c.formats)}));
+  run.Open("Book1.xls", WorkbookFileText({WorksheetJson("Data", "Sheet1", c.cells, c.formats)}));
   const sim::WorkbookModel before = run.FileContent("Book1.xls");
   run.dialog.check1 = c.check1;
   run.Run();
@@ -170,7 +171,7 @@ TEST(ExcessFormatting, VisitsWorksheetsOnlyInOrder) {
   SimRun run;
   run.Open(
       "Book1.xls",
-      WorkbookJson(
+      WorkbookFileText(
           {WorksheetJson("One", "Sheet1", Cells({Column("A", 1, 2, "1")}), Formats("A1:A10")),
            R"({"name": "Chart1", "kind": "chart", "codeName": "Chart1"})",
            WorksheetJson("Two", "Sheet2", Cells({Column("A", 1, 7, "1")}), Formats("A1:A20"))}));
@@ -202,7 +203,7 @@ TEST(ExcessFormatting, LeavesAWorksheetAloneWhenAMeasurementFails) {
   for (const Failing& f : failing) {
     SCOPED_TRACE(f.member);
     SimRun run;
-    run.Open("Book1.xls", WorkbookJson({WorksheetJson(
+    run.Open("Book1.xls", WorkbookFileText({WorksheetJson(
                               "Data", "Sheet1",
                               Cells({Column("A", 1, 100, "1"), Column("B", 101, 120, "\"=A1\"")}),
                               Formats("A1:B5000"))}));
@@ -243,9 +244,9 @@ TEST(ExcessFormatting, ALookupRefusedWhileDataLiesBelowLeavesTheWorksheetAlone) 
     for (const char* description : {"No cells were found.", "Selection is too large."}) {
       SCOPED_TRACE(std::string(c.name) + ", " + description);
       SimRun run;
-      RunFailingAt(run,
-                   WorkbookJson({WorksheetJson("Data", "Sheet1", c.cells, Formats("A1:B5000"))}),
-                   c.lookup, description);
+      RunFailingAt(
+          run, WorkbookFileText({WorksheetJson("Data", "Sheet1", c.cells, Formats("A1:B5000"))}),
+          c.lookup, description);
       ASSERT_EQ(run.Messages().size(), 1u);
       EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
       const sim::WorkbookModel after = run.FileContent("Book1.xls");
@@ -302,8 +303,8 @@ TEST(ExcessFormatting, KeepsTheRowsOfNotesAndShapesBelowTheData) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SimRun run;
-    run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", c.cells,
-                                                      Formats("A1:H5000") + ", " + c.objects)}));
+    run.Open("Book1.xls", WorkbookFileText({WorksheetJson(
+                              "Data", "Sheet1", c.cells, Formats("A1:H5000") + ", " + c.objects)}));
     const sim::SheetModel before = run.FileContent("Book1.xls").sheets[0];
     run.dialog.check1 = 1;
     run.Run();
@@ -321,7 +322,7 @@ TEST(ExcessFormatting, KeepsTheRowsOfNotesAndShapesBelowTheData) {
 TEST(ExcessFormatting, ANotesLookupRefusedWhileANoteLiesBelowLeavesTheWorksheetAlone) {
   for (const char* description : {"No cells were found.", "Selection is too large."}) {
     SCOPED_TRACE(description);
-    const std::string book = WorkbookJson(
+    const std::string book = WorkbookFileText(
         {WorksheetJson("Data", "Sheet1", Cells({Column("A", 1, 100, "1")}),
                        Formats("A1:B5000") + R"(, "notes": [{"cell": "B900", "text": "keep"}])")});
     SimRun run;

@@ -11,14 +11,15 @@
 namespace corvane::reduce {
 namespace {
 
-using test_support::WorkbookJson;
+using test_support::SimRun;
+using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
 const std::string kInjected = "Error Number : 1004\r\nInjected failure";
 
 // A workbook that gives every phase something to do (its table makes Excel refuse to move the
 // sheets as a group, so that they move one by one).
-const std::string kBook = WorkbookJson(
+const std::string kBook = WorkbookFileText(
     {WorksheetJson("Data", "Sheet1", R"({"A1": 1, "A2": "=A1*2"})", R"(, "formats": ["A1:C900"])"),
      WorksheetJson("Report", "Sheet2", R"({"A1": "r"})",
                    R"(, "tables": [{"name": "Figures", "range": "A1:A1"}])")},
@@ -50,7 +51,7 @@ void ExpectFixedSettings(SimRun& run) {
   const host::Application app = run.App();
   // Excel tells its calculation mode only while a workbook is open.
   if (run.excel.OpenWorkbookNames().empty())
-    run.excel.NewWorkbookFromJson(WorkbookJson({WorksheetJson("Sheet1", "Sheet1")}));
+    run.excel.NewWorkbookFromJson(WorkbookFileText({WorksheetJson("Sheet1", "Sheet1")}));
   EXPECT_EQ(app.Calculation(), host::xlCalculationAutomatic);
   EXPECT_TRUE(app.DisplayAlerts());
   EXPECT_TRUE(app.EnableEvents());
@@ -64,7 +65,7 @@ TEST(ExitBlock, TheAnswerNoWritesTheFixedSettingsAndClosesTheDialogOnly) {
   SimRun run;
   run.messages.Script(platform::Answer::kNo);
   run.Open("Book1.xls",
-           WorkbookJson({WorksheetJson("Data", "Sheet1")}, R"(, "openPassword": "secret")"));
+           WorkbookFileText({WorksheetJson("Data", "Sheet1")}, R"(, "openPassword": "secret")"));
   run.App().SetCalculation(host::xlCalculationManual);
   run.App().SetReferenceStyle(host::xlR1C1);
   run.App().SetEnableEvents(false);

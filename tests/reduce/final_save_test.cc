@@ -12,7 +12,8 @@
 namespace corvane::reduce {
 namespace {
 
-using test_support::WorkbookJson;
+using test_support::SimRun;
+using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
 int64_t Kilobytes(uintmax_t bytes) {
@@ -26,8 +27,8 @@ uintmax_t FileSize(const SimRun& run, const std::string& name) {
 TEST(SizeReport, NamesTheWorkbookAndBothSizesWhenTheFileShrank) {
   SimRun run;
   const host::Workbook book =
-      run.Open("Bloated.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})",
-                                                          R"(, "formats": ["A1:Z20000"])")}));
+      run.Open("Bloated.xls", WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1})",
+                                                              R"(, "formats": ["A1:Z20000"])")}));
   // Saved by Excel: one record per formatted row.
   book.SaveAs(run.folder.HostFile("Bloated.xls"));
   const int64_t before = Kilobytes(FileSize(run, "Bloated.xls"));
@@ -46,7 +47,7 @@ TEST(SizeReport, NamesTheWorkbookAndBothSizesWhenTheFileShrank) {
 TEST(SizeReport, SaysOnlyFinishedWhenTheFileDidNotShrink) {
   SimRun run;
   // Under half a kilobyte before: nothing after the run can be smaller.
-  run.Open("Tiny.xls", WorkbookJson({WorksheetJson("A", "Sheet1")}));
+  run.Open("Tiny.xls", WorkbookFileText({WorksheetJson("A", "Sheet1")}));
   ASSERT_LT(FileSize(run, "Tiny.xls"), 512u);
   run.Run();
   EXPECT_EQ(run.Messages(), std::vector<std::string>{"Tiny.xls\nFinished cleaning of workbook."});
@@ -56,7 +57,7 @@ TEST(SizeReport, SaysOnlyFinishedWhenTheFileDidNotShrink) {
 // and the finished reduction is reported as such.
 TEST(FinalSave, RemovesTheTemporaryCopyUnderTheNameTheHostGaveIt) {
   SimRun run;
-  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1")}));
+  run.Open("Book1.xls", WorkbookFileText({WorksheetJson("Data", "Sheet1")}));
   run.logging = true;
   run.log.rewrite = [](std::string_view member, std::vector<host::Variant>& args) {
     if (member == "SaveAs" && args.size() == 1 && args[0].ToText().ends_with("\\xlDummy"))
@@ -75,7 +76,7 @@ TEST(FinalSave, RemovesTheTemporaryCopyUnderTheNameTheHostGaveIt) {
 // temporary copy of an .xlsm workbook is "xlDummy.xlsm": the run finishes and removes it.
 TEST(FinalSave, AWorkbookOfTheNewerFormatIsReducedAndItsCopyRemoved) {
   SimRun run;
-  run.Open("Book1.xlsm", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")}));
+  run.Open("Book1.xlsm", WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")}));
   run.Run();
 
   ASSERT_EQ(run.Messages().size(), 1u);
@@ -98,7 +99,7 @@ class VanishingCopyFileSystem : public platform::PosixFileSystem {
 TEST(FinalSave, ATemporaryCopyAlreadyGoneIsNoFailure) {
   SimRun run;
   VanishingCopyFileSystem files;
-  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1")}));
+  run.Open("Book1.xls", WorkbookFileText({WorksheetJson("Data", "Sheet1")}));
   run.files_override = &files;
   run.Run();
   ASSERT_EQ(run.Messages().size(), 1u);
@@ -137,7 +138,7 @@ TEST(FinalSave, ACleanUpThatCannotTellIsReportedAfterTheReport) {
     UnseeingFileSystem files;
     files.unseen = c.unseen;
     run.Open("Book1.xls",
-             WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")}, c.extra));
+             WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")}, c.extra));
     run.files_override = &files;
     run.Run();
 
@@ -158,7 +159,7 @@ TEST(FinalSave, ACleanUpThatCannotTellIsReportedAfterTheReport) {
 // saved over by the skeleton: the checks refuse it before anything changes.
 TEST(FinalSave, AWorkbookNamedLikeTheTemporaryCopyKeepsItsData) {
   SimRun run;
-  run.Open("XLDUMMY.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")}));
+  run.Open("XLDUMMY.xls", WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")}));
   const auto files = run.folder.Contents();
   run.Run();
   ASSERT_EQ(run.Messages().size(), 1u);

@@ -9,7 +9,9 @@
 namespace corvane::reduce {
 namespace {
 
-using test_support::WorkbookJson;
+using test_support::CallLog;
+using test_support::SimRun;
+using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
 std::string WithPicture(const std::string& name, const std::string& slot) {
@@ -24,19 +26,20 @@ TEST(Picfound, FindsAPictureInAnySlotOfAnySheet) {
     bool found;
   };
   const Case cases[] = {
-      {"none", WorkbookJson({WorksheetJson("A", "Sheet1"), WorksheetJson("B", "Sheet2")}), false},
+      {"none", WorkbookFileText({WorksheetJson("A", "Sheet1"), WorksheetJson("B", "Sheet2")}),
+       false},
       {"empty file name",
-       WorkbookJson(
+       WorkbookFileText(
            {WorksheetJson("A", "Sheet1", "{}", R"(, "pageSetup": {"leftHeaderPicture": ""})")}),
        false},
-      {"left header", WorkbookJson({WithPicture("A", "leftHeaderPicture")}), true},
-      {"centre header", WorkbookJson({WithPicture("A", "centerHeaderPicture")}), true},
-      {"right header", WorkbookJson({WithPicture("A", "rightHeaderPicture")}), true},
-      {"left footer", WorkbookJson({WithPicture("A", "leftFooterPicture")}), true},
-      {"right footer", WorkbookJson({WithPicture("A", "rightFooterPicture")}), true},
+      {"left header", WorkbookFileText({WithPicture("A", "leftHeaderPicture")}), true},
+      {"centre header", WorkbookFileText({WithPicture("A", "centerHeaderPicture")}), true},
+      {"right header", WorkbookFileText({WithPicture("A", "rightHeaderPicture")}), true},
+      {"left footer", WorkbookFileText({WithPicture("A", "leftFooterPicture")}), true},
+      {"right footer", WorkbookFileText({WithPicture("A", "rightFooterPicture")}), true},
       {"centre footer of the last sheet",
-       WorkbookJson({WorksheetJson("A", "Sheet1"), WorksheetJson("B", "Sheet2"),
-                     WithPicture("C", "centerFooterPicture")}),
+       WorkbookFileText({WorksheetJson("A", "Sheet1"), WorksheetJson("B", "Sheet2"),
+                         WithPicture("C", "centerFooterPicture")}),
        true},
   };
   for (const Case& c : cases) {
@@ -50,8 +53,8 @@ TEST(Picfound, FindsAPictureInAnySlotOfAnySheet) {
 TEST(Picfound, ReadsAllSixSlotsOfASheetThenStopsAtTheFirstPicture) {
   SimRun run;
   run.Open("Book1.xls",
-           WorkbookJson({WorksheetJson("A", "Sheet1"), WithPicture("B", "leftHeaderPicture"),
-                         WithPicture("C", "leftHeaderPicture")}));
+           WorkbookFileText({WorksheetJson("A", "Sheet1"), WithPicture("B", "leftHeaderPicture"),
+                             WithPicture("C", "leftHeaderPicture")}));
   CallLog log;
   EXPECT_TRUE(picfound(host::Application(log.Wrap(run.excel.Application()))).found);
   const std::vector<std::string> sheet = {
@@ -78,10 +81,10 @@ TEST(Picfound, ASheetItCannotReadIsNamedAndTheRestAreStillTested) {
     std::vector<std::string> unreadable = {};
   };
   const std::string later_picture =
-      WorkbookJson({WorksheetJson("A", "Sheet1"), WithPicture("B", "leftHeaderPicture")});
+      WorkbookFileText({WorksheetJson("A", "Sheet1"), WithPicture("B", "leftHeaderPicture")});
   const std::string no_picture =
-      WorkbookJson({WorksheetJson("A", "Sheet1"), WorksheetJson("B", "Sheet2")});
-  const std::string same_sheet = WorkbookJson({WorksheetJson(
+      WorkbookFileText({WorksheetJson("A", "Sheet1"), WorksheetJson("B", "Sheet2")});
+  const std::string same_sheet = WorkbookFileText({WorksheetJson(
       "A", "Sheet1", "{}",
       R"(, "pageSetup": {"leftHeaderPicture": "C:\\a.png", "rightFooterPicture": ""})")});
   const Case cases[] = {

@@ -13,7 +13,8 @@
 namespace corvane::reduce {
 namespace {
 
-using test_support::WorkbookJson;
+using test_support::SimRun;
+using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
 struct Content {
@@ -50,9 +51,9 @@ std::string BookOf(const Content& content) {
   for (int i = 1; i <= content.modules; ++i)
     modules += (i == 1 ? "" : ", ") + (R"({"name": "Module)" + std::to_string(i) +
                                        R"(", "type": 1, "code": "Sub A()\nEnd Sub"})");
-  return WorkbookJson(sheets, R"(, "names": [)" + names +
-                                  R"(], "vbaProject": {"protection": 0, "modules": [)" + modules +
-                                  "]}");
+  return WorkbookFileText(sheets, R"(, "names": [)" + names +
+                                      R"(], "vbaProject": {"protection": 0, "modules": [)" +
+                                      modules + "]}");
 }
 
 int64_t CallsOfARun(const Content& content) {

@@ -16,7 +16,8 @@ namespace {
 using test_support::Cells;
 using test_support::Column;
 using test_support::Formats;
-using test_support::WorkbookJson;
+using test_support::SimRun;
+using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
 using platform::Answer;
@@ -47,7 +48,7 @@ const std::string kMacroSheet =
     R"j({"name": "Macro1", "kind": "macrosheet", "cells": {"A1": "=RETURN()"}})j";
 
 std::string Book(const std::string& extra, std::vector<std::string> sheets = kWorksheets) {
-  return WorkbookJson(sheets, extra);
+  return WorkbookFileText(sheets, extra);
 }
 
 const std::string kPicture = R"(, "pageSetup": {"centerFooterPicture": "C:\\logo.jpg"})";
@@ -246,8 +247,8 @@ TEST(Inspection, CountsTheNamesReferringToRefAndNamesTheFirstFew) {
            R"({"name": "Quoted", "refersTo": "=\"#REF!\""}, )"
            R"j({"name": "InSum", "refersTo": "=SUM(Data!$A$1,#REF!)"})j";
   SimRun run;
-  run.folder.Write("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")},
-                                             R"(, "names": [)" + names + "]"));
+  run.folder.Write("Book1.xls", WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")},
+                                                 R"(, "names": [)" + names + "]"));
   const platform::Services services{&run.files, nullptr, nullptr, nullptr, '.'};
   const Inspection inspection =
       InspectWorkbookFile(run.App(), services, run.folder.HostFile("Book1.xls"));
@@ -262,9 +263,9 @@ TEST(Inspection, CountsTheNamesReferringToRefAndNamesTheFirstFew) {
 // those that refer to #REF!, whatever kind they are, and drops those.
 TEST(Inspection, TheNamesKeptAndDroppedAreThoseOfTheRun) {
   const std::string book =
-      WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1, "A2": "=Gone+Rate"})"),
-                    WorksheetJson("Hidden", "Sheet2", "{}", R"(, "visible": "hidden")")},
-                   R"j(, "names": [{"name": "Rate", "refersTo": "=0.2"},
+      WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1, "A2": "=Gone+Rate"})"),
+                        WorksheetJson("Hidden", "Sheet2", "{}", R"(, "visible": "hidden")")},
+                       R"j(, "names": [{"name": "Rate", "refersTo": "=0.2"},
                      {"name": "Gone", "refersTo": "=#REF!$A$1"},
                      {"name": "Away", "refersTo": "=SUM(Data!$A$1,#REF!)"},
                      {"name": "Quoted", "refersTo": "=\"#REF!\""},

@@ -11,7 +11,8 @@
 namespace corvane::reduce {
 namespace {
 
-using test_support::WorkbookJson;
+using test_support::SimRun;
+using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
 using sim::SheetKind;
@@ -32,10 +33,10 @@ std::vector<std::string> SheetNames(const sim::WorkbookModel& model) {
 TEST(Rebuild, KeepsSheetOrderCodeNamesAndContentAndShowsEveryPhase) {
   SimRun run;
   run.Open("Book1.xls",
-           WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1, "B2": "=A1*2"})"),
-                         WorksheetJson("Report", "Sheet2", R"({"A1": "total"})"),
-                         ChartJson("Chart1", "Chart1")},
-                        R"(, "names": [{"name": "Total", "refersTo": "=Data!$A$1"}])"));
+           WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1, "B2": "=A1*2"})"),
+                             WorksheetJson("Report", "Sheet2", R"({"A1": "total"})"),
+                             ChartJson("Chart1", "Chart1")},
+                            R"(, "names": [{"name": "Total", "refersTo": "=Data!$A$1"}])"));
   run.Run();
 
   EXPECT_EQ(run.StatusTexts(), (std::vector<std::string>{
@@ -74,8 +75,8 @@ TEST(Rebuild, KeepsSheetOrderCodeNamesAndContentAndShowsEveryPhase) {
 TEST(Rebuild, RenamesEachSheetAndItsCodeModuleJustBeforeDeletingIt) {
   SimRun run;
   run.Open("Book1.xls",
-           WorkbookJson({WorksheetJson("Data", "Sheet1"), WorksheetJson("Report", "Sheet2"),
-                         ChartJson("Chart1", "Chart1")}));
+           WorkbookFileText({WorksheetJson("Data", "Sheet1"), WorksheetJson("Report", "Sheet2"),
+                             ChartJson("Chart1", "Chart1")}));
   run.logging = true;
   run.Run();
 
@@ -105,9 +106,9 @@ TEST(Rebuild, RenamesEachSheetAndItsCodeModuleJustBeforeDeletingIt) {
 TEST(Rebuild, GivesModuleAndMacroSheetsTemporaryNamesButRenamesNoCodeModule) {
   SimRun run;
   run.Open("Book1.xls",
-           WorkbookJson({R"({"name": "Macro1", "kind": "macrosheet"})",
-                         R"({"name": "Module1", "kind": "module", "code": "Sub A()\nEnd Sub"})",
-                         WorksheetJson("Data", "Sheet1")}));
+           WorkbookFileText({R"({"name": "Macro1", "kind": "macrosheet"})",
+                             R"({"name": "Module1", "kind": "module", "code": "Sub A()\nEnd Sub"})",
+                             WorksheetJson("Data", "Sheet1")}));
   run.logging = true;
   run.Run();
 
@@ -131,11 +132,12 @@ TEST(Rebuild, KeepsHiddenAndVeryHiddenSheetsAsTheUserHadThem) {
   for (const char* table : {"", R"(, "tables": [{"name": "T", "range": "A1:A2"}])"}) {
     SCOPED_TRACE(*table ? "moved one by one" : "moved as a group");
     SimRun run;
-    run.Open("Book1.xls",
-             WorkbookJson({WorksheetJson("Data", "Sheet1", "{}", table),
-                           WorksheetJson("Hidden", "Sheet2", "{}", R"(, "visible": "hidden")"),
-                           WorksheetJson("Deep", "Sheet3", "{}", R"(, "visible": "veryHidden")"),
-                           ChartJson("Chart1", "Chart1", R"(, "visible": "hidden")")}));
+    run.Open(
+        "Book1.xls",
+        WorkbookFileText({WorksheetJson("Data", "Sheet1", "{}", table),
+                          WorksheetJson("Hidden", "Sheet2", "{}", R"(, "visible": "hidden")"),
+                          WorksheetJson("Deep", "Sheet3", "{}", R"(, "visible": "veryHidden")"),
+                          ChartJson("Chart1", "Chart1", R"(, "visible": "hidden")")}));
     run.logging = true;
     run.Run();
 
@@ -159,10 +161,11 @@ TEST(Rebuild, KeepsHiddenAndVeryHiddenSheetsAsTheUserHadThem) {
 
 TEST(Rebuild, DropsBrokenNamesAndEndsInA1WhateverTheUserHad) {
   SimRun run;
-  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")},
-                                     R"(, "names": [{"name": "Total", "refersTo": "=Data!$A$1"},)"
-                                     R"( {"name": "Lost", "refersTo": "=#REF!$A$1"},)"
-                                     R"( {"name": "Rate", "refersTo": "=0.5"}])"));
+  run.Open("Book1.xls",
+           WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")},
+                            R"(, "names": [{"name": "Total", "refersTo": "=Data!$A$1"},)"
+                            R"( {"name": "Lost", "refersTo": "=#REF!$A$1"},)"
+                            R"( {"name": "Rate", "refersTo": "=0.5"}])"));
   run.App().SetReferenceStyle(host::xlR1C1);
   run.App().SetCalculation(host::xlCalculationManual);
   run.Run();
@@ -201,9 +204,9 @@ TEST(Rebuild, KeepsEveryNameWithoutAnErrorAsItWas) {
     SCOPED_TRACE(*table ? "moved one by one" : "moved as a group");
     SimRun run;
     run.Open("Book1.xls",
-             WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1, "A2": "=A1*Used"})"),
-                           WorksheetJson("Sales", "Sheet2", R"({"A1": 2})", table)},
-                          names));
+             WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1, "A2": "=A1*Used"})"),
+                               WorksheetJson("Sales", "Sheet2", R"({"A1": 2})", table)},
+                              names));
     run.Run();
     ASSERT_EQ(run.Messages().size(), 1u);
     EXPECT_EQ(run.Messages()[0].find("Error Number"), std::string::npos) << run.Messages()[0];
@@ -217,9 +220,10 @@ TEST(Rebuild, KeepsEveryNameWithoutAnErrorAsItWas) {
       std::sort(lines.begin(), lines.end());
       return lines;
     };
-    const std::vector<std::string> before = lines(
-        sim::ParseWorkbookJson(WorkbookJson({R"({"name": "Data"})", R"({"name": "Sales"})"}, names))
-            .names);
+    const std::vector<std::string> before =
+        lines(sim::ParseWorkbookJson(
+                  WorkbookFileText({R"({"name": "Data"})", R"({"name": "Sales"})"}, names))
+                  .names);
     ASSERT_EQ(before.size(), 8u);
     const sim::WorkbookModel saved = run.FileContent("Book1.xls");
     EXPECT_EQ(lines(saved.names), before);
@@ -230,8 +234,8 @@ TEST(Rebuild, KeepsEveryNameWithoutAnErrorAsItWas) {
 TEST(Rebuild, DropsThePasswordsAfterYes) {
   SimRun run;
   run.messages.Script(platform::Answer::kYes);
-  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1")},
-                                     R"(, "openPassword": "o", "writePassword": "w")"));
+  run.Open("Book1.xls", WorkbookFileText({WorksheetJson("Data", "Sheet1")},
+                                         R"(, "openPassword": "o", "writePassword": "w")"));
   run.Run();
 
   ASSERT_EQ(run.Messages().size(), 2u);
@@ -245,7 +249,7 @@ TEST(Rebuild, DropsThePasswordsAfterYes) {
 TEST(Rebuild, RefusesToOverwriteAFileOfTheTemporaryCopysName) {
   SimRun run;
   run.folder.Write("xlDummy.xls", "left by an earlier run, or the user's");
-  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1")}));
+  run.Open("Book1.xls", WorkbookFileText({WorksheetJson("Data", "Sheet1")}));
   const auto before = run.folder.Contents();
   run.Run();
 
@@ -265,7 +269,7 @@ TEST(Rebuild, RemovesExcelsBackupOfTheTemporaryCopy) {
   // With the create-backup option on, the temporary save keeps the file it writes over (the
   // run's empty claim of the name) as a backup.
   run.Open("Book1.xls",
-           WorkbookJson({WorksheetJson("Data", "Sheet1")}, R"(, "createBackup": true)"));
+           WorkbookFileText({WorksheetJson("Data", "Sheet1")}, R"(, "createBackup": true)"));
   run.logging = true;
   run.Run();
 
@@ -279,7 +283,7 @@ TEST(Rebuild, RemovesExcelsBackupOfTheTemporaryCopy) {
 
 TEST(Rebuild, SavesFirstInPlaceWithoutPasswordsThenUnderTheTemporaryName) {
   SimRun run;
-  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1")}));
+  run.Open("Book1.xls", WorkbookFileText({WorksheetJson("Data", "Sheet1")}));
   run.logging = true;
   run.Run();
 
@@ -301,7 +305,7 @@ TEST(Rebuild, SavesFirstInPlaceWithoutPasswordsThenUnderTheTemporaryName) {
 // move is refused and the run ends in its exit block with the first save intact.
 TEST(Rebuild, OffersToUnprotectAReopenedProtectedSource) {
   SimRun run;
-  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")}));
+  run.Open("Book1.xls", WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")}));
   const sim::WorkbookModel original = run.FileContent("Book1.xls");
   run.logging = true;
   bool reopened = false;
@@ -332,11 +336,12 @@ TEST(Rebuild, MovesTheSheetsOneByOneWhenExcelRefusesTheGroup) {
     SCOPED_TRACE(refuses ? "group refused" : "group moved");
     SimRun run;
     run.excel.SetRefusesGroupMoveWithTables(refuses);
-    run.Open("Book1.xls",
-             WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})"),
-                           WorksheetJson("Sales", "Sheet2", R"({"A1": "Region", "A2": "North"})",
-                                         R"(, "tables": [{"name": "Sales", "range": "A1:B2"}])"),
-                           ChartJson("Chart1", "Chart1")}));
+    run.Open(
+        "Book1.xls",
+        WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1})"),
+                          WorksheetJson("Sales", "Sheet2", R"({"A1": "Region", "A2": "North"})",
+                                        R"(, "tables": [{"name": "Sales", "range": "A1:B2"}])"),
+                          ChartJson("Chart1", "Chart1")}));
     run.logging = true;
     const RunOutcome outcome = run.Run();
 
@@ -359,9 +364,9 @@ TEST(Rebuild, MovesTheSheetsOneByOneWhenExcelRefusesTheGroup) {
 TEST(Rebuild, ReportsTheFailureWhenNoSheetCanBeMoved) {
   SimRun run;
   const std::string book =
-      WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})"),
-                    WorksheetJson("Sales", "Sheet2", "{}",
-                                  R"(, "tables": [{"name": "Sales", "range": "A1:B2"}])")});
+      WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1})"),
+                        WorksheetJson("Sales", "Sheet2", "{}",
+                                      R"(, "tables": [{"name": "Sales", "range": "A1:B2"}])")});
   run.Open("Book1.xls", book);
   const sim::WorkbookModel before = run.FileContent("Book1.xls");
   run.excel.instruments().FailMember("Move", 1004, "Move method of Worksheet class failed");

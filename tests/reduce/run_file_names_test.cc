@@ -12,7 +12,8 @@
 namespace corvane::reduce {
 namespace {
 
-using test_support::WorkbookJson;
+using test_support::SimRun;
+using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
 const std::string kRename =
@@ -26,7 +27,8 @@ const std::string kUsersBackup = "the user's own file, named like Excel's backup
 const std::string kLeftover = "a temporary copy left by an earlier run";
 // The start of the refusal for a file of the temporary copy's name; the folder follows.
 const std::string kTemporaryNameTaken = "A file named xlDummy.xls is in this workbook's folder (";
-const std::string kOtherWorkbook = WorkbookJson({WorksheetJson("Other", "Sheet1", R"({"A1": 7})")});
+const std::string kOtherWorkbook =
+    WorkbookFileText({WorksheetJson("Other", "Sheet1", R"({"A1": 7})")});
 
 struct Settings {
   int32_t calculation;
@@ -61,8 +63,9 @@ TEST_P(RunFileNamesTest, LeaveTheUsersFilesAsTheyWere) {
   const Case& c = GetParam();
   SimRun run;
   for (const auto& [name, content] : c.others) run.folder.Write(name, content);
-  run.Open(c.workbook,
-           WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1, "A2": "=A1"})")}, c.extra));
+  run.Open(
+      c.workbook,
+      WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1, "A2": "=A1"})")}, c.extra));
   run.App().SetCalculation(kUsers.calculation);
   run.App().SetReferenceStyle(kUsers.reference_style);
   const auto before = run.folder.Contents();
@@ -192,7 +195,7 @@ TEST(RunFileNames, AFailureRemovesOnlyTheBackupTheTemporarySaveMade) {
     SCOPED_TRACE(c.name);
     SimRun run;
     if (c.users_backup) run.folder.Write(kBackupOfTheCopy, kUsersBackup);
-    run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", "{}")}, c.extra));
+    run.Open("Book1.xls", WorkbookFileText({WorksheetJson("Data", "Sheet1", "{}")}, c.extra));
     // The sheets cannot be moved, as a group or one by one.
     run.excel.instruments().FailMember("Move", 1004, "Injected failure");
     run.Run();
@@ -213,7 +216,7 @@ TEST(RunFileNames, AFailureRemovesOnlyTheBackupTheTemporarySaveMade) {
 TEST(RunFileNames, AFirstSaveUnderAnotherNameStopsTheRunAndDeletesNothing) {
   SimRun run;
   run.folder.Write("Elsewhere.xls", kOtherWorkbook);
-  run.Open("Book1.xls", WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")}));
+  run.Open("Book1.xls", WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")}));
   const std::string original = run.folder.Read("Book1.xls");
   run.logging = true;
   const std::string elsewhere = run.folder.HostFile("Elsewhere.xls");

@@ -16,11 +16,12 @@
 namespace corvane::reduce {
 namespace {
 
-using test_support::WorkbookJson;
+using test_support::SimRun;
+using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
-const std::string kOurs = WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")});
-const std::string kTheirs = WorkbookJson({WorksheetJson("Theirs", "Sheet1", R"({"A1": 7})")});
+const std::string kOurs = WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")});
+const std::string kTheirs = WorkbookFileText({WorksheetJson("Theirs", "Sheet1", R"({"A1": 7})")});
 
 // The real file system with a hook: the nth time the run asks a file's identity (or, for
 // EntryExists, whether a name is taken) for a name ending in `leaf`, `act` runs first, as if
@@ -142,9 +143,9 @@ TEST(RunFiles, AnExportNameTakenAfterTheLookIsNotWrittenOver) {
                             [&] { run.folder.Write(taken, "theirs"); });
     run.files_override = &files;
     run.Open("Book1.xls",
-             WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")},
-                          R"(, "vbaProject": {"modules": [{"name": "Module1", "type": 1, )"
-                          R"("code": "Sub A()\nEnd Sub"}]})"));
+             WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 42})")},
+                              R"(, "vbaProject": {"modules": [{"name": "Module1", "type": 1, )"
+                              R"("code": "Sub A()\nEnd Sub"}]})"));
     run.dialog.check2 = 1;
     run.Run();
 

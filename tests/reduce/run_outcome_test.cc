@@ -7,7 +7,8 @@
 namespace corvane::reduce {
 namespace {
 
-using test_support::WorkbookJson;
+using test_support::SimRun;
+using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
 struct Ending {
@@ -45,9 +46,9 @@ TEST_P(RunOutcomeTest, SaysHowTheRunEnded) {
   EXPECT_EQ(reported, ending.outcome == Outcome::kFailed);
 }
 
-const std::string kPlain = WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")});
-const std::string kPassword =
-    WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")}, R"(, "openPassword": "pw")");
+const std::string kPlain = WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")});
+const std::string kPassword = WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 1})")},
+                                               R"(, "openPassword": "pw")");
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, RunOutcomeTest,

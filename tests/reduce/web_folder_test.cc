@@ -9,7 +9,8 @@
 namespace corvane::reduce {
 namespace {
 
-using test_support::WorkbookJson;
+using test_support::SimRun;
+using test_support::WorkbookFileText;
 using test_support::WorksheetJson;
 
 const std::string kWebFolder = "https://d.docs.live.net/f9d8c1184686d493/Documents";
@@ -19,10 +20,10 @@ const std::string kRefusal =
     "then retry.";
 
 std::string Book() {
-  return WorkbookJson({WorksheetJson("Data", "Sheet1", R"({"A1": 42, "A2": "=A1*2"})",
-                                     R"(, "formats": ["A1:C400"])")},
-                      R"(, "vbaProject": {"modules": [{"name": "Module1", "type": 1, )"
-                      R"("code": "Sub A()\nEnd Sub"}]})");
+  return WorkbookFileText({WorksheetJson("Data", "Sheet1", R"({"A1": 42, "A2": "=A1*2"})",
+                                         R"(, "formats": ["A1:C400"])")},
+                          R"(, "vbaProject": {"modules": [{"name": "Module1", "type": 1, )"
+                          R"("code": "Sub A()\nEnd Sub"}]})");
 }
 
 enum class Mount { kNone, kTheFolder, kAnotherFolder };

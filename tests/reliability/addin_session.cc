@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 namespace {
 
 cli::SessionOptions Parts(const SessionSetup& setup) {
@@ -47,12 +47,13 @@ void AddinSession::OpenDialog() {
     throw std::logic_error("the add-in's dialog did not open");
 }
 
-RunOutcome AddinSession::PressOK(bool check1, bool check2, const std::optional<Fault>& fault) {
+SessionAfterOK AddinSession::PressOK(bool check1, bool check2,
+                                     const std::optional<cli::FailureInjection>& fault) {
   dialog::HeadlessView& view = *session_.view();
   view.SetCheck1(check1 ? dialog::kChecked : dialog::kUnchecked);
   view.SetCheck2(check2 ? dialog::kChecked : dialog::kUnchecked);
 
-  RunOutcome outcome;
+  SessionAfterOK outcome;
   cli::PressedOK pressed = session_.PressOK(fault);
   outcome.escaped = std::move(pressed.escaped);
   outcome.host_calls = pressed.host_calls;
@@ -73,4 +74,4 @@ bool AddinSession::DialogLoaded() const {
   return session_.DialogLoaded();
 }
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

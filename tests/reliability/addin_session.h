@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/failure_injection.h"
 #include "cli/headless_session.h"
 #include "host/excel.h"
 #include "host/object_lens.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/scripted_message_box.h"
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 
 // Excel's settings that the run switches off and writes back.
 struct ExcelSettings {
@@ -33,11 +34,8 @@ std::string Describe(const ExcelSettings& settings);
 // The settings the exit block writes, whatever the user had.
 ExcelSettings ExitBlockSettings();
 
-// The nth host call after OK is pressed fails with this number and description.
-using Fault = cli::FailureInjection;
-
 // What one press of OK left behind.
-struct RunOutcome {
+struct SessionAfterOK {
   std::vector<platform::ScriptedMessageBox::Shown> messages;
   std::optional<std::string> escaped;  // an exception that left the OK handler
   bool dialog_loaded = false;
@@ -68,8 +66,9 @@ class AddinSession {
   // Connects the add-in and clicks its button; the dialog is then open. Call once, after the
   // workbooks are open.
   void OpenDialog();
-  // Ticks the options as asked, then presses OK with the fault armed.
-  RunOutcome PressOK(bool check1, bool check2, const std::optional<Fault>& fault = {});
+  // Ticks the options as asked, then presses OK with the failure armed.
+  SessionAfterOK PressOK(bool check1, bool check2,
+                         const std::optional<cli::FailureInjection>& fault = {});
 
   ExcelSettings ReadSettings() const;
   bool DialogLoaded() const;
@@ -81,4 +80,4 @@ class AddinSession {
   bool dialog_opened_ = false;
 };
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

@@ -12,8 +12,21 @@
 #include "tests/reliability/hostile_host.h"
 #include "tests/reliability/workbook_essence.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
+
+using test_support::HostileHost;
+using test_support::ReferenceRun;
+using test_support::RunOnce;
+using test_support::RunSetup;
+using test_support::SafetyBreaches;
+using test_support::SweepOptions;
+using test_support::SweepReference;
+using test_support::SweepRun;
+using test_support::SweepWorkbook;
+using test_support::SweepWorkbooks;
+using test_support::WatchedFileSystem;
+using test_support::WithoutFormatting;
 
 namespace fs = std::filesystem;
 using Operation = WatchedFileSystem::Operation;
@@ -227,4 +240,4 @@ INSTANTIATE_TEST_SUITE_P(
     testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

@@ -21,8 +21,10 @@
 #include "tests/reliability/fault_sweep.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
+
+using test_support::BookFolder;
 
 namespace fs = std::filesystem;
 
@@ -56,7 +58,8 @@ const SaveCase kCases[] = {
     {"OverTheOldFileWithACopiedBackup", true, true, true},
 };
 
-struct Fault {
+// Where a save is stopped: at one arrival at a step, failing there or killed before it.
+struct SaveInterruption {
   sim::SaveStep step;
   int skip;  // earlier arrivals at that step that pass
   sim::SaveStepFault::Kind kind;
@@ -66,7 +69,7 @@ struct Fault {
 // as the run's first save does; the held faults decide how far it gets. Returns the steps the
 // save reached; throws what SaveAs throws.
 std::vector<sim::SaveStep> Save(const test_support::TempFolder& folder, const SaveCase& c,
-                                std::optional<Fault> fault) {
+                                std::optional<SaveInterruption> fault) {
   // Observes every step; never strikes.
   sim::SaveStepFault watch(sim::SaveStep::kCreateTemporary, sim::SaveStepFault::Kind::kFail, 0,
                            INT_MAX);
@@ -88,7 +91,7 @@ void Prepare(const test_support::TempFolder& folder, const SaveCase& c) {
   folder.Write(kBackup, kOldBackup);
 }
 
-std::string FaultName(const Fault& fault) {
+std::string InterruptionName(const SaveInterruption& fault) {
   return std::string(fault.kind == sim::SaveStepFault::Kind::kKill ? "killed before " : "") +
          std::string(sim::SaveStepName(fault.step)) + " (arrival " +
          std::to_string(fault.skip + 1) + ")";
@@ -129,7 +132,7 @@ class AtomicSave : public testing::TestWithParam<SaveCase> {};
 // The save without faults: the steps it takes, each with the arrivals at it before (the
 // copied backup creates, writes and syncs a file of its own too), and the new content.
 struct Reference {
-  std::vector<Fault> steps;
+  std::vector<SaveInterruption> steps;
   std::string new_content;
 };
 
@@ -155,9 +158,9 @@ TEST_P(AtomicSave, EveryStepFailingLeavesTheOldFileOrTheNewUnderItsName) {
   const std::string& new_content = reference.new_content;
   ASSERT_GE(reference.steps.size(), 5u);
   RecordProperty("faulted_saves", static_cast<int>(reference.steps.size()));
-  for (const Fault& fault : reference.steps) {
+  for (const SaveInterruption& fault : reference.steps) {
     const sim::SaveStep step = fault.step;
-    const std::string trace = FaultName(fault);
+    const std::string trace = InterruptionName(fault);
     SCOPED_TRACE(trace);
     const test_support::TempFolder folder = BookFolder();
     Prepare(folder, c);
@@ -189,8 +192,8 @@ TEST_P(AtomicSave, AProcessKilledBeforeAnyStepLeavesTheOldFileOrTheNewUnderItsNa
   const SaveCase& c = GetParam();
   const Reference reference = ReferenceSave(c, sim::SaveStepFault::Kind::kKill);
   const std::string& new_content = reference.new_content;
-  for (const Fault& fault : reference.steps) {
-    const std::string trace = FaultName(fault);
+  for (const SaveInterruption& fault : reference.steps) {
+    const std::string trace = InterruptionName(fault);
     SCOPED_TRACE(trace);
     const test_support::TempFolder folder = BookFolder();
     Prepare(folder, c);
@@ -216,4 +219,4 @@ INSTANTIATE_TEST_SUITE_P(Saves, AtomicSave, testing::ValuesIn(kCases),
                          testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

@@ -15,8 +15,17 @@
 #include "tests/reliability/workbook_essence.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
+
+using test_support::BookFolder;
+using test_support::Lost;
+using test_support::RunOnce;
+using test_support::RunSetup;
+using test_support::SafetyBreaches;
+using test_support::SweepRun;
+using test_support::SweepWorkbook;
+using test_support::SweepWorkbooks;
 
 namespace fs = std::filesystem;
 
@@ -145,11 +154,11 @@ TEST_P(DamagedWorkbook, OpenFailsWith1004NamingTheFileAndTheFileStaysAsItWas) {
 
 TEST_P(DamagedWorkbook, TheCommandExitsWithTwoNamingTheFileAndChangesNothing) {
   const DamagedFile& damaged = GetParam();
-  cli::testing::ProgramFolder folder;
+  test_support::ProgramFolder folder;
   std::ofstream(folder.Book(kDamagedName), std::ios::binary) << damaged.content;
   const test_support::FolderSnapshot before = test_support::Snapshot(folder.Book());
 
-  const cli::testing::ProgramResult result = folder.Run(
+  const test_support::ProgramResult result = folder.Run(
       {"reduce", "--yes", "--remove-excess-formatting", "--clean-code-modules", kDamagedName});
   EXPECT_EQ(result.exit_status, 2) << result.err;
   EXPECT_NE(
@@ -211,12 +220,12 @@ TEST_P(OddPlaceTest, TheWorkbookIsReducedAndNothingElseChanges) {
 TEST_P(OddPlaceTest, TheCommandReducesTheWorkbook) {
   const OddPlace& place = GetParam();
   const SweepWorkbook& workbook = SweepWorkbooks()[place.workbook];
-  cli::testing::ProgramFolder folder;
+  test_support::ProgramFolder folder;
   fs::create_directories(folder.Book(place.folder));
   const fs::path file = folder.Book(place.folder) / place.file_name;
   std::ofstream(file, std::ios::binary) << Data(workbook.data_file);
 
-  const cli::testing::ProgramResult result =
+  const test_support::ProgramResult result =
       folder.Run({"reduce", "--yes", "--remove-excess-formatting", "--clean-code-modules",
                   (fs::path(place.folder) / place.file_name).string()});
   EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
@@ -232,4 +241,4 @@ INSTANTIATE_TEST_SUITE_P(Names, OddPlaceTest, testing::ValuesIn(OddPlaces()),
                          testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

@@ -16,12 +16,15 @@
 #include "tests/reliability/long_workbook.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
 
+using test_support::FormattedWorkbook;
+using test_support::LongWorkbook;
+
 namespace fs = std::filesystem;
-using cli::testing::ProgramFolder;
-using cli::testing::ProgramResult;
+using test_support::ProgramFolder;
+using test_support::ProgramResult;
 
 void WriteWorkbook(const fs::path& file, const sim::WorkbookModel& model) {
   sim::WriteWorkbookFile(model, file.string());
@@ -330,4 +333,4 @@ TEST(SampleCommand, WritesOnlyWhereItShould) {
 }
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

@@ -8,7 +8,7 @@
 #include "fuzz/workbook_reader_check.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,4 +35,4 @@ TEST(CorpusReplay, EveryCommandLineIsParsedOrRefusedCleanly) {
 }
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

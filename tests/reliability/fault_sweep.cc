@@ -10,7 +10,7 @@
 #include "tests/reliability/workbook_essence.h"
 #include "tests/support/call_recorder.h"
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,7 +53,7 @@ std::string BackupName(const std::string& file_name) {
   return "Backup of " + BaseName(file_name) + ".xlk";
 }
 
-int ErrorReports(const RunOutcome& outcome) {
+int ErrorReports(const SessionAfterOK& outcome) {
   return static_cast<int>(std::count_if(outcome.messages.begin(), outcome.messages.end(),
                                         [](const platform::ScriptedMessageBox::Shown& shown) {
                                           return StartsWith(shown.text, kErrorReportStart);
@@ -64,7 +64,7 @@ int ErrorReports(const RunOutcome& outcome) {
 // one); its No ends the run as a refusal does.
 constexpr const char* kPageSetupQuestionStart = "The page setup of ";
 
-bool Refused(const RunOutcome& outcome) {
+bool Refused(const SessionAfterOK& outcome) {
   if (ErrorReports(outcome) > 0) return false;
   if (!outcome.messages.empty() &&
       StartsWith(outcome.messages.back().text, kPageSetupQuestionStart) &&
@@ -76,7 +76,7 @@ bool Refused(const RunOutcome& outcome) {
   return false;
 }
 
-bool ReportedSuccess(const RunOutcome& outcome, const std::string& file_name) {
+bool ReportedSuccess(const SessionAfterOK& outcome, const std::string& file_name) {
   if (ErrorReports(outcome) > 0) return false;
   for (const platform::ScriptedMessageBox::Shown& shown : outcome.messages)
     if (StartsWith(shown.text, file_name + "\nFinished")) return true;
@@ -197,7 +197,7 @@ std::ostream& operator<<(std::ostream& out, FaultKind kind) {
   return out << (kind == FaultKind::kExcelError ? "Error1004" : "Disconnected");
 }
 
-Fault SweptFault(FaultKind kind, int64_t call) {
+cli::FailureInjection SweptFault(FaultKind kind, int64_t call) {
   if (kind == FaultKind::kDisconnected)
     return {call, host::ErrNumberFromHresult(0x80010108),  // RPC_E_DISCONNECTED
             "The object invoked has disconnected from its clients. (call " + std::to_string(call) +
@@ -281,7 +281,7 @@ std::vector<std::string> SafetyBreaches(const SweepWorkbook& workbook,
                                         const sim::WorkbookModel& original, const SweepRun& run,
                                         const std::vector<std::string>& left_behind) {
   std::vector<std::string> breaches;
-  const RunOutcome& outcome = run.outcome;
+  const SessionAfterOK& outcome = run.outcome;
   if (outcome.escaped) breaches.push_back("an exception left the OK handler: " + *outcome.escaped);
   const int reports = ErrorReports(outcome);
   if (reports > 1)
@@ -308,9 +308,10 @@ std::vector<std::string> SafetyBreaches(const SweepWorkbook& workbook,
 }
 
 std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepReference& reference,
-                                  const SweepRun& run, const std::optional<Fault>& fault) {
+                                  const SweepRun& run,
+                                  const std::optional<cli::FailureInjection>& fault) {
   std::vector<std::string> breaches = SafetyBreaches(workbook, reference.original, run);
-  const RunOutcome& outcome = run.outcome;
+  const SessionAfterOK& outcome = run.outcome;
   if (fault && outcome.host_calls < fault->call)
     breaches.push_back("the run made only " + std::to_string(outcome.host_calls) +
                        " host calls, so the fault never fired");
@@ -334,4 +335,4 @@ std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepRefe
   return breaches;
 }
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

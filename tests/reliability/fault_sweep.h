@@ -16,7 +16,7 @@
 #include "tests/reliability/addin_session.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 
 // A workbook in its folder: the file of the run and the user's other files beside it.
 struct SweepWorkbook {
@@ -43,7 +43,7 @@ struct SweepOptions {
 
 // What one run left: the outcome, the scratch tree and the workbook file as read afterwards.
 struct SweepRun {
-  RunOutcome outcome;
+  SessionAfterOK outcome;
   ExcelSettings settings_before;
   test_support::FolderSnapshot before;
   test_support::FolderSnapshot after;  // the whole scratch tree, relative to its root
@@ -65,7 +65,7 @@ struct AroundOK {
 // How one run is made: the fault armed, the lens between the add-in and Excel, the file system
 // the add-in uses instead of the real one, each when given.
 struct RunSetup {
-  std::optional<Fault> fault;
+  std::optional<cli::FailureInjection> fault;
   std::shared_ptr<host::Lens> lens;
   platform::FileSystem* files = nullptr;
   AroundOK around_ok;
@@ -116,13 +116,14 @@ std::vector<std::string> SafetyBreaches(const SweepWorkbook& workbook,
 // and wbFull holding
 // the workbook as it was, its first save or the finished reduction.
 std::vector<std::string> Breaches(const SweepWorkbook& workbook, const SweepReference& reference,
-                                  const SweepRun& run, const std::optional<Fault>& fault);
+                                  const SweepRun& run,
+                                  const std::optional<cli::FailureInjection>& fault);
 
 // How a swept call fails: with Excel's usual 1004, which the run also meets as an answer
 // ("No cells were found."), or as a host that went away.
 enum class FaultKind { kExcelError, kDisconnected };
 // "Error1004" or "Disconnected", in the names of the sweeps' cases.
 std::ostream& operator<<(std::ostream& out, FaultKind kind);
-Fault SweptFault(FaultKind kind, int64_t call);
+cli::FailureInjection SweptFault(FaultKind kind, int64_t call);
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

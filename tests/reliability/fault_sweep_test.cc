@@ -7,8 +7,20 @@
 #include <cstdio>
 #include <exception>
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
+
+using test_support::Breaches;
+using test_support::FaultKind;
+using test_support::ReferenceRun;
+using test_support::RunOnce;
+using test_support::RunSetup;
+using test_support::SweepOptions;
+using test_support::SweepReference;
+using test_support::SweepRun;
+using test_support::SweepWorkbook;
+using test_support::SweepWorkbooks;
+using test_support::SweptFault;
 
 struct SweepCase {
   std::size_t workbook;
@@ -66,4 +78,4 @@ INSTANTIATE_TEST_SUITE_P(Workbooks, FaultSweep, testing::ValuesIn(AllCases()),
                          testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

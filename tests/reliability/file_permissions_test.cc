@@ -16,8 +16,13 @@
 #include "tests/reliability/workbook_essence.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
+
+using test_support::Lost;
+using test_support::ProgramRun;
+using test_support::RunProgramAs;
+using test_support::TestUser;
 
 namespace fs = std::filesystem;
 
@@ -158,4 +163,4 @@ TEST(TestUserCleanUp, AUserMadeForATestIsGoneAfterIt) {
 }
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

@@ -5,7 +5,7 @@
 #include "platform/native_path.h"
 #include "sim/text.h"
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 namespace {
 
 bool NamesAFile(std::string_view member) {
@@ -124,4 +124,4 @@ std::vector<std::string> OutsideFolder(const std::vector<std::string>& host_file
   return outside;
 }
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

@@ -15,7 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/posix/posix_file_system.h"
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 
 // Each rule replaces what a member of objects of one host type ("VBComponent", "Workbook",
 // "Worksheet") answers to a property get or method call, or makes a call of it fail before
@@ -98,4 +98,4 @@ class WatchedFileSystem : public platform::FileSystem {
 std::vector<std::string> OutsideFolder(const std::vector<std::string>& host_file_names,
                                        const std::filesystem::path& folder);
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

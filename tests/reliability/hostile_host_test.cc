@@ -7,9 +7,17 @@
 
 #include "tests/reliability/fault_sweep.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
 
+using test_support::HostileHost;
+using test_support::OutsideFolder;
+using test_support::RunOnce;
+using test_support::RunSetup;
+using test_support::SafetyBreaches;
+using test_support::SweepRun;
+using test_support::SweepWorkbook;
+using test_support::WatchedFileSystem;
 using Rule = HostileHost::Rule;
 
 const SweepWorkbook& HostileWorkbook() {
@@ -169,4 +177,4 @@ INSTANTIATE_TEST_SUITE_P(Answers, HostileHostTest, testing::ValuesIn(Cases()),
                          testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

@@ -11,8 +11,18 @@
 #include "tests/reliability/fault_sweep.h"
 #include "tests/support/call_recorder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
+
+using test_support::AddinSession;
+using test_support::BookFolder;
+using test_support::Breaches;
+using test_support::Describe;
+using test_support::ExcelSettings;
+using test_support::FaultKind;
+using test_support::SweepWorkbook;
+using test_support::SweepWorkbooks;
+using test_support::SweptFault;
 
 namespace fs = std::filesystem;
 
@@ -41,7 +51,8 @@ struct InspectionRun {
   test_support::FolderSnapshot after;
 };
 
-InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fault>& fault,
+InspectionRun InspectOnce(const SweepWorkbook& workbook,
+                          const std::optional<cli::FailureInjection>& fault,
                           const std::shared_ptr<host::Lens>& lens = nullptr) {
   const test_support::TempFolder folder = BookFolder();
   for (const SweepWorkbook::OtherFile& other : workbook.others)
@@ -92,7 +103,7 @@ InspectionRun InspectOnce(const SweepWorkbook& workbook, const std::optional<Fau
 constexpr int64_t kCallsToOpen = 2;
 
 std::vector<std::string> Breaches(const SweepWorkbook& workbook, const InspectionRun& run,
-                                  const std::optional<Fault>& fault) {
+                                  const std::optional<cli::FailureInjection>& fault) {
   std::vector<std::string> breaches;
   if (run.escaped) breaches.push_back("an exception escaped: " + *run.escaped);
   if (run.open_failure && (!fault || fault->call > kCallsToOpen))
@@ -138,7 +149,7 @@ TEST_P(InspectionSweep, ChangesNothingWhicheverHostCallFails) {
   RecordProperty("host_calls", static_cast<int>(members.size()));
 
   for (int64_t call = 1; call <= reference.host_calls; ++call) {
-    const std::optional<Fault> fault = SweptFault(GetParam().kind, call);
+    const std::optional<cli::FailureInjection> fault = SweptFault(GetParam().kind, call);
     const InspectionRun run = InspectOnce(workbook, fault);
     for (const std::string& breach : Breaches(workbook, run, fault))
       ADD_FAILURE() << "call " << call << " of " << reference.host_calls << " ("
@@ -162,4 +173,4 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, InspectionSweep, testing::ValuesIn(Cases()),
                          testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

@@ -13,8 +13,11 @@
 #include "tests/reliability/workbook_essence.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
+
+using test_support::LongWorkbook;
+using test_support::Lost;
 
 namespace fs = std::filesystem;
 
@@ -70,7 +73,7 @@ class InterruptedRun : public testing::TestWithParam<Case> {};
 
 TEST_P(InterruptedRun, EndsAsAFailedRunAndLeavesOnlyTheWorkbook) {
   const Case& c = GetParam();
-  cli::testing::ProgramFolder folder;
+  test_support::ProgramFolder folder;
   const sim::WorkbookModel original = LongWorkbook();
   sim::WriteWorkbookFile(original, folder.Book("Long.xls").string());
 
@@ -87,7 +90,7 @@ TEST_P(InterruptedRun, EndsAsAFailedRunAndLeavesOnlyTheWorkbook) {
   ASSERT_TRUE(reached) << "the run never showed " << c.point.status_text_start;
   const bool signal_reached_program = program->Signal(c.signal);
   if (c.twice) program->Signal(SIGTERM);
-  const cli::testing::ProgramResult result = program->Finish(std::chrono::seconds(120));
+  const test_support::ProgramResult result = program->Finish(std::chrono::seconds(120));
   ASSERT_FALSE(result.hung);
   SCOPED_TRACE(result.out + result.err);
 
@@ -129,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun, testing::ValuesIn(Cases()),
 
 // Started under nohup (SIGHUP ignored), the program keeps ignoring it and the run completes.
 TEST(IgnoredSignal, StaysIgnored) {
-  cli::testing::ProgramFolder folder;
+  test_support::ProgramFolder folder;
   sim::WriteWorkbookFile(LongWorkbook(), folder.Book("Long.xls").string());
   struct sigaction ignore {
   }, previous{};
@@ -140,11 +143,11 @@ TEST(IgnoredSignal, StaysIgnored) {
   sigaction(SIGHUP, &previous, nullptr);
   for (int line = 0; line < 50; ++line) ASSERT_TRUE(program->NextErrLine());
   program->Signal(SIGHUP);
-  const cli::testing::ProgramResult result = program->Finish(std::chrono::seconds(120));
+  const test_support::ProgramResult result = program->Finish(std::chrono::seconds(120));
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_NE(result.out.find("Finished reducing of File size"), std::string::npos) << result.out;
   EXPECT_EQ(result.err.find("interrupted"), std::string::npos) << result.err;
 }
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

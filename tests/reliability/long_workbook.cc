@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 
 sim::WorkbookModel LongWorkbook() {
   constexpr int kSheets = 40, kNames = 60, kModules = 12;
@@ -39,4 +39,4 @@ sim::WorkbookModel FormattedWorkbook(double value, int32_t formatted_rows) {
   return model;
 }
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

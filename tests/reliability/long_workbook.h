@@ -5,11 +5,11 @@
 
 #include "sim/workbook_model.h"
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 
 sim::WorkbookModel LongWorkbook();
 
 // One worksheet holding value in A1, formatted over its first 4 columns down to formatted_rows.
 sim::WorkbookModel FormattedWorkbook(double value, int32_t formatted_rows = 500);
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

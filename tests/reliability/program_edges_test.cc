@@ -18,13 +18,19 @@
 #include "tests/reliability/test_user.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane {
 namespace {
 
+using test_support::FormattedWorkbook;
+using test_support::LongWorkbook;
+using test_support::ProgramRun;
+using test_support::RunProgramAs;
+using test_support::TestUser;
+
 namespace fs = std::filesystem;
-using cli::testing::ProgramFolder;
-using cli::testing::ProgramResult;
 using nlohmann::json;
+using test_support::ProgramFolder;
+using test_support::ProgramResult;
 
 sim::WorkbookModel OneSheet(double value) {
   return FormattedWorkbook(value, 300);
@@ -124,7 +130,7 @@ TEST(InspectJsonFile, SwappedDuringTheInspectionIsNeverWrittenThrough) {
     const fs::path victim = folder.Book("../victim.txt");
     std::ofstream(victim) << "the user's own file";
 
-    auto program = folder.Start(args, cli::testing::PipedStream::kOut);
+    auto program = folder.Start(args, test_support::PipedStream::kOut);
     ASSERT_TRUE(program->NextErrLine());  // 60 lines are far more than one page
     c.swap(json_file, victim);
     const ProgramResult result = program->Finish(std::chrono::seconds(60));
@@ -451,4 +457,4 @@ TEST(HardLinkedWorkbook, IsSplitByTheSaveAndTheProgramSaysSo) {
 }
 
 }  // namespace
-}  // namespace corvane::reliability
+}  // namespace corvane

@@ -12,7 +12,7 @@
 
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -117,4 +117,4 @@ ProgramRun RunProgramAs(const TestUser* user, const std::vector<std::string>& ar
   return run;
 }
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

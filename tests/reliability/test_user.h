@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 
 class TestUser {
  public:
@@ -46,4 +46,4 @@ ProgramRun RunProgramAs(const TestUser* user, const std::vector<std::string>& ar
                         const std::filesystem::path& folder, const std::filesystem::path& config,
                         const std::filesystem::path& scratch);
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

@@ -5,7 +5,7 @@
 
 #include "sim/cell_address.h"
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 namespace {
 
 // A name lives unless its formula refers to #REF!, a sheet or cell that is gone: the user's
@@ -72,4 +72,4 @@ sim::WorkbookModel WithoutPasswords(sim::WorkbookModel model) {
   return model;
 }
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

@@ -7,7 +7,7 @@
 
 #include "sim/workbook_model.h"
 
-namespace corvane::reliability {
+namespace corvane::test_support {
 
 // Every sheet with its visibility, every cell value and formula (by sheet and address), every
 // note and shape (by sheet, with its cells), every name that does not refer to #REF! (with its
@@ -26,4 +26,4 @@ sim::WorkbookModel WithoutFormatting(sim::WorkbookModel model);
 // The model as the first save writes it: without its open and write passwords.
 sim::WorkbookModel WithoutPasswords(sim::WorkbookModel model);
 
-}  // namespace corvane::reliability
+}  // namespace corvane::test_support

@@ -10,9 +10,9 @@
 namespace corvane::sim {
 namespace {
 
+using test_support::App;
 using test_support::TempFolder;
-using test_support::WorkbookJson;
-using testing::App;
+using test_support::WorkbookFileText;
 
 const std::vector<std::string> kTwoSheets = {
     R"({"name": "Data", "codeName": "Sheet1", "cells": {"A1": 1}})",
@@ -20,7 +20,7 @@ const std::vector<std::string> kTwoSheets = {
 
 TEST(Application, OpensAFileAsTheActiveWorkbookWithItsFolder) {
   TempFolder folder;
-  folder.Write("Book1.xls", WorkbookJson(kTwoSheets));
+  folder.Write("Book1.xls", WorkbookFileText(kTwoSheets));
   Excel excel;
   EXPECT_TRUE(App(excel).ActiveWorkbook().IsNothing());
 
@@ -38,7 +38,7 @@ TEST(Application, OpensAFileAsTheActiveWorkbookWithItsFolder) {
 
 TEST(Application, SettingsKeepWhatIsPutAndTheStatusBarKeepsAHistory) {
   Excel excel;
-  excel.NewWorkbookFromJson(WorkbookJson(kTwoSheets));
+  excel.NewWorkbookFromJson(WorkbookFileText(kTwoSheets));
   host::Application app = App(excel);
   app.SetCalculation(host::xlCalculationManual);
   app.SetScreenUpdating(false);
@@ -72,7 +72,7 @@ TEST(Application, UnknownMemberFailsAsExcelsDispatchDoes) {
 
 TEST(Application, CountsCallsPerMemberWhenAsked) {
   Excel excel;
-  excel.NewWorkbookFromJson(WorkbookJson(kTwoSheets));
+  excel.NewWorkbookFromJson(WorkbookFileText(kTwoSheets));
   host::Application app = App(excel);
   app.Version();
   EXPECT_EQ(excel.instruments().TotalCalls(), 0);

@@ -11,8 +11,8 @@
 namespace corvane::sim {
 namespace {
 
-using test_support::WorkbookJson;
-using testing::App;
+using test_support::App;
+using test_support::WorkbookFileText;
 
 std::pair<int32_t, std::string> FailureOf(const std::function<void()>& call) {
   try {
@@ -25,7 +25,7 @@ std::pair<int32_t, std::string> FailureOf(const std::function<void()>& call) {
 
 TEST(Instruments, FailsTheNthCallFromNowOnce) {
   Excel excel;
-  excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "A"})"}));
+  excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "A"})"}));
   host::Application app = App(excel);
   excel.instruments().FailNthCall(3, 1004, "Injected.");
   host::Workbook workbook = app.ActiveWorkbook();  // call 1
@@ -36,7 +36,7 @@ TEST(Instruments, FailsTheNthCallFromNowOnce) {
 
 TEST(Instruments, FailsEveryCallOfAMemberUntilCleared) {
   Excel excel;
-  excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "A"})"}));
+  excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "A"})"}));
   host::Application app = App(excel);
   excel.instruments().FailMember("SaveAs", 1004, "Disk full.");
   host::Workbook workbook = app.ActiveWorkbook();
@@ -48,7 +48,7 @@ TEST(Instruments, FailsEveryCallOfAMemberUntilCleared) {
 
 TEST(Instruments, CountsEveryKindOfCallAndResets) {
   Excel excel;
-  excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "A"})", R"({"name": "B"})"}));
+  excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "A"})", R"({"name": "B"})"}));
   host::Application app = App(excel);
   excel.instruments().SetCounting(true);
   host::Sheets sheets = app.ActiveWorkbook().GetSheets();  // ActiveWorkbook, Sheets
@@ -65,7 +65,7 @@ TEST(Instruments, CountsEveryKindOfCallAndResets) {
 
 TEST(Dispatch, ChecksArgumentsAsExcelsDispatchDoes) {
   Excel excel;
-  excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "A"})"}));
+  excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "A"})"}));
   host::Object app = excel.Application();
   host::Object workbook = Get(app, "ActiveWorkbook").ToObject();
   struct Case {
@@ -95,7 +95,7 @@ TEST(Dispatch, ChecksArgumentsAsExcelsDispatchDoes) {
 
 TEST(Dispatch, AcceptsEveryNumericTypeAndTrueAsExcelCoerces) {
   Excel excel;
-  excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "A"})"}));
+  excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "A"})"}));
   host::Object app = excel.Application();
   const host::Variant values[] = {host::Variant(int16_t{-4135}), host::Variant(int32_t{-4135}),
                                   host::Variant(-4135.0), host::Variant("-4135")};
@@ -116,7 +116,7 @@ TEST(Application, CalculationNeedsAnOpenWorkbookAsInExcel) {
   host::Application app = App(excel);
   EXPECT_EQ(FailureOf([&] { app.SetCalculation(host::xlCalculationManual); }).first, 1004);
   EXPECT_EQ(FailureOf([&] { app.GetWorksheets(); }).first, 1004);
-  excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "A"})"}));
+  excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "A"})"}));
   app.SetCalculation(host::xlCalculationManual);
   EXPECT_EQ(app.Calculation(), host::xlCalculationManual);
 }
@@ -152,7 +152,7 @@ TEST(Instruments, ACollectionsDefaultItemIsOneCall) {
 TEST(Application, QuestionsAreRecordedWhileAlertsAreOn) {
   test_support::TempFolder folder;
   folder.Write("Book1.xls",
-               WorkbookJson({R"({"name": "A", "cells": {"A1": 1}})", R"({"name": "B"})"}));
+               WorkbookFileText({R"({"name": "A", "cells": {"A1": 1}})", R"({"name": "B"})"}));
   Excel excel;
   host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
   workbook.GetSheets().Item("B").Delete();  // empty: no question

@@ -10,10 +10,10 @@
 namespace corvane::sim {
 namespace {
 
-using test_support::WorkbookJson;
-using testing::App;
-using testing::ErrorOf;
-using testing::SheetNames;
+using test_support::App;
+using test_support::ErrorOf;
+using test_support::SheetNames;
+using test_support::WorkbookFileText;
 
 // A source workbook of three sheets (one hidden) with names, and a target with one sheet.
 struct MoveFixture {
@@ -22,11 +22,11 @@ struct MoveFixture {
   host::Workbook source;
 
   MoveFixture() {
-    target = host::Workbook(excel.NewWorkbookFromJson(WorkbookJson(
+    target = host::Workbook(excel.NewWorkbookFromJson(WorkbookFileText(
         {R"({"name": "Sheet4", "codeName": "Sheet4"})"},
         R"(, "vbaProject": {"modules": [{"name": "Module1", "code": "' target"}]}, "names": [{"name": "Kept", "refersTo": "=Sheet4!$A$1"},
             {"name": "Total", "refersTo": "=Sheet4!$B$1"}])")));
-    source = host::Workbook(excel.NewWorkbookFromJson(WorkbookJson(
+    source = host::Workbook(excel.NewWorkbookFromJson(WorkbookFileText(
         {R"({"name": "Data", "codeName": "Sheet1", "code": "' data code", "cells": {"A1": 5}})",
          R"({"name": "Report", "codeName": "Sheet4", "code": "' report code"})",
          R"({"name": "Chart1", "kind": "chart", "codeName": "Chart1", "visible": "hidden"})"},
@@ -95,8 +95,8 @@ TEST(SheetsMove, MovedSheetsCanBeUsedInTheTarget) {
 
 TEST(SheetsMove, AClashingSheetNameGetsANumber) {
   Excel excel;
-  host::Workbook target(excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "Data"})"})));
-  host::Workbook source(excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "data"})"})));
+  host::Workbook target(excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "Data"})"})));
+  host::Workbook source(excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "data"})"})));
   source.GetSheets().MoveBefore(target.GetSheets().Item(1));
   EXPECT_EQ(SheetNames(target), (std::vector<std::string>{"data (2)", "Data"}));
 }
@@ -125,8 +125,8 @@ TEST(SheetsMove, WorksheetsThatWouldLeaveOnlyHiddenSheetsStay) {
 
 TEST(SheetsMove, IntoAWorkbookOfFewerRowsFailsWhateverTheSheetsHold) {
   test_support::TempFolder folder;
-  folder.Write("Small.xls", WorkbookJson({R"({"name": "S"})"}));
-  folder.Write("Big.xlsx", WorkbookJson({R"({"name": "B", "cells": {"A1": 1}})"}));
+  folder.Write("Small.xls", WorkbookFileText({R"({"name": "S"})"}));
+  folder.Write("Big.xlsx", WorkbookFileText({R"({"name": "B", "cells": {"A1": 1}})"}));
   Excel excel;
   host::Workbook small(excel.OpenWorkbook(folder.HostFile("Small.xls")));
   host::Workbook big(excel.OpenWorkbook(folder.HostFile("Big.xlsx")));
@@ -146,8 +146,8 @@ TEST(SheetsMove, IntoAWorkbookOfFewerRowsFailsWhateverTheSheetsHold) {
 // Two sheets, the second holding a table, moved into a workbook of one sheet.
 struct TableMoveFixture {
   Excel excel;
-  host::Workbook target{excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "Sheet9"})"}))};
-  host::Workbook source{excel.NewWorkbookFromJson(WorkbookJson(
+  host::Workbook target{excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "Sheet9"})"}))};
+  host::Workbook source{excel.NewWorkbookFromJson(WorkbookFileText(
       {R"({"name": "Data", "cells": {"A1": 1}})",
        R"({"name": "Sales", "cells": {"A1": "Region"}, "tables": [{"name": "T1", "range": "A1:B9"}]})"}))};
 };
@@ -177,11 +177,11 @@ TEST(SheetsMove, AGroupWithATableIsRefusedUnlessExcelMovesSuchGroups) {
 
 TEST(SheetsMove, WhichNamesArrive) {
   Excel excel;
-  host::Workbook target(excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "Sheet9"})"})));
+  host::Workbook target(excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "Sheet9"})"})));
   host::Workbook source(excel.NewWorkbookFromJson(
-      WorkbookJson({R"({"name": "Data", "cells": {"A1": "=A2*Rate+Fee", "A3": "=\"Unused\""}})",
-                    R"({"name": "Report"})"},
-                   R"(, "names": [
+      WorkbookFileText({R"({"name": "Data", "cells": {"A1": "=A2*Rate+Fee", "A3": "=\"Unused\""}})",
+                        R"({"name": "Report"})"},
+                       R"(, "names": [
           {"name": "Rate", "refersTo": "=0.2"},
           {"name": "Fee", "refersTo": "=[Prices.xlsx]List!$B$2", "visible": false},
           {"name": "Unused", "refersTo": "=0.5"},
@@ -221,8 +221,8 @@ TEST(SheetsMove, WhichNamesArrive) {
 TEST(SheetNames, ASheetsOwnNamesFollowItsRenameAndGoWithIt) {
   Excel excel;
   host::Workbook workbook(excel.NewWorkbookFromJson(
-      WorkbookJson({R"({"name": "Data"})", R"({"name": "Other"})"},
-                   R"(, "names": [{"name": "Rate", "refersTo": "=0.2", "sheet": "Data"},
+      WorkbookFileText({R"({"name": "Data"})", R"({"name": "Other"})"},
+                       R"(, "names": [{"name": "Rate", "refersTo": "=0.2", "sheet": "Data"},
                      {"name": "Rate", "refersTo": "=0.3"}])")));
   host::Sheet data = workbook.GetSheets().Item("Data");
   data.SetName("My Data");

@@ -13,15 +13,15 @@ namespace {
 
 using host::Range;
 using host::Worksheet;
-using test_support::WorkbookJson;
-using testing::ErrorOf;
+using test_support::ErrorOf;
+using test_support::WorkbookFileText;
 
 // One worksheet made of the given cells and formats (JSON fragments).
 struct SheetFixture {
   Excel excel;
   Worksheet sheet;
   explicit SheetFixture(const std::string& cells, const std::string& formats = "[]") {
-    host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookJson(
+    host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookFileText(
         {R"j({"name": "Data", "cells": )j" + cells + R"j(, "formats": )j" + formats + "}"})));
     sheet = workbook.GetWorksheets().All()[0];
   }

@@ -15,13 +15,13 @@
 namespace corvane::sim {
 namespace {
 
+using test_support::App;
+using test_support::ErrorOf;
 using test_support::TempFolder;
-using test_support::WorkbookJson;
-using testing::App;
-using testing::ErrorOf;
+using test_support::WorkbookFileText;
 
-const std::string kBook = WorkbookJson({R"({"name": "Data", "cells": {"A1": 1}})"},
-                                       R"(, "openPassword": "open", "writePassword": "write")");
+const std::string kBook = WorkbookFileText({R"({"name": "Data", "cells": {"A1": 1}})"},
+                                           R"(, "openPassword": "open", "writePassword": "write")");
 
 TEST(SaveAs, GivesANameWithoutExtensionTheWorkbooksOwnFormatAndRenamesTheWorkbook) {
   struct Case {
@@ -105,7 +105,7 @@ TEST(SaveAs, EmptyPasswordsDropThemAndOmittedOnesKeepThem) {
 
 TEST(SaveAs, WithCreateBackupThePreviousFileBecomesTheBackup) {
   TempFolder folder;
-  folder.Write("Book1.xls", WorkbookJson({R"({"name": "Data"})"}, R"(, "createBackup": true)"));
+  folder.Write("Book1.xls", WorkbookFileText({R"({"name": "Data"})"}, R"(, "createBackup": true)"));
   folder.Write("xlDummy.xls", "the previous copy");
   Excel excel;
   host::Workbook workbook(excel.OpenWorkbook(folder.HostFile("Book1.xls")));
@@ -156,8 +156,8 @@ TEST(SaveAs, OverAFileKeepsItsPermissionsAndOwnerAndTheBackupKeepsThemToo) {
     for (bool backup : {false, true}) {
       SCOPED_TRACE(std::to_string(mode) + (backup ? " with backup" : ""));
       TempFolder folder;
-      folder.Write("Book1.xls", WorkbookJson({R"({"name": "Data"})"},
-                                             backup ? R"(, "createBackup": true)" : ""));
+      folder.Write("Book1.xls", WorkbookFileText({R"({"name": "Data"})"},
+                                                 backup ? R"(, "createBackup": true)" : ""));
       ASSERT_EQ(::chmod(folder.Native("Book1.xls").c_str(), mode), 0);
       if (root) {
         ASSERT_EQ(::chown(folder.Native("Book1.xls").c_str(), 12345, 23456), 0);
@@ -249,7 +249,7 @@ TEST(SaveAs, ToXlsRefusesContentBeyondItsRows) {
     TempFolder folder;
     Excel excel;
     host::Workbook workbook(excel.NewWorkbookFromJson(
-        WorkbookJson({std::string(R"({"name": "Big", )") + content + "}"})));
+        WorkbookFileText({std::string(R"({"name": "Big", )") + content + "}"})));
     EXPECT_NE(ErrorOf([&] { workbook.SaveAs(folder.HostFile("Big")); }), "");
     EXPECT_FALSE(std::filesystem::exists(folder.Native("Big.xls")));
     workbook.SaveAs(folder.HostFile("Big.xlsx"));
@@ -331,8 +331,8 @@ TEST(Close, WithoutSavingWritesNothingAndTheNextWorkbookBecomesActive) {
 
 TEST(Windows, AHiddenWorkbooksWindowIsNotVisibleAndItIsNotActive) {
   Excel excel;
-  excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "A"})"}));
-  excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "B"})"}));
+  excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "A"})"}));
+  excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "B"})"}));
   excel.SetWorkbookWindowVisible("Book2", false);
   std::vector<bool> visible;
   for (const host::Window& window : App(excel).GetWindows().All())

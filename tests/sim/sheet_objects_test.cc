@@ -13,15 +13,15 @@ namespace {
 
 using host::Range;
 using host::Worksheet;
-using test_support::WorkbookJson;
-using testing::ErrorOf;
+using test_support::ErrorOf;
+using test_support::WorkbookFileText;
 
 // A worksheet "Data" with values in A1:A3, notes on B5 and C300 and two shapes.
 struct ObjectsFixture {
   Excel excel;
   Worksheet sheet;
   ObjectsFixture() {
-    host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookJson({R"j({"name": "Data",
+    host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookFileText({R"j({"name": "Data",
         "cells": {"A1": 1, "A2": 2, "A3": 3},
         "notes": [{"cell": "C300", "author": "Ann", "text": "check the total"},
                   {"cell": "B5", "text": "source: ledger"}],
@@ -37,7 +37,8 @@ struct ObjectsFixture {
   }
   std::vector<std::array<int32_t, 2>> ShapeRows() {
     std::vector<std::array<int32_t, 2>> rows;
-    for (const ShapeModel& shape : Content().shapes) rows.push_back({shape.top_row, shape.bottom_row});
+    for (const ShapeModel& shape : Content().shapes)
+      rows.push_back({shape.top_row, shape.bottom_row});
     return rows;
   }
   void DeleteRows(int32_t first, int32_t last) {
@@ -59,8 +60,8 @@ TEST(WorksheetNotes, SpecialCellsFindsTheCellsWithNotesInRowOrder) {
 
 TEST(WorksheetNotes, ASheetWithoutNotesHasNoCellsToFind) {
   Excel excel;
-  host::Workbook workbook(excel.NewWorkbookFromJson(
-      WorkbookJson({R"({"name": "Data", "cells": {"A1": 1}})"})));
+  host::Workbook workbook(
+      excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "Data", "cells": {"A1": 1}})"})));
   Worksheet sheet = workbook.GetWorksheets().All()[0];
   EXPECT_EQ(ErrorOf([&] { sheet.Cells().SpecialCells(host::xlCellTypeComments); }),
             "1004 No cells were found.");
@@ -77,8 +78,9 @@ TEST(WorksheetNotes, FindSearchesTheNotesTexts) {
                                   host::xlByRows, host::xlNext, false);
   ASSERT_FALSE(ledger.IsNothing());
   EXPECT_EQ(ledger.Row(), 5);
-  EXPECT_TRUE(cells.Find("none", cells.Item(1, 1), host::xlComments, host::xlPart,
-                         host::xlByRows, host::xlNext, false)
+  EXPECT_TRUE(cells
+                  .Find("none", cells.Item(1, 1), host::xlComments, host::xlPart, host::xlByRows,
+                        host::xlNext, false)
                   .IsNothing());
 }
 
@@ -108,12 +110,12 @@ TEST(WorksheetShapes, DeletedRowsTakeTheShapesWhollyInThemAndMoveOrShortenTheRes
     int32_t first, last;
     std::vector<std::array<int32_t, 2>> rows_after;  // of Logo (B2:D8) and Chart 1 (390:400)
   } cases[] = {
-      {100, 200, {{2, 8}, {289, 299}}},  // below Logo, above the chart: the chart moves up
-      {5, 20, {{2, 4}, {374, 384}}},     // through Logo's lower part: Logo shortens
-      {1, 3, {{1, 5}, {387, 397}}},      // through Logo's upper part
-      {2, 8, {{383, 393}}},              // all of Logo: it goes
-      {395, 1000, {{2, 8}, {390, 394}}}, // the chart's lower part
-      {380, 1048576, {{2, 8}}},          // everything from row 380 down: the chart goes
+      {100, 200, {{2, 8}, {289, 299}}},   // below Logo, above the chart: the chart moves up
+      {5, 20, {{2, 4}, {374, 384}}},      // through Logo's lower part: Logo shortens
+      {1, 3, {{1, 5}, {387, 397}}},       // through Logo's upper part
+      {2, 8, {{383, 393}}},               // all of Logo: it goes
+      {395, 1000, {{2, 8}, {390, 394}}},  // the chart's lower part
+      {380, 1048576, {{2, 8}}},           // everything from row 380 down: the chart goes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + ":" + std::to_string(c.last));

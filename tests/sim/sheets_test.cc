@@ -10,10 +10,10 @@
 namespace corvane::sim {
 namespace {
 
+using test_support::App;
 using test_support::ErrorNumberOf;
-using test_support::WorkbookJson;
-using testing::App;
-using testing::SheetNames;
+using test_support::SheetNames;
+using test_support::WorkbookFileText;
 
 std::vector<std::string> ComponentNames(const host::Workbook& workbook) {
   std::vector<std::string> names;
@@ -24,11 +24,11 @@ std::vector<std::string> ComponentNames(const host::Workbook& workbook) {
 
 TEST(Sheets, WorksheetsAddGoesBeforeTheActiveSheetOfTheActiveWorkbook) {
   Excel excel;
-  host::Workbook first(excel.NewWorkbookFromJson(WorkbookJson(
+  host::Workbook first(excel.NewWorkbookFromJson(WorkbookFileText(
       {R"({"name": "Data", "codeName": "Sheet1"})", R"({"name": "Sheet3", "codeName": "Sheet7"})",
        R"({"name": "Chart1", "kind": "chart", "codeName": "Chart1"})"})));
   host::Workbook active(excel.NewWorkbookFromJson(
-      WorkbookJson({R"({"name": "Sheet1", "codeName": "Sheet2"})", R"({"name": "Other"})"})));
+      WorkbookFileText({R"({"name": "Sheet1", "codeName": "Sheet2"})", R"({"name": "Other"})"})));
   Call(Get(active.object(), "Sheets", {"Other"}).ToObject(), "Activate");
 
   // Through the first workbook's own collection: still the active workbook gets the sheet.
@@ -51,9 +51,9 @@ TEST(Sheets, WorksheetsAddGoesBeforeTheActiveSheetOfTheActiveWorkbook) {
 TEST(Sheets, DeletingASheetDeletesItsDocumentModuleAndBreaksItsNames) {
   Excel excel;
   host::Workbook workbook(excel.NewWorkbookFromJson(
-      WorkbookJson({R"({"name": "Data", "codeName": "Sheet1"})",
-                    R"({"name": "My Report", "codeName": "Sheet2"})"},
-                   R"(, "names": [{"name": "Here", "refersTo": "='My Report'!$A$1"},
+      WorkbookFileText({R"({"name": "Data", "codeName": "Sheet1"})",
+                        R"({"name": "My Report", "codeName": "Sheet2"})"},
+                       R"(, "names": [{"name": "Here", "refersTo": "='My Report'!$A$1"},
           {"name": "Both", "refersTo": "=Data!$A$1+'My Report'!$B$2"}])")));
   App(excel).SetDisplayAlerts(false);
 
@@ -70,8 +70,8 @@ TEST(Sheets, DeletingASheetDeletesItsDocumentModuleAndBreaksItsNames) {
 TEST(Sheets, RenamingASheetRenamesItInNames) {
   Excel excel;
   host::Workbook workbook(excel.NewWorkbookFromJson(
-      WorkbookJson({R"({"name": "Data"})"},
-                   R"j(, "names": [{"name": "Total", "refersTo": "=SUM(Data!$A$1:$A$9)"}])j")));
+      WorkbookFileText({R"({"name": "Data"})"},
+                       R"j(, "names": [{"name": "Total", "refersTo": "=SUM(Data!$A$1:$A$9)"}])j")));
   workbook.GetSheets().Item(1).SetName("Q1 Data");
   EXPECT_EQ(excel.WorkbookContent(workbook.Name()).names[0].refers_to, "=SUM('Q1 Data'!$A$1:$A$9)");
 }
@@ -90,8 +90,8 @@ TEST(Sheets, TheLastVisibleSheetCannotBeDeletedOrHidden) {
     SCOPED_TRACE(c.label);
     Excel excel;
     host::Workbook workbook(excel.NewWorkbookFromJson(
-        WorkbookJson({R"({"name": "Shown"})", R"({"name": "Hidden", "visible": "hidden"})",
-                      R"({"name": "Secret", "visible": "veryHidden"})"})));
+        WorkbookFileText({R"({"name": "Shown"})", R"({"name": "Hidden", "visible": "hidden"})",
+                          R"({"name": "Secret", "visible": "veryHidden"})"})));
     App(excel).SetDisplayAlerts(false);
     host::Sheet shown = workbook.GetSheets().Item("Shown");
     try {
@@ -108,8 +108,8 @@ TEST(Sheets, TheLastVisibleSheetCannotBeDeletedOrHidden) {
 TEST(Sheets, HiddenSheetsCanBeDeletedAndShownAgain) {
   Excel excel;
   host::Workbook workbook(excel.NewWorkbookFromJson(
-      WorkbookJson({R"({"name": "Shown"})", R"({"name": "Hidden", "visible": "hidden"})",
-                    R"({"name": "Secret", "visible": "veryHidden"})"})));
+      WorkbookFileText({R"({"name": "Shown"})", R"({"name": "Hidden", "visible": "hidden"})",
+                        R"({"name": "Secret", "visible": "veryHidden"})"})));
   App(excel).SetDisplayAlerts(false);
   workbook.GetSheets().Item("Secret").SetVisible(true);
   EXPECT_EQ(Get(workbook.GetSheets().Item("Secret").object(), "Visible"),
@@ -142,8 +142,8 @@ TEST(Sheets, NamesFollowExcelsRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Excel excel;
-    host::Workbook workbook(
-        excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "Data"})", R"({"name": "Report"})"})));
+    host::Workbook workbook(excel.NewWorkbookFromJson(
+        WorkbookFileText({R"({"name": "Data"})", R"({"name": "Report"})"})));
     host::Sheet data = workbook.GetSheets().Item("Data");
     int32_t number = ErrorNumberOf([&] { data.SetName(c.name); });
     EXPECT_EQ(number, c.accepted ? 0 : 1004);
@@ -153,8 +153,8 @@ TEST(Sheets, NamesFollowExcelsRules) {
 
 TEST(Sheets, RenamingOntoAnotherSheetGivesExcelsMessage) {
   Excel excel;
-  host::Workbook workbook(
-      excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "Data"})", R"({"name": "Report"})"})));
+  host::Workbook workbook(excel.NewWorkbookFromJson(
+      WorkbookFileText({R"({"name": "Data"})", R"({"name": "Report"})"})));
   try {
     workbook.GetSheets().Item("Data").SetName("REPORT");
     FAIL() << "renamed";
@@ -178,7 +178,7 @@ TEST(Sheets, KindsShowTheirTypeNameTypeAndCodeName) {
       {"Dialog1", "DialogSheet", -4116, ""},
   };
   Excel excel;
-  host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookJson(
+  host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookFileText(
       {R"({"name": "Work", "codeName": "Sheet1"})",
        R"({"name": "Chart1", "kind": "chart", "codeName": "Chart1"})",
        R"({"name": "Module1", "kind": "module"})", R"({"name": "Macro1", "kind": "macrosheet"})",
@@ -198,7 +198,7 @@ TEST(Sheets, KindsShowTheirTypeNameTypeAndCodeName) {
 TEST(Sheets, RenamingADocumentModuleChangesTheCodeName) {
   Excel excel;
   host::Workbook workbook(excel.NewWorkbookFromJson(
-      WorkbookJson({R"({"name": "Data", "codeName": "Sheet1"})", R"({"name": "B"})"})));
+      WorkbookFileText({R"({"name": "Data", "codeName": "Sheet1"})", R"({"name": "B"})"})));
   host::VBComponents components = workbook.GetVBProject().GetVBComponents();
   components.Item("Sheet1").SetName("wbnbyss1");
   EXPECT_EQ(workbook.GetSheets().Item("Data").CodeName(), "wbnbyss1");
@@ -210,7 +210,7 @@ TEST(Sheets, RenamingADocumentModuleChangesTheCodeName) {
 TEST(Sheets, ProtectedStructureRefusesChanges) {
   Excel excel;
   host::Workbook workbook(excel.NewWorkbookFromJson(
-      WorkbookJson({R"({"name": "A"})", R"({"name": "B"})"}, R"(, "protectStructure": true)")));
+      WorkbookFileText({R"({"name": "A"})", R"({"name": "B"})"}, R"(, "protectStructure": true)")));
   App(excel).SetDisplayAlerts(false);
   host::Sheet b = workbook.GetSheets().Item("B");
   EXPECT_EQ(ErrorNumberOf([&] { b.Delete(); }), 1004);
@@ -223,7 +223,7 @@ TEST(Sheets, ProtectedStructureRefusesChanges) {
 TEST(Sheets, ADeletedSheetAnswersNothing) {
   Excel excel;
   host::Workbook workbook(
-      excel.NewWorkbookFromJson(WorkbookJson({R"({"name": "A"})", R"({"name": "B"})"})));
+      excel.NewWorkbookFromJson(WorkbookFileText({R"({"name": "A"})", R"({"name": "B"})"})));
   host::Sheet b = workbook.GetSheets().Item("B");
   b.Delete();
   EXPECT_THROW(b.Name(), host::AutomationError);

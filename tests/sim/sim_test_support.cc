@@ -2,9 +2,9 @@
 
 #include "host/automation_error.h"
 
-namespace corvane::sim::testing {
+namespace corvane::test_support {
 
-host::Application App(const Excel& excel) {
+host::Application App(const sim::Excel& excel) {
   return host::Application(excel.Application());
 }
 
@@ -23,4 +23,4 @@ std::vector<std::string> SheetNames(const host::Workbook& workbook) {
   return names;
 }
 
-}  // namespace corvane::sim::testing
+}  // namespace corvane::test_support

@@ -8,9 +8,9 @@
 #include "host/excel.h"
 #include "sim/sim.h"
 
-namespace corvane::sim::testing {
+namespace corvane::test_support {
 
-host::Application App(const Excel& excel);
+host::Application App(const sim::Excel& excel);
 
 // "NUMBER DESCRIPTION" of the automation error the call throws, "" when it throws none.
 std::string ErrorOf(const std::function<void()>& call);
@@ -18,4 +18,4 @@ std::string ErrorOf(const std::function<void()>& call);
 // The names of the workbook's sheets, in order.
 std::vector<std::string> SheetNames(const host::Workbook& workbook);
 
-}  // namespace corvane::sim::testing
+}  // namespace corvane::test_support

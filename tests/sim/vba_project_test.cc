@@ -13,10 +13,10 @@ namespace corvane::sim {
 namespace {
 
 using test_support::TempFolder;
-using test_support::WorkbookJson;
+using test_support::WorkbookFileText;
 
 const std::string kProject =
-    WorkbookJson({R"({"name": "Data", "codeName": "Sheet1"})"}, R"(, "vbaProject": {"modules": [
+    WorkbookFileText({R"({"name": "Data", "codeName": "Sheet1"})"}, R"(, "vbaProject": {"modules": [
         {"name": "Module1", "type": 1, "code": "Sub A()\nEnd Sub", "compiledBytes": 4096},
         {"name": "Class1", "type": 2, "code": "Public X As Long"},
         {"name": "UserForm1", "type": 3, "code": "Private Sub UserForm_Click()\nEnd Sub"}]})");
@@ -116,7 +116,7 @@ TEST(VBProject, FailuresAsVbaReportsThem) {
 
 TEST(VBProject, ALockedProjectRefusesChanges) {
   Excel excel;
-  host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookJson(
+  host::Workbook workbook(excel.NewWorkbookFromJson(WorkbookFileText(
       {R"({"name": "A"})"},
       R"(, "vbaProject": {"protection": 1, "modules": [{"name": "M", "code": ""}]})")));
   host::VBProject project = workbook.GetVBProject();
@@ -156,8 +156,8 @@ TEST(VBProject, UntrustedAccessRefusesTheProjectAndTheEditorInExcelsLanguage) {
     host::Workbook workbook(excel.NewWorkbookFromJson(kProject));
     excel.SetLanguage(c.language);
     excel.SetVbaProjectAccessTrusted(false);
-    EXPECT_EQ(testing::ErrorOf([&] { workbook.GetVBProject(); }), c.error);
-    EXPECT_EQ(testing::ErrorOf([&] { app.GetVBE(); }), c.error);
+    EXPECT_EQ(test_support::ErrorOf([&] { workbook.GetVBProject(); }), c.error);
+    EXPECT_EQ(test_support::ErrorOf([&] { app.GetVBE(); }), c.error);
     EXPECT_FALSE(workbook.HasPassword());
     excel.SetVbaProjectAccessTrusted(true);
     EXPECT_EQ(workbook.GetVBProject().Protection(), 0);
@@ -172,7 +172,7 @@ namespace {
 
 TEST(VBProject, ARenamedWorkbookModuleKeepsItsCodeInTheFile) {
   Excel excel;
-  host::Workbook workbook(excel.NewWorkbookFromJson(test_support::WorkbookJson(
+  host::Workbook workbook(excel.NewWorkbookFromJson(test_support::WorkbookFileText(
       {R"({"name": "A"})"}, R"(, "vbaProject": {"workbookCode": "' book code"})")));
   workbook.GetVBProject().GetVBComponents().Item("ThisWorkbook").SetName("Book");
   WorkbookModel content = excel.WorkbookContent(workbook.Name());

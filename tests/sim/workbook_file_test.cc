@@ -14,9 +14,9 @@
 namespace corvane::sim {
 namespace {
 
+using test_support::App;
 using test_support::TempFolder;
-using test_support::WorkbookJson;
-using testing::App;
+using test_support::WorkbookFileText;
 
 const char* const kFullExample = R"json({"format": "corvane-workbook", "version": 1,
  "openPassword": "secret", "writePassword": "w", "protectStructure": true, "createBackup": true,
@@ -105,8 +105,8 @@ TEST(WorkbookFile, AnOpenedAndSavedWorkbookKeepsItsContent) {
 }
 
 std::string FormattedRows(int rows) {
-  return WorkbookJson({R"({"name": "Data", "cells": {"A1": 1}, "formats": ["A1:Z)" +
-                       std::to_string(rows) + R"("]})"});
+  return WorkbookFileText({R"({"name": "Data", "cells": {"A1": 1}, "formats": ["A1:Z)" +
+                           std::to_string(rows) + R"("]})"});
 }
 
 TEST(WorkbookFile, SizeFollowsFormattedRowsAndCompiledCode) {
@@ -115,7 +115,7 @@ TEST(WorkbookFile, SizeFollowsFormattedRowsAndCompiledCode) {
   std::size_t many = written_size(ParseWorkbookJson(FormattedRows(5000)));
   EXPECT_GT(many, few + 4990 * 8) << "one record per formatted row";
 
-  WorkbookModel code = ParseWorkbookJson(WorkbookJson(
+  WorkbookModel code = ParseWorkbookJson(WorkbookFileText(
       {R"({"name": "A"})"},
       R"(, "vbaProject": {"modules": [{"name": "M", "code": "", "compiledBytes": 0}]})"));
   std::size_t without_cache = written_size(code);
@@ -159,7 +159,7 @@ TEST_P(DamagedFile, FailsToOpenNamingTheFileAndTheFaultAndOpensNothing) {
   EXPECT_TRUE(App(excel).ActiveWorkbook().IsNothing());
 }
 
-const std::string kValid = WorkbookJson({R"({"name": "A", "cells": {"A1": 1}})"});
+const std::string kValid = WorkbookFileText({R"({"name": "A", "cells": {"A1": 1}})"});
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, DamagedFile,
@@ -173,80 +173,86 @@ INSTANTIATE_TEST_SUITE_P(
                     "opens .xlsx and .xlsm workbooks only. Nothing was changed."},
         DamagedCase{"foreign json", R"({"hello": "world"})", "at format"},
         DamagedCase{"newer version", R"({"format": "corvane-workbook", "version": 2})", "version"},
-        DamagedCase{"no sheets", WorkbookJson({}), "at sheets"},
-        DamagedCase{"no visible sheet", WorkbookJson({R"({"name": "A", "visible": "hidden"})"}),
+        DamagedCase{"no sheets", WorkbookFileText({}), "at sheets"},
+        DamagedCase{"no visible sheet", WorkbookFileText({R"({"name": "A", "visible": "hidden"})"}),
                     "no sheet is visible"},
-        DamagedCase{"bad sheet name", WorkbookJson({R"({"name": "A"})", R"({"name": "a/b"})"}),
+        DamagedCase{"bad sheet name", WorkbookFileText({R"({"name": "A"})", R"({"name": "a/b"})"}),
                     "at sheets[1].name"},
-        DamagedCase{"duplicate sheet name", WorkbookJson({R"({"name": "A"})", R"({"name": "a"})"}),
+        DamagedCase{"duplicate sheet name",
+                    WorkbookFileText({R"({"name": "A"})", R"({"name": "a"})"}),
                     "at sheets[1].name"},
-        DamagedCase{"unknown kind", WorkbookJson({R"({"name": "A", "kind": "pivot"})"}),
+        DamagedCase{"unknown kind", WorkbookFileText({R"({"name": "A", "kind": "pivot"})"}),
                     "at sheets[0].kind"},
-        DamagedCase{"bad address", WorkbookJson({R"({"name": "A", "cells": {"1A": 1}})"}),
+        DamagedCase{"bad address", WorkbookFileText({R"({"name": "A", "cells": {"1A": 1}})"}),
                     "at sheets[0].cells.1A"},
-        DamagedCase{"row beyond xls", WorkbookJson({R"({"name": "A", "cells": {"A65537": 1}})"}),
+        DamagedCase{"row beyond xls",
+                    WorkbookFileText({R"({"name": "A", "cells": {"A65537": 1}})"}),
                     "at sheets[0].cells.A65537"},
         DamagedCase{"case duplicate address",
-                    WorkbookJson({R"({"name": "A", "cells": {"A1": 1, "a1": 2}})"}),
+                    WorkbookFileText({R"({"name": "A", "cells": {"A1": 1, "a1": 2}})"}),
                     "the cell addresses \"A1\" and \"a1\" name the same cell at "
                     "sheets[0].cells.a1"},
-        DamagedCase{"cell of null", WorkbookJson({R"({"name": "A", "cells": {"B2": null}})"}),
+        DamagedCase{"cell of null", WorkbookFileText({R"({"name": "A", "cells": {"B2": null}})"}),
                     "at sheets[0].cells.B2"},
         DamagedCase{"unknown error value",
-                    WorkbookJson({R"({"name": "A", "cells": {"B2": {"error": "#OOPS"}}})"}),
+                    WorkbookFileText({R"({"name": "A", "cells": {"B2": {"error": "#OOPS"}}})"}),
                     "at sheets[0].cells.B2"},
-        DamagedCase{"bad format range", WorkbookJson({R"({"name": "A", "formats": ["A1:B"]})"}),
+        DamagedCase{"bad format range", WorkbookFileText({R"({"name": "A", "formats": ["A1:B"]})"}),
                     "at sheets[0].formats[0]"},
         DamagedCase{"cells on a chart",
-                    WorkbookJson({R"({"name": "A"})", R"({"name": "C", "kind": "chart",
+                    WorkbookFileText({R"({"name": "A"})", R"({"name": "C", "kind": "chart",
                                       "cells": {"A1": 1}})"}),
                     "at sheets[1]"},
         DamagedCase{"duplicate code name",
-                    WorkbookJson({R"({"name": "A", "codeName": "Sheet1"})",
-                                  R"({"name": "B", "codeName": "sheet1"})"}),
+                    WorkbookFileText({R"({"name": "A", "codeName": "Sheet1"})",
+                                      R"({"name": "B", "codeName": "sheet1"})"}),
                     "at sheets[1].codeName"},
-        DamagedCase{"short compiled cache",
-                    WorkbookJson({R"({"name": "A"})"},
-                                 R"(, "vbaProject": {"modules": [{"name": "M", "compiledBytes": 4,
-                                     "compiledCache": "AB"}]})"),
-                    "at vbaProject.modules[0].compiledCache"},
         DamagedCase{
-            "name without formula",
-            WorkbookJson({R"({"name": "A"})"}, R"(, "names": [{"name": "N", "refersTo": "A1"}])"),
-            "at names[0].refersTo"},
-        DamagedCase{"name of a missing sheet",
-                    WorkbookJson({R"({"name": "A"})"},
-                                 R"(, "names": [{"name": "N", "refersTo": "=1", "sheet": "B"}])"),
-                    "at names[0].sheet"},
+            "short compiled cache",
+            WorkbookFileText({R"({"name": "A"})"},
+                             R"(, "vbaProject": {"modules": [{"name": "M", "compiledBytes": 4,
+                                     "compiledCache": "AB"}]})"),
+            "at vbaProject.modules[0].compiledCache"},
+        DamagedCase{"name without formula",
+                    WorkbookFileText({R"({"name": "A"})"},
+                                     R"(, "names": [{"name": "N", "refersTo": "A1"}])"),
+                    "at names[0].refersTo"},
+        DamagedCase{
+            "name of a missing sheet",
+            WorkbookFileText({R"({"name": "A"})"},
+                             R"(, "names": [{"name": "N", "refersTo": "=1", "sheet": "B"}])"),
+            "at names[0].sheet"},
         DamagedCase{"duplicate name in one scope",
-                    WorkbookJson({R"({"name": "A"})"},
-                                 R"(, "names": [{"name": "N", "refersTo": "=1", "sheet": "A"},
+                    WorkbookFileText({R"({"name": "A"})"},
+                                     R"(, "names": [{"name": "N", "refersTo": "=1", "sheet": "A"},
                                                 {"name": "n", "refersTo": "=2", "sheet": "a"}])"),
                     "at names[1].name"},
+        DamagedCase{"sheet in the name",
+                    WorkbookFileText({R"({"name": "A"})"},
+                                     R"(, "names": [{"name": "A!N", "refersTo": "=1"}])"),
+                    "at names[0].name"},
         DamagedCase{
-            "sheet in the name",
-            WorkbookJson({R"({"name": "A"})"}, R"(, "names": [{"name": "A!N", "refersTo": "=1"}])"),
-            "at names[0].name"},
-        DamagedCase{"two notes on a cell",
-                    WorkbookJson({R"({"name": "A", "notes": [{"cell": "B2"}, {"cell": "b2"}]})"}),
-                    "at sheets[0].notes[1].cell"},
+            "two notes on a cell",
+            WorkbookFileText({R"({"name": "A", "notes": [{"cell": "B2"}, {"cell": "b2"}]})"}),
+            "at sheets[0].notes[1].cell"},
         DamagedCase{"shape upside down",
-                    WorkbookJson({R"({"name": "A", "shapes": [{"name": "P", "from": "B9",
+                    WorkbookFileText({R"({"name": "A", "shapes": [{"name": "P", "from": "B9",
                                       "to": "B2"}]})"}),
                     "at sheets[0].shapes[0].to"},
-        DamagedCase{"shape kind", WorkbookJson({R"({"name": "A", "shapes": [{"name": "P",
+        DamagedCase{"shape kind", WorkbookFileText({R"({"name": "A", "shapes": [{"name": "P",
                                       "kind": "blob", "from": "B2", "to": "B2"}]})"}),
                     "at sheets[0].shapes[0].kind"},
         DamagedCase{"table on a chart",
-                    WorkbookJson({R"({"name": "A"})", R"({"name": "C", "kind": "chart",
+                    WorkbookFileText({R"({"name": "A"})", R"({"name": "C", "kind": "chart",
                                       "tables": [{"name": "T", "range": "A1:B2"}]})"}),
                     "at sheets[1].tables"},
-        DamagedCase{"duplicate table name",
-                    WorkbookJson({R"({"name": "A", "tables": [{"name": "T", "range": "A1:B2"}]})",
-                                  R"({"name": "B", "tables": [{"name": "t", "range": "A1:B2"}]})"}),
-                    "at sheets[1].tables[0].name"},
+        DamagedCase{
+            "duplicate table name",
+            WorkbookFileText({R"({"name": "A", "tables": [{"name": "T", "range": "A1:B2"}]})",
+                              R"({"name": "B", "tables": [{"name": "t", "range": "A1:B2"}]})"}),
+            "at sheets[1].tables[0].name"},
         DamagedCase{"wrong field type",
-                    WorkbookJson({R"({"name": "A"})"}, R"(, "protectStructure": "yes")"),
+                    WorkbookFileText({R"({"name": "A"})"}, R"(, "protectStructure": "yes")"),
                     "at the top level.protectStructure"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) {
       std::string name = info.param.label;
@@ -256,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(WorkbookFile, RowLimitFollowsTheExtension) {
-  const std::string text = WorkbookJson({R"({"name": "A", "cells": {"A70000": 1}})"});
+  const std::string text = WorkbookFileText({R"({"name": "A", "cells": {"A70000": 1}})"});
   EXPECT_THROW(ParseWorkbookJson(text, LimitsForFileName("C:\\x\\Book.XLS")), WorkbookFormatError);
   WorkbookModel model = ParseWorkbookJson(text, LimitsForFileName("C:\\x\\Book.xlsx"));
   EXPECT_NE(model.sheets[0].cells.Get(70000, 1), nullptr);
@@ -283,16 +289,16 @@ TEST(WorkbookFile, WhatAFileMayClaimWithoutCarryingItIsBounded) {
   };
   const std::string module = R"({"name": "M1", "compiledBytes": 41943040})";
   const Case cases[] = {
-      {"a sheet over the whole grid", WorkbookJson(SheetsClaiming(1, R"(["A1:XFD1048576"])")),
+      {"a sheet over the whole grid", WorkbookFileText(SheetsClaiming(1, R"(["A1:XFD1048576"])")),
        nullptr},
       {"a second sheet over the whole grid",
-       WorkbookJson(SheetsClaiming(2, R"(["A1:XFD1048576"])")), "sheets[1].formats[0]"},
+       WorkbookFileText(SheetsClaiming(2, R"(["A1:XFD1048576"])")), "sheets[1].formats[0]"},
       {"two column spans over every row",
-       WorkbookJson(SheetsClaiming(1, R"(["A1:A1048576", "C1:C1048576"])")),
+       WorkbookFileText(SheetsClaiming(1, R"(["A1:A1048576", "C1:C1048576"])")),
        "sheets[0].formats[1]"},
       {"two modules of 40 MiB compiled code",
-       WorkbookJson({R"({"name": "A"})"}, R"(, "vbaProject": {"modules": [)" + module + ", " +
-                                              R"({"name": "M2", "compiledBytes": 41943040}]})"),
+       WorkbookFileText({R"({"name": "A"})"}, R"(, "vbaProject": {"modules": [)" + module + ", " +
+                                                  R"({"name": "M2", "compiledBytes": 41943040}]})"),
        "vbaProject.modules[1].compiledBytes"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 #include "tests/support/call_log.h"
 
-namespace corvane::reduce {
+namespace corvane::test_support {
 
 // Writes down each call as it passes the lens, and lets the test rewrite what the host gets.
 class CallLog::Recorder : public host::Lens {
@@ -61,4 +61,4 @@ std::string ArgumentText(const host::Variant& value) {
   }
 }
 
-}  // namespace corvane::reduce
+}  // namespace corvane::test_support

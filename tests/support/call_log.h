@@ -9,7 +9,7 @@
 #include "host/dispatch.h"
 #include "host/object_lens.h"
 
-namespace corvane::reduce {
+namespace corvane::test_support {
 
 // One call as it crossed: "Get Name", "Put StatusBar(Deleting...)", "Call SaveAs(C:\x, <missing>)".
 struct LoggedCall {
@@ -46,4 +46,4 @@ class CallLog {
 // An argument as the log writes it.
 std::string ArgumentText(const host::Variant& value);
 
-}  // namespace corvane::reduce
+}  // namespace corvane::test_support

@@ -5,9 +5,9 @@
 
 #include "reduce/run_dialog.h"
 
-namespace corvane::reduce {
+namespace corvane::test_support {
 
-class RecordingDialog : public RunDialog {
+class RecordingDialog : public reduce::RunDialog {
  public:
   int check1 = 0;
   int check2 = 0;
@@ -33,4 +33,4 @@ class RecordingDialog : public RunDialog {
   bool Untouched() const { return closing.empty(); }
 };
 
-}  // namespace corvane::reduce
+}  // namespace corvane::test_support

@@ -3,7 +3,7 @@
 #include "reduce/driver.h"
 #include "sim/workbook_file.h"
 
-namespace corvane::reduce {
+namespace corvane::test_support {
 
 SimRun::SimRun() = default;
 
@@ -12,7 +12,7 @@ host::Workbook SimRun::Open(const std::string& name, const std::string& json) {
   return host::Workbook(excel.OpenWorkbook(folder.HostFile(name)));
 }
 
-RunOutcome SimRun::Run() {
+reduce::RunOutcome SimRun::Run() {
   platform::Services services;
   services.files = files_override != nullptr ? files_override : &files;
   services.messages = &messages;
@@ -21,8 +21,8 @@ RunOutcome SimRun::Run() {
   services.decimal_separator = decimal_separator;
   services.synced = &synced;
   host::Application app = logging ? host::Application(log.Wrap(excel.Application())) : App();
-  RunContext context{app, services, dialog};
-  return Reducefilesize(context);
+  reduce::RunContext context{app, services, dialog};
+  return reduce::Reducefilesize(context);
 }
 
 std::vector<std::string> SimRun::StatusTexts() const {
@@ -44,4 +44,4 @@ sim::WorkbookModel SimRun::FileContent(const std::string& name) const {
   return sim::ReadWorkbookFile(folder.HostFile(name));
 }
 
-}  // namespace corvane::reduce
+}  // namespace corvane::test_support

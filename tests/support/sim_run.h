@@ -18,7 +18,7 @@
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::reduce {
+namespace corvane::test_support {
 
 class SimRun {
  public:
@@ -30,7 +30,7 @@ class SimRun {
 
   // OK pressed: the whole run; with logging on, every host call it makes goes into log.
   // Returns how the run says it ended.
-  RunOutcome Run();
+  reduce::RunOutcome Run();
 
   // The status bar texts the run put, in order ("<False>" where it handed the bar back).
   std::vector<std::string> StatusTexts() const;
@@ -55,4 +55,4 @@ class SimRun {
   CallLog log;
 };
 
-}  // namespace corvane::reduce
+}  // namespace corvane::test_support

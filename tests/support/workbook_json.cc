@@ -8,7 +8,7 @@ std::string WorksheetJson(const std::string& name, const std::string& code_name,
          R"(", "cells": )" + cells + extra + "}";
 }
 
-std::string WorkbookJson(const std::vector<std::string>& sheets, const std::string& extra) {
+std::string WorkbookFileText(const std::vector<std::string>& sheets, const std::string& extra) {
   std::string json = R"({"format": "corvane-workbook", "version": 1)" + extra + R"(, "sheets": [)";
   for (std::size_t i = 0; i < sheets.size(); ++i) json += (i == 0 ? "" : ", ") + sheets[i];
   return json + "]}";

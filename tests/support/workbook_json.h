@@ -10,7 +10,7 @@ namespace corvane::test_support {
 
 // A workbook file of these sheets (each a JSON object); extra holds further members of the
 // workbook, each led by ", " (R"(, "createBackup": true, "names": [...])").
-std::string WorkbookJson(const std::vector<std::string>& sheets, const std::string& extra = "");
+std::string WorkbookFileText(const std::vector<std::string>& sheets, const std::string& extra = "");
 // A worksheet of that name and code name; extra holds further members, each led by ", ".
 std::string WorksheetJson(const std::string& name, const std::string& code_name,
                           const std::string& cells = "{}", const std::string& extra = "");

@@ -14,10 +14,10 @@
 namespace corvane::addin::com {
 namespace {
 
-using testing::DeleteRegistryTreeForTest;
-using testing::DumpRegistryTree;
-using testing::RegistryKeyExists;
-using testing::RegistryString;
+using test_support::DeleteRegistryTreeForTest;
+using test_support::DumpRegistryTree;
+using test_support::RegistryKeyExists;
+using test_support::RegistryString;
 
 constexpr wchar_t kClass[] = L"Software\\Classes\\CLSID\\{E52E3932-1A70-47EF-A32E-EE0C5FE81A42}";
 constexpr wchar_t kInterface[] =
@@ -83,11 +83,12 @@ struct Bitness {
 
   std::wstring Dll() const { return folder + L"\\Corvane.dll"; }
   int Regsvr32(const wchar_t* options) const {
-    return testing::RunProgram(regsvr32 + L" " + options + L" \"" + Dll() + L"\"");
+    return test_support::RunProgram(regsvr32 + L" " + options + L" \"" + Dll() + L"\"");
   }
   // 0: created by ProgID from this bitness and served by its own DLL (create_probe.cc).
   int Create() const {
-    return testing::RunProgram(L"\"" + folder + L"\\corvane_create_probe.exe\" \"" + Dll() + L"\"");
+    return test_support::RunProgram(L"\"" + folder + L"\\corvane_create_probe.exe\" \"" + Dll() +
+                                    L"\"");
   }
   bool Registered() const {
     return RegistryString(HKEY_LOCAL_MACHINE, std::wstring(kClass) + L"\\InprocServer32", L"",
@@ -102,11 +103,11 @@ std::wstring SystemFolder(UINT(WINAPI* get)(LPWSTR, UINT)) {
 }
 
 Bitness SixtyFour() {
-  return {"64-bit", testing::TestFolder(),
+  return {"64-bit", test_support::TestFolder(),
           SystemFolder(&GetSystemDirectoryW) + L"\\regsvr32.exe /s", KEY_WOW64_64KEY};
 }
 Bitness ThirtyTwo() {
-  const std::wstring here = testing::TestFolder();
+  const std::wstring here = test_support::TestFolder();
   return {"32-bit", here.substr(0, here.find_last_of(L'\\')) + L"\\i686",
           SystemFolder(&GetSystemWow64DirectoryW) + L"\\regsvr32.exe /s", KEY_WOW64_32KEY};
 }

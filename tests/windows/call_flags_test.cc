@@ -26,8 +26,8 @@
 namespace corvane::host::com {
 namespace {
 
+using corvane::test_support::RecordingDispatch;
 using corvane::test_support::RecordingHostObject;
-using corvane::testing::RecordingDispatch;
 
 constexpr WORD kValueFlags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
 
@@ -175,7 +175,7 @@ class KindRecorder final : public host::Lens {
 // ComDispatch calls this program's bridges over COM, as it calls Excel.
 class DllConnect {
  public:
-  DllConnect() : module_(LoadLibraryW(corvane::testing::DllPath().c_str())) {
+  DllConnect() : module_(LoadLibraryW(corvane::test_support::DllPath().c_str())) {
     using GetClassObject = HRESULT STDAPICALLTYPE(REFCLSID, REFIID, void**);
     auto* get_class_object = reinterpret_cast<GetClassObject*>(
         reinterpret_cast<void*>(GetProcAddress(module_, "DllGetClassObject")));
@@ -216,7 +216,7 @@ TEST(CallFlagsTest, TheMenuButtonsCallsReachExcelWithVisualBasicsFlags) {
   EXPECT_NE(excel.FindControl("Tools", "Corvane"), nullptr);
   ASSERT_EQ(connect.get()->OnDisconnection(ext_dm_HostShutdown, &custom), S_OK);
   SafeArrayDestroy(custom);
-  corvane::testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kSettings);
+  corvane::test_support::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kSettings);
 
   EXPECT_EQ(excel.FindControl("Tools", "Corvane"), nullptr);
   const std::vector<std::pair<std::string, InvokeKind>> expected = {

@@ -10,9 +10,9 @@
 namespace corvane::host::com {
 namespace {
 
-using testing::RecordingDispatch;
-using testing::TextOf;
-using testing::TextVariant;
+using test_support::RecordingDispatch;
+using test_support::TextOf;
+using test_support::TextVariant;
 
 constexpr LCID kEnglish = 1033;
 

@@ -10,7 +10,7 @@
 namespace corvane::host::com {
 namespace {
 
-using testing::RecordingDispatch;
+using test_support::RecordingDispatch;
 
 // The object's reference count, read through the counts AddRef and Release return.
 ULONG References(IUnknown* object) {

@@ -7,7 +7,7 @@
 
 #include "host/com/com_ptr.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 template <typename Interface>
 host::com::ComPtr<Interface> CreateConnectByProgId() {
@@ -20,4 +20,4 @@ host::com::ComPtr<Interface> CreateConnectByProgId() {
   return connect;
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

@@ -16,7 +16,7 @@
 namespace corvane::dialog::win32 {
 namespace {
 
-using testing::ShownDialog;
+using test_support::ShownDialog;
 
 // Excel's loop as far as the dialog can tell, run until the queue is empty: nothing in it
 // knows the dialog, so nothing calls IsDialogMessage for it.
@@ -113,7 +113,7 @@ TEST(DialogKeyboardTest, EnterAndEscPressNothingWhereverTheFocusIs) {
 // Corvane.dll loaded by this test alone, and released.
 class LoadedDll {
  public:
-  LoadedDll() : module_(LoadLibraryW(testing::DllPath().c_str())) {}
+  LoadedDll() : module_(LoadLibraryW(test_support::DllPath().c_str())) {}
   ~LoadedDll() { Unload(); }
   HMODULE get() const { return module_; }
   void Unload() {
@@ -173,7 +173,7 @@ TEST(DialogKeyboardTest, TheHookGoesWithTheWindowSoTheDllCanBeUnloaded) {
   // Whatever COM still holds of the DLL from earlier tests is let go first.
   CoFreeUnusedLibrariesEx(0, 0);
   CoFreeUnusedLibrariesEx(0, 0);
-  ASSERT_EQ(GetModuleHandleW(testing::DllPath().c_str()), nullptr)
+  ASSERT_EQ(GetModuleHandleW(test_support::DllPath().c_str()), nullptr)
       << "Corvane.dll is still loaded by an earlier test; this test needs to unload it";
   {
     LoadedDll dll;
@@ -194,7 +194,7 @@ TEST(DialogKeyboardTest, TheHookGoesWithTheWindowSoTheDllCanBeUnloaded) {
     connect = nullptr;
     dll.Unload();
   }
-  ASSERT_EQ(GetModuleHandleW(testing::DllPath().c_str()), nullptr);
+  ASSERT_EQ(GetModuleHandleW(test_support::DllPath().c_str()), nullptr);
 
   // A key for a window of the test's own, through the thread's hooks.
   const HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 20, nullptr,

@@ -15,8 +15,8 @@
 namespace corvane::dialog::win32 {
 namespace {
 
-using testing::ExcelMainWindow;
-using testing::ShownDialog;
+using test_support::ExcelMainWindow;
+using test_support::ShownDialog;
 
 RECT WindowOnScreen(HWND window) {
   RECT place = {};

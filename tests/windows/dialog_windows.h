@@ -9,7 +9,7 @@
 #include "addin/com/corvane_ids.h"
 #include "host/com/com_ptr.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 // The dialog's windows attached to excel_window, then those left top-level.
 inline std::vector<HWND> DialogWindows(HWND excel_window) {
@@ -29,4 +29,4 @@ bool FormDisplayedOf(const host::com::ComPtr<Interface>& connect) {
   return displayed == VARIANT_TRUE;
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

@@ -15,9 +15,9 @@ namespace corvane::host::com {
 namespace {
 
 using test_support::RecordingHostObject;
-using testing::RecordingSink;
-using testing::TextOf;
-using testing::TextVariant;
+using test_support::RecordingSink;
+using test_support::TextOf;
+using test_support::TextVariant;
 
 DISPID IdOf(IDispatch* dispatch, const wchar_t* name) {
   DISPID id = 0xdeadbeef;
@@ -176,7 +176,7 @@ TEST(DispatchBridgeTest, AnObjectOfTheHostComesBackAsItself) {
   const Object unwrapped = ObjectFromCom(p.dispatch.get());
   EXPECT_EQ(unwrapped.get(), p.host.get());
   // And a foreign IDispatch is not mistaken for one.
-  auto foreign = MakeCom<testing::RecordingDispatch>();
+  auto foreign = MakeCom<test_support::RecordingDispatch>();
   EXPECT_EQ(DispatchBridge::Unwrap(foreign.get()), nullptr);
 }
 

@@ -21,9 +21,9 @@ namespace {
 using host::com::ComPtr;
 using host::com::UniqueBstr;
 using host::com::UniqueVariant;
-using testing::DllPath;
-using testing::RegistryKeyExists;
-using testing::RegistryString;
+using test_support::DllPath;
+using test_support::RegistryKeyExists;
+using test_support::RegistryString;
 
 const std::wstring kMachineClass =
     L"Software\\Classes\\CLSID\\{E52E3932-1A70-47EF-A32E-EE0C5FE81A42}";
@@ -77,7 +77,7 @@ TEST(DllTest, ExportsExactlyTheFourFunctions) {
 
 TEST(DllTest, Regsvr32RegistersAndUnregistersMachineWide) {
   const std::wstring dll = DllPath();
-  ASSERT_EQ(testing::RunProgram(L"regsvr32.exe /s \"" + dll + L"\""), 0);
+  ASSERT_EQ(test_support::RunProgram(L"regsvr32.exe /s \"" + dll + L"\""), 0);
   EXPECT_TRUE(MachineRegistered());
   EXPECT_EQ(RegistryString(HKEY_LOCAL_MACHINE, kMachineClass + L"\\InprocServer32", L""), dll);
   EXPECT_EQ(RegistryString(HKEY_CURRENT_USER, kAddIn, L"FriendlyName"), L"Excel Corvane");
@@ -87,7 +87,7 @@ TEST(DllTest, Regsvr32RegistersAndUnregistersMachineWide) {
   ComPtr<ITypeLib> library;
   EXPECT_EQ(LoadRegTypeLib(LIBID_Corvane, 1, 0, 0, library.put()), S_OK);
 
-  ASSERT_EQ(testing::RunProgram(L"regsvr32.exe /u /s \"" + dll + L"\""), 0);
+  ASSERT_EQ(test_support::RunProgram(L"regsvr32.exe /u /s \"" + dll + L"\""), 0);
   EXPECT_FALSE(MachineRegistered());
   EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kAddIn));
   EXPECT_NE(CLSIDFromProgID(L"Corvane.Connect", &found), S_OK);
@@ -121,7 +121,7 @@ TEST(DllTest, ARegistrationThatCannotBeWrittenReturnsAFailure) {
   Dll dll;
   // A volatile Addins key takes no lasting subkey: the add-in entry cannot be written.
   const std::wstring addins = L"Software\\Microsoft\\Office\\Excel\\Addins";
-  testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, addins);
+  test_support::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, addins);
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, addins.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -130,7 +130,7 @@ TEST(DllTest, ARegistrationThatCannotBeWrittenReturnsAFailure) {
 
   EXPECT_EQ(dll.Register(), HRESULT_FROM_WIN32(ERROR_CHILD_MUST_BE_VOLATILE));
 
-  testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, addins);
+  test_support::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, addins);
   EXPECT_EQ(dll.Unregister(), S_OK);
   EXPECT_FALSE(MachineRegistered());
 }
@@ -287,7 +287,7 @@ class ConnectClassTest : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_EQ(RegisterServer(DllPath()), S_OK); }
   static void TearDownTestSuite() { UnregisterServer(DllPath()); }
 
-  static ComPtr<IDispatch> Create() { return testing::CreateConnectByProgId<IDispatch>(); }
+  static ComPtr<IDispatch> Create() { return test_support::CreateConnectByProgId<IDispatch>(); }
   static DISPID IdOf(IDispatch* dispatch, const wchar_t* name) {
     DISPID id = DISPID_UNKNOWN;
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};

@@ -38,14 +38,14 @@ using dialog::win32::ControlId;
 using host::Get;
 using host::Variant;
 using host::com::ComPtr;
-using testing::MessageBoxWatcher;
+using test_support::MessageBoxWatcher;
 
 constexpr wchar_t kDialogClass[] = L"CorvaneFrmAddIn";
 constexpr wchar_t kSettingsKey[] = L"Software\\VB and VBA Program Settings\\Corvane";
 constexpr wchar_t kSettingsSection[] = L"Software\\VB and VBA Program Settings\\Corvane\\Settings";
 constexpr char kCaption[] = "Corvane Ver. 1.02";
 
-using testing::Pump;
+using test_support::Pump;
 
 std::string TextOf(HWND window) {
   wchar_t text[2048] = {};
@@ -60,17 +60,17 @@ struct EmptyCustom {
 
 class EndToEndTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(RegisterServer(testing::DllPath()), S_OK); }
+  static void SetUpTestSuite() { ASSERT_EQ(RegisterServer(test_support::DllPath()), S_OK); }
   static void TearDownTestSuite() {
-    EXPECT_EQ(UnregisterServer(testing::DllPath()), S_OK);
-    EXPECT_FALSE(testing::RegistryKeyExists(
+    EXPECT_EQ(UnregisterServer(test_support::DllPath()), S_OK);
+    EXPECT_FALSE(test_support::RegistryKeyExists(
         HKEY_CURRENT_USER, L"Software\\Microsoft\\Office\\Excel\\Addins\\Corvane.Connect"));
-    EXPECT_FALSE(testing::RegistryKeyExists(HKEY_CLASSES_ROOT,
-                                            L"CLSID\\{E52E3932-1A70-47EF-A32E-EE0C5FE81A42}"));
+    EXPECT_FALSE(test_support::RegistryKeyExists(HKEY_CLASSES_ROOT,
+                                                 L"CLSID\\{E52E3932-1A70-47EF-A32E-EE0C5FE81A42}"));
   }
 
   EndToEndTest() {
-    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kSettingsKey);
+    test_support::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kSettingsKey);
     excel_ = std::make_unique<sim::Excel>();
     excel_->SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
     add_in_->Returns("ProgId", Variant("Corvane.Connect"));
@@ -78,11 +78,13 @@ class EndToEndTest : public ::testing::Test {
   ~EndToEndTest() override {
     connect_.reset();
     Pump();
-    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kSettingsKey);
+    test_support::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kSettingsKey);
   }
 
   // A new Connect, created as Excel creates it, through its ProgID.
-  ComPtr<IDTExtensibility2> Create() { return testing::CreateConnectByProgId<IDTExtensibility2>(); }
+  ComPtr<IDTExtensibility2> Create() {
+    return test_support::CreateConnectByProgId<IDTExtensibility2>();
+  }
 
   // Connects to the substitute Excel, or to the application given (a stand-in over it).
   void Connect(ext_ConnectMode mode, host::Object application = nullptr) {
@@ -115,8 +117,8 @@ class EndToEndTest : public ::testing::Test {
     return std::filesystem::file_size(winapi::Utf8ToUtf16(book));
   }
 
-  bool FormDisplayed() const { return testing::FormDisplayedOf(connect_); }
-  std::vector<HWND> Dialogs() const { return testing::DialogWindows(main_.get()); }
+  bool FormDisplayed() const { return test_support::FormDisplayedOf(connect_); }
+  std::vector<HWND> Dialogs() const { return test_support::DialogWindows(main_.get()); }
   HWND Dialog() const {
     const std::vector<HWND> dialogs = Dialogs();
     EXPECT_EQ(dialogs.size(), 1u);
@@ -127,7 +129,7 @@ class EndToEndTest : public ::testing::Test {
 
   std::optional<std::wstring> Setting() const {
     const std::wstring value =
-        testing::RegistryString(HKEY_CURRENT_USER, kSettingsSection, L"DisplayOnConnect");
+        test_support::RegistryString(HKEY_CURRENT_USER, kSettingsSection, L"DisplayOnConnect");
     if (value == L"<missing>") return std::nullopt;
     return value;
   }
@@ -145,7 +147,7 @@ class EndToEndTest : public ::testing::Test {
     Pump();
   }
 
-  testing::ExcelMainWindow main_;
+  test_support::ExcelMainWindow main_;
   std::unique_ptr<sim::Excel> excel_;
   std::shared_ptr<test_support::RecordingHostObject> add_in_ =
       std::make_shared<test_support::RecordingHostObject>("COMAddIn");
@@ -173,7 +175,7 @@ TEST_F(EndToEndTest, EachConnectModeMakesTheButtonOrShowsTheDialogAsExcelExpects
     SCOPED_TRACE(c.name);
     excel_ = std::make_unique<sim::Excel>();
     excel_->SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
-    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kSettingsKey);
+    test_support::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kSettingsKey);
     if (c.setting != nullptr) SetSetting(c.setting);
 
     Connect(c.mode);
@@ -377,7 +379,7 @@ TEST_F(EndToEndTest, AfterTheWorkbookUnderTheDialogClosesTheButtonOpensItOverThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     excel_ = std::make_unique<sim::Excel>();
-    testing::WorkbookWindows windows(*excel_);
+    test_support::WorkbookWindows windows(*excel_);
     for (int i = 0; i < c.workbooks; ++i)
       excel_->NewWorkbookFromJson(R"({"format": "corvane-workbook", "version": 1,
           "sheets": [{"name": "Data", "cells": {"A1": 1}}]})");
@@ -445,7 +447,8 @@ TEST_F(EndToEndTest, ARefusedRunShowsTheSizeLineOverThePictureAndLeavesTheDialog
   EXPECT_FALSE(IsWindowVisible(label));
   // Where the size line will be, the picture shows through.
   EXPECT_NE(ScreenColourInside(label), RGB(192, 192, 192));
-  EXPECT_TRUE(testing::SaveWindowPicture(dialog, testing::TestFolder() + L"\\dialog-open.bmp"));
+  EXPECT_TRUE(
+      test_support::SaveWindowPicture(dialog, test_support::TestFolder() + L"\\dialog-open.bmp"));
 
   MessageBoxWatcher watcher({IDOK});
   Press(dialog, dialog::win32::kOKButton);
@@ -465,7 +468,8 @@ TEST_F(EndToEndTest, ARefusedRunShowsTheSizeLineOverThePictureAndLeavesTheDialog
   RedrawAll(main_.get());
   // Shown, the size line stands on its own grey above the picture.
   EXPECT_EQ(ScreenColourInside(label), RGB(192, 192, 192));
-  EXPECT_TRUE(testing::SaveWindowPicture(dialog, testing::TestFolder() + L"\\dialog-refused.bmp"));
+  EXPECT_TRUE(test_support::SaveWindowPicture(
+      dialog, test_support::TestFolder() + L"\\dialog-refused.bmp"));
 
   Press(dialog, dialog::win32::kCancelButton);
   EXPECT_TRUE(Dialogs().empty());
@@ -571,7 +575,7 @@ TEST_F(EndToEndTest, AWorkbookReportedByItsOneDriveAddressIsReducedThroughTheMou
     test_support::TempFolder folder;
     const std::string book = folder.HostFile("Bloated.xls");
     const uintmax_t size_before = WriteWorkbook(book, BloatedWorkbook());
-    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, mount_key.c_str());
+    test_support::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, mount_key.c_str());
     if (mounted) {
       HKEY key = nullptr;
       RegCreateKeyExW(HKEY_CURRENT_USER, mount_key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
@@ -593,7 +597,7 @@ TEST_F(EndToEndTest, AWorkbookReportedByItsOneDriveAddressIsReducedThroughTheMou
     Press(dialog, dialog::win32::kCheck1);
     MessageBoxWatcher watcher({IDYES, IDOK});
     Press(dialog, dialog::win32::kOKButton);
-    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, mount_key.c_str());
+    test_support::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, mount_key.c_str());
 
     const auto seen = watcher.seen();
     if (mounted) {

@@ -1,6 +1,6 @@
 #include "excel_main_window.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 constexpr wchar_t kExcelMainClass[] = L"XLMAIN";
 
@@ -29,4 +29,4 @@ RECT ExcelMainWindow::ClientOnScreen() const {
   return client;
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

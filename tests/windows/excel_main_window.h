@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 class ExcelMainWindow {
  public:
@@ -22,4 +22,4 @@ class ExcelMainWindow {
   HWND window_ = nullptr;
 };
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

@@ -33,7 +33,7 @@ namespace corvane::addin::com {
 namespace {
 
 using host::com::ComPtr;
-using testing::MessageBoxWatcher;
+using test_support::MessageBoxWatcher;
 
 constexpr int64_t kEveryNthCall = 7;
 
@@ -55,7 +55,7 @@ constexpr char kWorkbook[] = R"({"format": "corvane-workbook", "version": 1, "cr
 constexpr char kOtherWorkbook[] = R"({"format": "corvane-workbook", "version": 1,
   "sheets": [{"name": "Notes", "cells": {"A1": "not part of the run"}}]})";
 
-using testing::Pump;
+using test_support::Pump;
 
 // What one press of OK left behind.
 struct Outcome {
@@ -73,8 +73,8 @@ struct Outcome {
 
 class FaultSweepThroughTheDll : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(RegisterServer(testing::DllPath()), S_OK); }
-  static void TearDownTestSuite() { EXPECT_EQ(UnregisterServer(testing::DllPath()), S_OK); }
+  static void SetUpTestSuite() { ASSERT_EQ(RegisterServer(test_support::DllPath()), S_OK); }
+  static void TearDownTestSuite() { EXPECT_EQ(UnregisterServer(test_support::DllPath()), S_OK); }
 
   FaultSweepThroughTheDll() { add_in_->Returns("ProgId", host::Variant("Corvane.Connect")); }
   // A fresh Excel and folder, Connect created by its ProgID and connected at start-up, the
@@ -96,7 +96,7 @@ class FaultSweepThroughTheDll : public ::testing::Test {
       app.SetCalculation(host::xlCalculationManual);
       app.SetReferenceStyle(host::xlR1C1);
 
-      ComPtr<IDTExtensibility2> connect = testing::CreateConnectByProgId<IDTExtensibility2>();
+      ComPtr<IDTExtensibility2> connect = test_support::CreateConnectByProgId<IDTExtensibility2>();
       if (!connect) return outcome;
       ComPtr<IDispatch> app_over_com = host::com::DispatchBridge::Present(
           recorder ? host::LensedObject::Wrap(excel.Application(), recorder) : excel.Application());
@@ -150,7 +150,7 @@ class FaultSweepThroughTheDll : public ::testing::Test {
     return outcome;
   }
 
-  testing::ExcelMainWindow main_;
+  test_support::ExcelMainWindow main_;
   std::shared_ptr<test_support::RecordingHostObject> add_in_ =
       std::make_shared<test_support::RecordingHostObject>("COMAddIn");
 };
@@ -195,10 +195,10 @@ std::vector<std::string> Breaches(const Outcome& run, const sim::WorkbookModel& 
   if (!run.file) {
     breaches.push_back("wbFull does not open");
   } else {
-    for (const std::string& line : reliability::Lost(original, *run.file))
+    for (const std::string& line : test_support::Lost(original, *run.file))
       breaches.push_back("lost from wbFull: " + line);
     const bool reduction =
-        reliability::WithoutFormatting(*run.file) == reliability::WithoutFormatting(reduced);
+        test_support::WithoutFormatting(*run.file) == test_support::WithoutFormatting(reduced);
     if (!(*run.file == original) && !(*run.file == first_save) && !reduction)
       breaches.push_back("wbFull holds neither the workbook as it was nor the finished reduction");
   }
@@ -230,7 +230,7 @@ TEST_F(FaultSweepThroughTheDll, EverySeventhHostCallFailsAndNothingIsLost) {
   sim::Excel holder;
   const host::Workbook held(holder.NewWorkbook(original));
   const sim::WorkbookModel first_save =
-      reliability::WithoutPasswords(holder.WorkbookContent(held.Name()));
+      test_support::WithoutPasswords(holder.WorkbookContent(held.Name()));
 
   // The run's first ScreenUpdating call begins the switching off.
   auto recorder = std::make_shared<test_support::CallRecorder>();

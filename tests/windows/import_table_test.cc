@@ -14,8 +14,10 @@
 
 #include "test_paths.h"
 
-namespace corvane::testing {
+namespace corvane {
 namespace {
+
+using test_support::DllPath;
 
 // System DLL (upper case) to function names; an import by ordinal is "#" and its number.
 using ImportTable = std::map<std::string, std::set<std::string>>;
@@ -136,4 +138,4 @@ TEST(ImportTableTest, TheDllImportsOnlyWhatWindowsSevenExportsAndTheListNamesNot
 }
 
 }  // namespace
-}  // namespace corvane::testing
+}  // namespace corvane

@@ -4,7 +4,7 @@
 
 #include "winapi/utf16.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 namespace {
 
 constexpr wchar_t kDialogClass[] = L"#32770";
@@ -145,4 +145,4 @@ bool MessageBoxWatcher::WaitFor(size_t count, DWORD milliseconds) const {
   return seen().size() >= count;
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

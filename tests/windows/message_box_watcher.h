@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 // A box is found by its class "#32770" and title "Corvane", its text read from the static
 // control 0xFFFF, and its button pressed with BM_CLICK. The answers are taken in order; a
@@ -50,4 +50,4 @@ class MessageBoxWatcher {
   std::thread thread_;
 };
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 inline void Pump() {
   MSG message;
@@ -13,4 +13,4 @@ inline void Pump() {
   }
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

@@ -23,9 +23,9 @@ namespace {
 
 using host::AutomationError;
 using test_support::ErrorNumberOf;
+using test_support::FileSystemContract;
+using test_support::MessageBoxWatcher;
 using test_support::TempFolder;
-using testing::FileSystemContract;
-using testing::MessageBoxWatcher;
 
 // ---- MessageBox
 
@@ -76,7 +76,7 @@ TEST(Win32MessageBoxTest, ABoxThatCannotBeShownIsAFailureNotAnAnswer) {
 // ---- FileSystem
 
 // A temporary folder of its own; a file with the hidden attribute is the hidden one.
-class Win32Bed : public testing::FileSystemBed {
+class Win32Bed : public test_support::FileSystemBed {
  public:
   FileSystem& Files() override { return files_; }
   std::string Folder() const override { return folder_.host_path(); }
@@ -114,8 +114,8 @@ class Win32Bed : public testing::FileSystemBed {
 };
 
 INSTANTIATE_TEST_SUITE_P(Win32, FileSystemContract,
-                         ::testing::Values(testing::ImplementationWith<Win32Bed>("Win32")),
-                         testing::ImplementationName);
+                         ::testing::Values(test_support::ImplementationWith<Win32Bed>("Win32")),
+                         test_support::ImplementationName);
 
 TEST(Win32FileSystemTest, NamesAreCaseBlindAndASystemFileIsNotOrdinary) {
   Win32Bed bed;
@@ -142,13 +142,13 @@ constexpr wchar_t kScratchUser[] = L"Software\\CorvaneSettingsTest";
 struct Settings {
   HKEY root = nullptr;
   Settings() {
-    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kScratchUser);
+    test_support::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kScratchUser);
     RegCreateKeyExW(HKEY_CURRENT_USER, kScratchUser, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root,
                     nullptr);
   }
   ~Settings() {
     RegCloseKey(root);
-    testing::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kScratchUser);
+    test_support::DeleteRegistryTreeForTest(HKEY_CURRENT_USER, kScratchUser);
   }
 };
 
@@ -159,8 +159,8 @@ TEST(RegistrySettingsStoreTest, ValuesLiveWhereVisualBasicKeepsThem) {
   store.Save("Corvane", "Settings", "DisplayOnConnect", "1");
   EXPECT_EQ(store.Get("Corvane", "Settings", "DisplayOnConnect", "0"), "1");
   EXPECT_EQ(
-      testing::RegistryString(s.root, L"Software\\VB and VBA Program Settings\\Corvane\\Settings",
-                              L"DisplayOnConnect"),
+      test_support::RegistryString(
+          s.root, L"Software\\VB and VBA Program Settings\\Corvane\\Settings", L"DisplayOnConnect"),
       L"1");
   store.Save("Corvane", "Settings", "DisplayOnConnect", "0");
   EXPECT_EQ(store.Get("Corvane", "Settings", "DisplayOnConnect", "x"), "0");
@@ -249,7 +249,7 @@ TEST(RegistrySyncedFoldersTest, ReadsEachFoldersAddressAndMountPoint) {
   EXPECT_EQ(LocalFolderOf("https://d.docs.live.net/F9D8C1184686D493", "BOOK.XLSX", mounts, files),
             std::optional<std::string>(folder.HostFile("OneDrive")));
   EXPECT_EQ(RegistrySyncedFolders(s.root).MountPoints().size(), 3u);
-  testing::DeleteRegistryTreeForTest(s.root, L"Software\\SyncEngines");
+  test_support::DeleteRegistryTreeForTest(s.root, L"Software\\SyncEngines");
   EXPECT_TRUE(RegistrySyncedFolders(s.root).MountPoints().empty()) << "no sync client";
 }
 

@@ -4,7 +4,7 @@
 
 #include "host/com/type_name_info.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 std::wstring RecordingDispatch::Fold(std::wstring name) {
   for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(c));
@@ -63,4 +63,4 @@ std::wstring TextOf(const VARIANT& value) {
   return std::wstring(V_BSTR(&value), SysStringLen(V_BSTR(&value)));
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

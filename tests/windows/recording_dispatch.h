@@ -12,7 +12,7 @@
 #include "host/com/com_object.h"
 #include "host/com/unique_variant.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 // Members are looked up in a table of names; every GetIDsOfNames and Invoke is recorded
 // with its arguments exactly as they arrived (rgvarg order, named DISPIDs, flags, locale).
@@ -65,4 +65,4 @@ host::com::UniqueVariant TextVariant(const wchar_t* text);
 // The text of a VT_BSTR variant ("" for any other type).
 std::wstring TextOf(const VARIANT& value);
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

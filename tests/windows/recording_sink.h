@@ -10,7 +10,7 @@
 #include "host/com/com_object.h"
 #include "host/com/unique_variant.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 class RecordingSink final : public host::com::ComObject<IDispatch> {
  public:
@@ -49,4 +49,4 @@ class RecordingSink final : public host::com::ComObject<IDispatch> {
   std::vector<Event> events_;
 };
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

@@ -11,9 +11,9 @@
 namespace corvane::addin::com {
 namespace {
 
-using testing::DeleteRegistryTreeForTest;
-using testing::DumpRegistryTree;
-using testing::RegistryKeyExists;
+using test_support::DeleteRegistryTreeForTest;
+using test_support::DumpRegistryTree;
+using test_support::RegistryKeyExists;
 
 constexpr wchar_t kDll[] = L"C:\\corvane\\Corvane.dll";
 constexpr wchar_t kScratch[] = L"Software\\CorvaneTest";

@@ -4,7 +4,7 @@
 
 #include "winapi/utf16.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 namespace {
 
 void Walk(HKEY key, const std::wstring& path, std::vector<std::string>& lines) {
@@ -79,4 +79,4 @@ void DeleteRegistryTreeForTest(HKEY root, const std::wstring& path) {
   RegDeleteTreeW(root, path.c_str());
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

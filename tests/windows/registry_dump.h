@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 // view: 0 for this program's registry view, KEY_WOW64_32KEY or KEY_WOW64_64KEY for that one.
 // One line per key ("path") and per value ("path|name=data"), data as text: strings as
@@ -20,4 +20,4 @@ std::wstring RegistryString(HKEY root, const std::wstring& path, const std::wstr
 // Deletes a whole tree; no failure when it is not there.
 void DeleteRegistryTreeForTest(HKEY root, const std::wstring& path);
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

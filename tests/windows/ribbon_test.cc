@@ -41,7 +41,7 @@ using host::Variant;
 using host::com::ComPtr;
 using host::com::UniqueBstr;
 using host::com::UniqueVariant;
-using testing::Pump;
+using test_support::Pump;
 
 // {000C0396-0000-0000-C000-000000000046}
 constexpr IID kRibbonExtensibility = {
@@ -132,8 +132,8 @@ DISPID IdOfName(IDispatch* dispatch, const std::string& name, HRESULT expected =
 
 class RibbonTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(RegisterServer(testing::DllPath()), S_OK); }
-  static void TearDownTestSuite() { EXPECT_EQ(UnregisterServer(testing::DllPath()), S_OK); }
+  static void SetUpTestSuite() { ASSERT_EQ(RegisterServer(test_support::DllPath()), S_OK); }
+  static void TearDownTestSuite() { EXPECT_EQ(UnregisterServer(test_support::DllPath()), S_OK); }
 
   RibbonTest() {
     excel_->SetHwnd(static_cast<int32_t>(reinterpret_cast<intptr_t>(main_.get())));
@@ -148,7 +148,7 @@ class RibbonTest : public ::testing::Test {
   }
 
   void Connect() {
-    connect_ = testing::CreateConnectByProgId<IDTExtensibility2>();
+    connect_ = test_support::CreateConnectByProgId<IDTExtensibility2>();
     ASSERT_TRUE(connect_);
     ComPtr<IDispatch> app = host::com::DispatchBridge::Present(excel_->Application());
     ComPtr<IDispatch> add_in = host::com::DispatchBridge::Present(add_in_);
@@ -208,10 +208,10 @@ class RibbonTest : public ::testing::Test {
     return clicked;
   }
 
-  std::vector<HWND> Dialogs() const { return testing::DialogWindows(main_.get()); }
-  bool FormDisplayed() const { return testing::FormDisplayedOf(connect_); }
+  std::vector<HWND> Dialogs() const { return test_support::DialogWindows(main_.get()); }
+  bool FormDisplayed() const { return test_support::FormDisplayedOf(connect_); }
 
-  testing::ExcelMainWindow main_;
+  test_support::ExcelMainWindow main_;
   std::unique_ptr<sim::Excel> excel_ = std::make_unique<sim::Excel>();
   std::shared_ptr<test_support::RecordingHostObject> add_in_ =
       std::make_shared<test_support::RecordingHostObject>("COMAddIn");

@@ -2,7 +2,7 @@
 
 #include "dialog/win32/win32_dialog_view.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 StandInConnect::StandInConnect(HWND excel_window) {
   application_->Returns("Version", host::Variant("12.0"));
@@ -38,4 +38,4 @@ ShownDialog::ShownDialog(HWND excel_window, platform::WindowParent* windows)
   window = reinterpret_cast<HWND>(dialog->view().Handle());
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

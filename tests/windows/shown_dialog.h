@@ -8,13 +8,13 @@
 #include <memory>
 
 #include "dialog/dialog_owner.h"
-#include "dialog/frm_addin.h"
+#include "dialog/frm_add_in.h"
 #include "platform/headless/memory_settings_store.h"
 #include "platform/headless/scripted_message_box.h"
 #include "platform/win32/win32_window_parent.h"
 #include "tests/support/recording_host_object.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 // The add-in object behind the dialog: hands out an application of version 12.0 whose Hwnd is
 // the given window, and unloads the dialog when asked to hide it, noting whether the window was
@@ -56,4 +56,4 @@ struct ShownDialog {
   HWND window = nullptr;
 };
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

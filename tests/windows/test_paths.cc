@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 std::wstring TestFolder() {
   std::vector<wchar_t> buffer(MAX_PATH * 4);
@@ -34,4 +34,4 @@ int RunProgram(const std::wstring& command_line) {
   return static_cast<int>(code);
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 // The folder of the test program, where tools/test-windows puts Corvane.dll too.
 std::wstring TestFolder();
@@ -11,4 +11,4 @@ std::wstring DllPath();
 // Runs a program and waits for it; its exit code, or -1 when it could not be started.
 int RunProgram(const std::wstring& command_line);
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

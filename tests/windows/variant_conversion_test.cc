@@ -85,7 +85,7 @@ TEST(VariantConversionTest, AnArrayIsATypeMismatch) {
 }
 
 TEST(VariantConversionTest, AForeignObjectIsWrappedAndGoesBackUnwrapped) {
-  auto fake = MakeCom<testing::RecordingDispatch>();
+  auto fake = MakeCom<test_support::RecordingDispatch>();
   UniqueVariant value;
   V_VT(value.Receive()) = VT_DISPATCH;
   V_DISPATCH(&value.get()) = ComPtr<IDispatch>(fake).Detach();

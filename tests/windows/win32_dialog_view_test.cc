@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "dialog/frm_addin.h"
+#include "dialog/frm_add_in.h"
 #include "dialog/win32/dialog_resources.h"
 #include "dialog/win32/gdi_object.h"
 #include "dialog/win32/window_dpi.h"
@@ -21,7 +21,7 @@
 namespace corvane::dialog::win32 {
 namespace {
 
-using testing::ShownDialog;
+using test_support::ShownDialog;
 
 RECT ClientRectOf(HWND control, HWND parent) {
   RECT area = {};
@@ -276,7 +276,7 @@ TEST(Win32DialogViewTest, ClosingTheWindowUnloadsTheDialogAndNothingElse) {
 // Excel 2013 and later destroy a workbook's window, and the dialog attached to it, when the
 // workbook closes: the dialog then counts as closed, so that the next Show opens it again.
 TEST(Win32DialogViewTest, AWindowDestroyedWithExcelsUnloadsTheDialogAndNothingElse) {
-  auto excel = std::make_unique<testing::ExcelMainWindow>();
+  auto excel = std::make_unique<test_support::ExcelMainWindow>();
   ShownDialog shown(excel->get());
   ASSERT_EQ(GetAncestor(shown.window, GA_PARENT), excel->get());
   ASSERT_TRUE(shown.dialog->xlapp());
@@ -291,7 +291,7 @@ TEST(Win32DialogViewTest, AWindowDestroyedWithExcelsUnloadsTheDialogAndNothingEl
   EXPECT_EQ(shown.owner->hides, 0);
 
   // Shown again, it loads afresh over the window it is given now.
-  testing::ExcelMainWindow other;
+  test_support::ExcelMainWindow other;
   shown.owner->SetExcelWindow(other.get());
   shown.dialog->Show();
   const HWND again = reinterpret_cast<HWND>(shown.dialog->view().Handle());
@@ -304,7 +304,7 @@ TEST(Win32DialogViewTest, AWindowDestroyedWithExcelsUnloadsTheDialogAndNothingEl
 // Destroyed while one of its handlers runs, the dialog stays loaded until the handler returns,
 // so the handler never finds Excel's application or its controls taken away under it.
 TEST(Win32DialogViewTest, AWindowDestroyedDuringAHandlerUnloadsTheDialogWhenTheHandlerReturns) {
-  auto excel = std::make_unique<testing::ExcelMainWindow>();
+  auto excel = std::make_unique<test_support::ExcelMainWindow>();
   ShownDialog shown(excel->get());
   ASSERT_EQ(GetAncestor(shown.window, GA_PARENT), excel->get());
   std::optional<bool> loaded_during_handler;

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <vector>
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 bool SaveWindowPicture(HWND window, const std::wstring& bmp_path) {
   RECT area = {};
@@ -48,4 +48,4 @@ bool SaveWindowPicture(HWND window, const std::wstring& bmp_path) {
   return static_cast<bool>(out);
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

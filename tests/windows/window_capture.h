@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 // Copies the window's area of the screen; false when the picture could not be taken.
 bool SaveWindowPicture(HWND window, const std::wstring& bmp_path);
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

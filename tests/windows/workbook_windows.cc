@@ -5,7 +5,7 @@
 
 #include "host/dispatch.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 namespace {
 
 // The substitute's application, with its Hwnd taken from the workbook windows. Before every call
@@ -80,4 +80,4 @@ void WorkbookWindows::Forget() {
   }
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

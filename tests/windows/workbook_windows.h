@@ -13,7 +13,7 @@
 #include "host/variant.h"
 #include "sim/sim.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 class WorkbookWindows {
  public:
@@ -41,4 +41,4 @@ class WorkbookWindows {
   int opened_ = 0;
 };
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

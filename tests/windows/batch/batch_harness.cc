@@ -14,7 +14,7 @@
 #include "test_paths.h"
 #include "winapi/utf16.h"
 
-namespace corvane::testing {
+namespace corvane::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,7 +118,7 @@ std::pair<int, std::string> RunCapturing(const std::wstring& command_line, bool 
   HANDLE paused = nullptr;
   if (interrupt) {
     EnsureConsole();
-    paused = CreateEventW(nullptr, TRUE, FALSE, server::kPausedEventName);
+    paused = CreateEventW(nullptr, TRUE, FALSE, test_server::kPausedEventName);
   }
   const std::wstring out_file = InTestFolder(L"batch-out.txt");
   SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
@@ -360,4 +360,4 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
   return files;
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace corvane::testing {
+namespace corvane::test_support {
 
 inline constexpr char kTestProgId[] = "Corvane.SubstituteExcel";
 
@@ -74,4 +74,4 @@ int CorvaneExeProcessesLeft();
 std::string FileBytes(const std::string& file_name);
 std::map<std::string, std::string> FolderFiles(const std::string& folder);
 
-}  // namespace corvane::testing
+}  // namespace corvane::test_support

@@ -19,10 +19,22 @@
 #include "tests/support/temp_folder.h"
 #include "winapi/utf16.h"
 
-namespace corvane::testing {
+namespace corvane::cli::win32 {
 namespace {
 
+using test_support::BatchRun;
+using test_support::CorvaneExeProcessesLeft;
+using test_support::FileBytes;
+using test_support::FolderFiles;
+using test_support::InspectRun;
+using test_support::RegisterSubstituteExcel;
+using test_support::RunCorvaneExe;
+using test_support::RunCorvaneExeInspect;
+using test_support::RunInterruptedCorvaneExe;
+using test_support::SubstituteExcelProcessesLeft;
 using test_support::TempFolder;
+using test_support::TestFolder;
+using test_support::UnregisterSubstituteExcel;
 using winapi::Utf8ToUtf16;
 
 constexpr int32_t kCallRejected = static_cast<int32_t>(0x80010001);  // RPC_E_CALL_REJECTED
@@ -94,7 +106,7 @@ class BatchThroughALocalServer : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(SubstituteExcelProcessesLeft(), 0) << "an Excel started by corvane.exe is left";
     // Excel's password prompt would have waited for someone to type the password.
-    const std::wstring prompts = TestFolder() + L"\\" + server::kPromptLogName;
+    const std::wstring prompts = TestFolder() + L"\\" + test_server::kPromptLogName;
     EXPECT_EQ(FileBytes(winapi::Utf16ToUtf8(prompts)), "") << "corvane.exe met a password prompt";
     DeleteFileW(prompts.c_str());
     EXPECT_TRUE(RegisterSubstituteExcel()) << "the next test would start an Excel with knobs";
@@ -151,10 +163,10 @@ TEST_P(FolderTest, EveryWorkbookEndsAsItsKindDoesAndTheReportSaysSo) {
         EXPECT_EQ(reduced.sheets[0].cells.LastFormattedRow(), 2);
         [[fallthrough]];
       case Shows::kReduced:
-        EXPECT_EQ(reliability::Lost(original, reduced), std::vector<std::string>{});
+        EXPECT_EQ(test_support::Lost(original, reduced), std::vector<std::string>{});
         break;
       case Shows::kNoCompiledCode:
-        EXPECT_EQ(reliability::Lost(original, reduced), std::vector<std::string>{});
+        EXPECT_EQ(test_support::Lost(original, reduced), std::vector<std::string>{});
         ASSERT_EQ(reduced.modules.size(), 1u);
         EXPECT_EQ(reduced.modules[0].compiled_bytes, 0);
         break;
@@ -250,12 +262,12 @@ struct ThreeBooks {
     if (bytes == original) return ::testing::AssertionSuccess();
     const sim::WorkbookModel now = sim::ParseWorkbookJson(bytes);
     const sim::WorkbookModel before = sim::ParseWorkbookJson(original);
-    if (!reliability::Lost(before, now).empty())
+    if (!test_support::Lost(before, now).empty())
       return ::testing::AssertionFailure() << name << " lost data";
     sim::Excel holder;
     const host::Workbook held(holder.NewWorkbook(before));
-    if (now == reliability::WithoutPasswords(holder.WorkbookContent(held.Name())) ||
-        reliability::WithoutFormatting(now) == reliability::WithoutFormatting(reduced))
+    if (now == test_support::WithoutPasswords(holder.WorkbookContent(held.Name())) ||
+        test_support::WithoutFormatting(now) == test_support::WithoutFormatting(reduced))
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << name << " is in none of the run's states";
   }
@@ -340,7 +352,7 @@ TEST_P(HangTest, PastTheTimeLimitExcelIsEndedAndTheBatchGoesOn) {
                                       books.folder.HostFile("A.xls"),
                                       books.folder.HostFile("B.xls"), elsewhere.HostFile("C.xls")});
   // Well before the server would let go of the call by itself.
-  EXPECT_LT(GetTickCount64() - started, server::kHangMs / 2) << run.out;
+  EXPECT_LT(GetTickCount64() - started, test_server::kHangMs / 2) << run.out;
   EXPECT_EQ(run.exit_code, 1) << run.out;
   const nlohmann::json b = run.For("B.xls");
   EXPECT_EQ(b.value("outcome", ""), "failed") << run.out;
@@ -381,7 +393,7 @@ TEST_F(BatchThroughALocalServer, AnExcelThatDoesNotQuitIsEndedPastTheTimeLimit) 
   ULONGLONG started = GetTickCount64();
   const BatchRun run =
       RunCorvaneExe({"--remove-excess-formatting", "--time-limit", "8", books.folder.host_path()});
-  EXPECT_LT(GetTickCount64() - started, server::kHangMs / 2) << run.out;
+  EXPECT_LT(GetTickCount64() - started, test_server::kHangMs / 2) << run.out;
   EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_EQ(run.For("A.xls").value("outcome", ""), "completed") << run.out;
   EXPECT_EQ(SubstituteExcelProcessesLeft(0), 0);
@@ -389,7 +401,7 @@ TEST_F(BatchThroughALocalServer, AnExcelThatDoesNotQuitIsEndedPastTheTimeLimit) 
   started = GetTickCount64();
   const InspectRun inspected =
       RunCorvaneExeInspect({"--time-limit", "8", books.folder.host_path()});
-  EXPECT_LT(GetTickCount64() - started, server::kHangMs / 2) << inspected.out;
+  EXPECT_LT(GetTickCount64() - started, test_server::kHangMs / 2) << inspected.out;
   EXPECT_EQ(inspected.exit_code, 0) << inspected.out;
   EXPECT_TRUE(inspected.For("A.xls").value("complete", false)) << inspected.out;
 }
@@ -438,8 +450,8 @@ TEST_F(BatchThroughALocalServer, AWorkbookWithLinksIsReOpenedWithoutAQuestion) {
   const BatchRun run = RunCorvaneExe({"--remove-excess-formatting", folder.host_path()});
   EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_EQ(run.For("Linked.xls").value("outcome", ""), "completed") << run.out;
-  EXPECT_EQ(reliability::Lost(sim::ParseWorkbookJson(original),
-                              sim::ParseWorkbookJson(FileBytes(folder.HostFile("Linked.xls")))),
+  EXPECT_EQ(test_support::Lost(sim::ParseWorkbookJson(original),
+                               sim::ParseWorkbookJson(FileBytes(folder.HostFile("Linked.xls")))),
             std::vector<std::string>{});
 }
 
@@ -525,7 +537,7 @@ TEST_F(BatchThroughALocalServer, NamesBeyondAsciiAreReducedAndInspectedWhereThey
   EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_EQ(run.For(name).value("outcome", ""), "completed") << run.out;
   const sim::WorkbookModel reduced = sim::ParseWorkbookJson(FileBytes(folder.HostFile(name)));
-  EXPECT_EQ(reliability::Lost(sim::ParseWorkbookJson(original), reduced),
+  EXPECT_EQ(test_support::Lost(sim::ParseWorkbookJson(original), reduced),
             std::vector<std::string>{});
   EXPECT_EQ(reduced.sheets[0].cells.LastFormattedRow(), 2);
   ASSERT_EQ(reduced.modules.size(), 1u);
@@ -660,4 +672,4 @@ TEST_F(BatchThroughALocalServer, EveryThirteenthCallFailsAcrossTheBoundaryAndNot
 }
 
 }  // namespace
-}  // namespace corvane::testing
+}  // namespace corvane::cli::win32

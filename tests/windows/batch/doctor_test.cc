@@ -16,8 +16,15 @@
 #include "tests/support/temp_folder.h"
 #include "winapi/utf16.h"
 
-namespace corvane::testing {
+namespace corvane::cli::win32 {
 namespace {
+
+using test_support::DoctorRun;
+using test_support::kTestProgId;
+using test_support::RegisterSubstituteExcel;
+using test_support::RunCorvaneExeDoctor;
+using test_support::SubstituteExcelProcessesLeft;
+using test_support::UnregisterSubstituteExcel;
 
 namespace fs = std::filesystem;
 using test_support::TempFolder;
@@ -452,4 +459,4 @@ TEST_F(DoctorExcelTest, AnExcelThatDoesNotStartIsReported) {
 }
 
 }  // namespace
-}  // namespace corvane::testing
+}  // namespace corvane::cli::win32

@@ -2,7 +2,7 @@
 
 #include "sim/text.h"
 
-namespace corvane::testing::server {
+namespace corvane::test_server {
 namespace {
 
 constexpr WORD kInvokeMethod = 6;  // IDispatch's vtable: after IUnknown's three, four more
@@ -68,4 +68,4 @@ DWORD CallFilter::MessagePending(HTASK, DWORD, DWORD) {
   return PENDINGMSG_WAITDEFPROCESS;
 }
 
-}  // namespace corvane::testing::server
+}  // namespace corvane::test_server

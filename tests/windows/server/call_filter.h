@@ -9,7 +9,7 @@
 #include "server_options.h"
 #include "sim/sim.h"
 
-namespace corvane::testing::server {
+namespace corvane::test_server {
 
 // Sees every incoming call before COM dispatches it (IMessageFilter::HandleInComingCall) and
 // counts the IDispatch::Invoke calls. Lives as long as the server's apartment; its reference
@@ -43,4 +43,4 @@ class CallFilter final : public IMessageFilter {
   int64_t calls_ = 0;
 };
 
-}  // namespace corvane::testing::server
+}  // namespace corvane::test_server

@@ -14,7 +14,7 @@
 #include "sim/workbook_file.h"
 #include "winapi/utf16.h"
 
-namespace corvane::testing::server {
+namespace corvane::test_server {
 namespace {
 
 bool IsPut(host::InvokeKind kind) {
@@ -148,4 +148,4 @@ std::string ServedApplication::TypeName() {
   return application_->TypeName();
 }
 
-}  // namespace corvane::testing::server
+}  // namespace corvane::test_server

@@ -7,7 +7,7 @@
 #include "host/dispatch.h"
 #include "sim/sim.h"
 
-namespace corvane::testing::server {
+namespace corvane::test_server {
 
 // Forwards every call to the sim's Application, adding Visible (kept, invisible at start as an
 // Excel started for automation is), AutomationSecurity (1 to 3, as msoAutomationSecurity) and
@@ -36,4 +36,4 @@ class ServedApplication : public host::Dispatch {
   bool quit_ = false;
 };
 
-}  // namespace corvane::testing::server
+}  // namespace corvane::test_server

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace corvane::testing::server {
+namespace corvane::test_server {
 namespace {
 
 int64_t Number(const std::string& text, const std::string& option) {
@@ -65,4 +65,4 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-}  // namespace corvane::testing::server
+}  // namespace corvane::test_server

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace corvane::testing::server {
+namespace corvane::test_server {
 
 // The named event a paused server sets as its pause begins (--pause).
 inline constexpr wchar_t kPausedEventName[] = L"CorvaneSubstituteExcelPaused";
@@ -68,4 +68,4 @@ class ServerUsageError : public std::runtime_error {
 // local server; it is accepted and changes nothing.
 ServerOptions ParseServerOptions(const std::vector<std::string>& args);
 
-}  // namespace corvane::testing::server
+}  // namespace corvane::test_server

@@ -6,7 +6,7 @@
 #include "winapi/utf16.h"
 #include "winapi/win32_error.h"
 
-namespace corvane::testing::server {
+namespace corvane::test_server {
 namespace {
 
 using platform::win32::DeleteRegistryTree;
@@ -70,4 +70,4 @@ void UnregisterServer(const std::string& prog_id) {
   }
 }
 
-}  // namespace corvane::testing::server
+}  // namespace corvane::test_server

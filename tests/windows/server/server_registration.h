@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace corvane::testing::server {
+namespace corvane::test_server {
 
 // The substitute Excel's class: {5D1E7A44-2B9C-4F31-8E6A-0C4B7D92E315}.
 extern const CLSID kSubstituteExcelClsid;
@@ -19,4 +19,4 @@ void RegisterServer(const std::string& prog_id, const std::vector<std::string>& 
 // Removes both keys; what is not there is left alone.
 void UnregisterServer(const std::string& prog_id);
 
-}  // namespace corvane::testing::server
+}  // namespace corvane::test_server

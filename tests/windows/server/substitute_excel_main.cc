@@ -27,7 +27,7 @@
 #include "server_registration.h"
 #include "winapi/utf16.h"
 
-namespace corvane::testing::server {
+namespace corvane::test_server {
 namespace {
 
 constexpr UINT kCheckEveryMs = 100;
@@ -154,10 +154,10 @@ int Serve(const ServerOptions& options) {
 }
 
 }  // namespace
-}  // namespace corvane::testing::server
+}  // namespace corvane::test_server
 
 int main() {
-  using namespace corvane::testing::server;
+  using namespace corvane::test_server;
   try {
     const ServerOptions options = ParseServerOptions(Arguments());
     switch (options.action) {

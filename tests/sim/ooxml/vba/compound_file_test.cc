@@ -12,7 +12,7 @@
 namespace corvane::vba {
 namespace {
 
-using test::Bytes;
+using test_support::Bytes;
 
 CfbEntry Stream(std::u16string name, Bytes data) {
   CfbEntry entry;
@@ -113,7 +113,7 @@ TEST(CompoundFile, WritesFilesAnotherReaderReads) {
   for (size_t large : sizes) {
     SCOPED_TRACE(large);
     CfbEntry tree = SampleTree(large);
-    nlohmann::json read = test::IndependentReadCompound(WriteCompoundFile(tree));
+    nlohmann::json read = test_support::IndependentReadCompound(WriteCompoundFile(tree));
     ASSERT_FALSE(read.contains("error")) << read.dump();
     std::map<std::string, const Bytes*> streams;
     ListStreams(tree, "", streams);
@@ -123,7 +123,7 @@ TEST(CompoundFile, WritesFilesAnotherReaderReads) {
     for (const auto& [path, data] : streams) {
       SCOPED_TRACE(path);
       EXPECT_EQ(read["sizes"][path], data->size());
-      EXPECT_EQ(read["digests"][path], test::Fnv1a64Hex(*data));
+      EXPECT_EQ(read["digests"][path], test_support::Fnv1a64Hex(*data));
     }
   }
 }

@@ -11,8 +11,8 @@
 namespace corvane::vba {
 namespace {
 
-using test::Bytes;
-using test::ToBytes;
+using test_support::Bytes;
+using test_support::ToBytes;
 
 // The worked examples of MS-OVBA 3.2.1 to 3.2.3: the text and the container the format's own
 // algorithm makes of it.

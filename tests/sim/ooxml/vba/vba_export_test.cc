@@ -9,7 +9,7 @@
 namespace corvane::vba {
 namespace {
 
-using test::Bytes;
+using test_support::Bytes;
 
 const VbaModuleInfo& Module(const VbaProjectInfo& info, const std::string& name) {
   for (const VbaModuleInfo& module : info.modules)
@@ -20,7 +20,7 @@ const VbaModuleInfo& Module(const VbaProjectInfo& info, const std::string& name)
 // The layout of Excel's exported .bas, .cls and .frm files (the header, then the attributes an
 // export keeps, then the code), on a project saved by Excel for the Mac with "\n" line breaks.
 TEST(VbaExport, WritesTheFileExcelWritesForEachKind) {
-  const Bytes& bin = test::CorpusBin("BlankSheetTypes.xlsm");
+  const Bytes& bin = test_support::CorpusBin("BlankSheetTypes.xlsm");
   VbaProjectInfo info = ReadVbaProject(bin);
   struct Case {
     const char* name;
@@ -98,7 +98,7 @@ TEST(VbaExport, ReadsExportedFilesAsImportDoes) {
 }
 
 TEST(VbaExport, ImportsAFormOnlyWithItsOwnDesignerData) {
-  const Bytes& bin = test::CorpusBin("vba-test.xlsm");
+  const Bytes& bin = test_support::CorpusBin("vba-test.xlsm");
   VbaProjectInfo info = ReadVbaProject(bin);
   const VbaModuleInfo& form = Module(info, "AutoComp");
   std::string text = ExportText(form, info.code_page);

@@ -11,7 +11,7 @@
 namespace corvane::vba {
 namespace {
 
-using test::Bytes;
+using test_support::Bytes;
 
 std::string Lf(std::string text) {
   std::string out;
@@ -68,11 +68,11 @@ std::map<std::string, std::string> CarriedDigests(const nlohmann::json& read) {
 }
 
 TEST(VbaProjectEdit, DroppingCompiledCachesKeepsEverySourceAndEveryOtherStream) {
-  for (const test::CorpusProject& project : test::CorpusProjects()) {
+  for (const test_support::CorpusProject& project : test_support::CorpusProjects()) {
     SCOPED_TRACE(project.workbook);
-    nlohmann::json before = test::IndependentRead(project.bin);
+    nlohmann::json before = test_support::IndependentRead(project.bin);
     Bytes cleaned = RewriteVbaProject(project.bin, VbaEdit{.drop_compiled_caches = true});
-    nlohmann::json after = test::IndependentRead(cleaned);
+    nlohmann::json after = test_support::IndependentRead(cleaned);
     ASSERT_FALSE(after.contains("error")) << after.dump();
     ASSERT_EQ(after["modules"].size(), before["modules"].size());
     for (size_t i = 0; i < before["modules"].size(); ++i) {
@@ -97,10 +97,10 @@ TEST(VbaProjectEdit, DroppingCompiledCachesKeepsEverySourceAndEveryOtherStream) 
 // remove them all, import the exported files.
 TEST(VbaProjectEdit, RemovingAndReimportingEveryCodeModuleRestoresItsStoredSource) {
   size_t forms = 0;
-  for (const test::CorpusProject& project : test::CorpusProjects()) {
+  for (const test_support::CorpusProject& project : test_support::CorpusProjects()) {
     SCOPED_TRACE(project.workbook);
     VbaProjectInfo info = ReadVbaProject(project.bin);
-    nlohmann::json before = test::IndependentRead(project.bin);
+    nlohmann::json before = test_support::IndependentRead(project.bin);
     VbaEdit edit;
     for (const VbaModuleInfo& module : info.modules) {
       if (module.kind == ModuleKind::kDocument) continue;
@@ -113,7 +113,7 @@ TEST(VbaProjectEdit, RemovingAndReimportingEveryCodeModuleRestoresItsStoredSourc
       edit.add.push_back(
           ParseExportedModule(ExportText(module, info.code_page), info.code_page, companion));
     }
-    nlohmann::json after = test::IndependentRead(RewriteVbaProject(project.bin, edit));
+    nlohmann::json after = test_support::IndependentRead(RewriteVbaProject(project.bin, edit));
     ASSERT_FALSE(after.contains("error")) << after.dump();
     ASSERT_EQ(after["modules"].size(), before["modules"].size());
     for (const VbaModuleInfo& module : info.modules) {
@@ -143,19 +143,19 @@ TEST(VbaProjectEdit, RemovingAndReimportingEveryCodeModuleRestoresItsStoredSourc
 }
 
 TEST(VbaProjectEdit, AddsAModuleToABuiltProject) {
-  Bytes bin =
-      test::BuildProject({{"ThisWorkbook", ModuleKind::kDocument,
-                           "Attribute VB_Name = \"ThisWorkbook\"\r\nAttribute VB_Base = "
-                           "\"0{00020819-0000-0000-C000-000000000046}\"\r\n",
-                           120},
-                          {"Module1", ModuleKind::kStandard,
-                           "Attribute VB_Name = \"Module1\"\r\nSub A()\r\nEnd Sub\r\n", 500}});
+  Bytes bin = test_support::BuildProject(
+      {{"ThisWorkbook", ModuleKind::kDocument,
+        "Attribute VB_Name = \"ThisWorkbook\"\r\nAttribute VB_Base = "
+        "\"0{00020819-0000-0000-C000-000000000046}\"\r\n",
+        120},
+       {"Module1", ModuleKind::kStandard,
+        "Attribute VB_Name = \"Module1\"\r\nSub A()\r\nEnd Sub\r\n", 500}});
   VbaEdit edit;
   edit.add.push_back({"Module2", ModuleKind::kStandard, "Sub B()\nEnd Sub", {}});
   edit.add.push_back(
       {"Helper", ModuleKind::kClass, "Attribute VB_Name = \"WrongName\"\nPublic X As Long\n", {}});
   Bytes edited = RewriteVbaProject(bin, edit);
-  nlohmann::json read = test::IndependentRead(edited);
+  nlohmann::json read = test_support::IndependentRead(edited);
   ASSERT_FALSE(read.contains("error")) << read.dump();
   ASSERT_EQ(read["modules"].size(), 4u);
   EXPECT_EQ(read["modules"][2]["name"], "Module2");
@@ -189,12 +189,12 @@ TEST(VbaProjectEdit, AddsAModuleToABuiltProject) {
 }
 
 TEST(VbaProjectEdit, RenamesADocumentModuleEverywhereItIsNamed) {
-  const Bytes& bin = test::CorpusBin("tafia-calamine/tests/vba.xlsm");
+  const Bytes& bin = test_support::CorpusBin("tafia-calamine/tests/vba.xlsm");
   VbaEdit edit;
   edit.rename.push_back({"Sheet1", "Data"});
   edit.rename.push_back({"testvba", "Tools"});
   Bytes renamed = RewriteVbaProject(bin, edit);
-  nlohmann::json read = test::IndependentRead(renamed);
+  nlohmann::json read = test_support::IndependentRead(renamed);
   ASSERT_FALSE(read.contains("error")) << read.dump();
   const nlohmann::json* data = ModuleOf(read, "Data");
   ASSERT_NE(data, nullptr);
@@ -212,9 +212,9 @@ TEST(VbaProjectEdit, RenamesADocumentModuleEverywhereItIsNamed) {
 }
 
 TEST(VbaProjectEdit, RenamesAFormAndItsDesignerFrame) {
-  const Bytes& bin = test::CorpusBin("BlankSheetTypes.xlsm");
+  const Bytes& bin = test_support::CorpusBin("BlankSheetTypes.xlsm");
   Bytes renamed = RewriteVbaProject(bin, VbaEdit{.rename = {{"UserForm1", "Picker"}}});
-  nlohmann::json read = test::IndependentRead(renamed);
+  nlohmann::json read = test_support::IndependentRead(renamed);
   ASSERT_FALSE(read.contains("error")) << read.dump();
   EXPECT_TRUE(HasLine(read, "BaseClass=Picker"));
   EXPECT_FALSE(HasLine(read, "BaseClass=UserForm1"));
@@ -228,7 +228,7 @@ TEST(VbaProjectEdit, RenamesAFormAndItsDesignerFrame) {
             0u);
   EXPECT_EQ(form.source.rfind("Attribute VB_Name = \"Picker\"\r\n", 0), 0u);
   // The designer's other streams are untouched.
-  nlohmann::json before = test::IndependentRead(bin);
+  nlohmann::json before = test_support::IndependentRead(bin);
   for (const char* stream : {"UserForm1/f", "UserForm1/o",
                              "UserForm1/\x01"
                              "CompObj"})
@@ -237,14 +237,14 @@ TEST(VbaProjectEdit, RenamesAFormAndItsDesignerFrame) {
 
 // Moving a sheet into another workbook brings its document module along.
 TEST(VbaProjectEdit, AddsADocumentModuleFromAnotherProject) {
-  const Bytes& source_bin = test::CorpusBin("tafia-calamine/tests/vba.xlsm");
+  const Bytes& source_bin = test_support::CorpusBin("tafia-calamine/tests/vba.xlsm");
   VbaModuleInfo sheet = ReadVbaProject(source_bin).modules[1];
   ASSERT_EQ(sheet.kind, ModuleKind::kDocument);
-  Bytes target = test::BuildProject(
+  Bytes target = test_support::BuildProject(
       {{"ThisWorkbook", ModuleKind::kDocument, "Attribute VB_Name = \"ThisWorkbook\"\r\n", 30}});
   Bytes edited = RewriteVbaProject(
       target, VbaEdit{.add = {{"Sheet7", ModuleKind::kDocument, sheet.source, {}}}});
-  nlohmann::json read = test::IndependentRead(edited);
+  nlohmann::json read = test_support::IndependentRead(edited);
   ASSERT_FALSE(read.contains("error")) << read.dump();
   EXPECT_TRUE(HasLine(read, "Document=Sheet7/&H00000000"));
   const nlohmann::json* added = ModuleOf(read, "Sheet7");
@@ -256,7 +256,7 @@ TEST(VbaProjectEdit, AddsADocumentModuleFromAnotherProject) {
 }
 
 TEST(VbaProjectEdit, RefusesEditsItCannotMakeWithAReason) {
-  const Bytes& bin = test::CorpusBin("BlankSheetTypes.xlsm");
+  const Bytes& bin = test_support::CorpusBin("BlankSheetTypes.xlsm");
   auto add = [](std::string name) {
     VbaEdit edit;
     edit.add.push_back({std::move(name), ModuleKind::kStandard, "Sub A()\nEnd Sub", {}});
@@ -283,7 +283,7 @@ TEST(VbaProjectEdit, RefusesEditsItCannotMakeWithAReason) {
        VbaEdit{.add = {{"UserForm2", ModuleKind::kForm, "Sub A()\nEnd Sub", {}}}}, bin,
        "designer data"},
       {"a locked project", VbaEdit{.drop_compiled_caches = true},
-       test::BuildProject(
+       test_support::BuildProject(
            {{"Module1", ModuleKind::kStandard, "Attribute VB_Name = \"Module1\"\r\n", 0}}, 1252,
            false),
        "locked for viewing"},

@@ -13,7 +13,7 @@
 namespace corvane::vba {
 namespace {
 
-using test::Bytes;
+using test_support::Bytes;
 
 // The kind the PROJECT stream's lines give a module, read here without the library.
 std::string ProjectKey(const std::string& project, const std::string& name) {
@@ -43,12 +43,12 @@ const char* KeyOf(ModuleKind kind) {
 }
 
 TEST(VbaProjectRead, ReadsEveryCorpusProjectAsTheIndependentReaderDoes) {
-  const auto& projects = test::CorpusProjects();
+  const auto& projects = test_support::CorpusProjects();
   ASSERT_FALSE(projects.empty()) << "the corpus holds .xlsm workbooks";
-  for (const test::CorpusProject& project : projects) {
+  for (const test_support::CorpusProject& project : projects) {
     SCOPED_TRACE(project.workbook);
     VbaProjectInfo info = ReadVbaProject(project.bin);
-    nlohmann::json independent = test::IndependentRead(project.bin);
+    nlohmann::json independent = test_support::IndependentRead(project.bin);
     ASSERT_FALSE(independent.contains("error")) << independent.dump();
     EXPECT_EQ(info.code_page, independent["code_page"].get<int>());
     EXPECT_FALSE(info.locked_for_viewing);
@@ -72,7 +72,7 @@ TEST(VbaProjectRead, ReadsEveryCorpusProjectAsTheIndependentReaderDoes) {
 }
 
 TEST(VbaProjectRead, TellsEveryKindOfModuleApart) {
-  VbaProjectInfo info = ReadVbaProject(test::CorpusBin("BlankSheetTypes.xlsm"));
+  VbaProjectInfo info = ReadVbaProject(test_support::CorpusBin("BlankSheetTypes.xlsm"));
   EXPECT_EQ(info.code_page, 10000);  // saved by Excel for the Mac
   std::vector<std::pair<std::string, ModuleKind>> kinds;
   for (const VbaModuleInfo& module : info.modules) kinds.emplace_back(module.name, module.kind);
@@ -103,7 +103,8 @@ TEST(VbaProjectRead, ReadsTheCodePageIntoUtf8) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code_page);
     std::string stored = "Attribute VB_Name = \"Module1\"\r\n" + c.stored;
-    Bytes bin = test::BuildProject({{"Module1", ModuleKind::kStandard, stored, 40}}, c.code_page);
+    Bytes bin =
+        test_support::BuildProject({{"Module1", ModuleKind::kStandard, stored, 40}}, c.code_page);
     VbaProjectInfo info = ReadVbaProject(bin);
     EXPECT_EQ(info.code_page, c.code_page);
     ASSERT_EQ(info.modules.size(), 1u);
@@ -120,10 +121,10 @@ TEST(VbaProjectRead, ReadsTheVisibilityState) {
   EXPECT_EQ(DecryptProjectData("1517CAF1D6F9D7F9D7"), std::nullopt) << "cut short";
   EXPECT_EQ(DecryptProjectData("XY17CAF1D6F9D7F9D706"), std::nullopt) << "not hex";
 
-  const std::vector<test::BuiltModule> modules = {
+  const std::vector<test_support::BuiltModule> modules = {
       {"Module1", ModuleKind::kStandard, "Attribute VB_Name = \"Module1\"\r\n", 0}};
-  EXPECT_FALSE(ReadVbaProject(test::BuildProject(modules, 1252, true)).locked_for_viewing);
-  EXPECT_TRUE(ReadVbaProject(test::BuildProject(modules, 1252, false)).locked_for_viewing);
+  EXPECT_FALSE(ReadVbaProject(test_support::BuildProject(modules, 1252, true)).locked_for_viewing);
+  EXPECT_TRUE(ReadVbaProject(test_support::BuildProject(modules, 1252, false)).locked_for_viewing);
 }
 
 TEST(VbaProjectRead, CodeBodyIsTheCodeWithoutTheLeadingAttributes) {
@@ -150,7 +151,7 @@ TEST(VbaProjectRead, CodeBodyIsTheCodeWithoutTheLeadingAttributes) {
 // Damaged projects end in VbaProjectError with a sentence, never in a crash or another error;
 // what can be read can be cleaned without losing code.
 TEST(VbaProjectRead, RefusesDamagedProjectsWithAReason) {
-  const Bytes& real = test::CorpusBin("vba-test.xlsm");
+  const Bytes& real = test_support::CorpusBin("vba-test.xlsm");
   std::vector<Bytes> damaged;
   for (size_t length : {size_t{0}, size_t{8}, size_t{511}, size_t{512}, size_t{1536},
                         real.size() / 3, real.size() / 2, real.size() - 700})

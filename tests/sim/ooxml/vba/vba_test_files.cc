@@ -13,7 +13,18 @@
 #include "sim/ooxml/vba/ovba_compression.h"
 #include "tests/support/temp_folder.h"
 
-namespace corvane::vba::test {
+namespace corvane::test_support {
+
+using vba::CfbEntry;
+using vba::CompressContainer;
+using vba::DirRecord;
+using vba::DirStream;
+using vba::kModuleOffset;
+using vba::ModuleKind;
+using vba::NewDirModule;
+using vba::SerializeDirStream;
+using vba::WriteCompoundFile;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -230,4 +241,4 @@ nlohmann::json IndependentReadCompound(const Bytes& bytes) {
   return RunReader(bytes, "--compound");
 }
 
-}  // namespace corvane::vba::test
+}  // namespace corvane::test_support

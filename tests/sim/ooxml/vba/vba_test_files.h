@@ -10,7 +10,7 @@
 
 #include "sim/ooxml/vba/vba_binary.h"
 
-namespace corvane::vba::test {
+namespace corvane::test_support {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -25,7 +25,7 @@ const Bytes& CorpusBin(const std::string& workbook_suffix);
 
 struct BuiltModule {
   std::string name;
-  ModuleKind kind;
+  vba::ModuleKind kind;
   std::string source;         // in the project's code page
   size_t compiled_bytes = 0;  // filler bytes stored before the source
 };
@@ -43,4 +43,4 @@ std::string Fnv1a64Hex(const Bytes& bytes);
 
 Bytes ToBytes(std::string_view text);
 
-}  // namespace corvane::vba::test
+}  // namespace corvane::test_support

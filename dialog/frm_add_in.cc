@@ -1,4 +1,4 @@
-#include "dialog/frm_addin.h"
+#include "dialog/frm_add_in.h"
 
 #include "dialog/version_number.h"
 #include "host/vb_errors.h"

@@ -1,5 +1,5 @@
 // frmAddIn with the headless view on the substitute Excel: loading, the buttons, the run.
-#include "dialog/frm_addin.h"
+#include "dialog/frm_add_in.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +172,7 @@ TEST_F(Dialog, AboutShowsTheProductLineAndContactWithOrWithoutAWorkbook) {
   excel.instruments().SetCounting(true);
   view->ClickAbout();
   excel.NewWorkbookFromJson(
-      test_support::WorkbookJson({test_support::WorksheetJson("Data", "Sheet1")}));
+      test_support::WorkbookFileText({test_support::WorksheetJson("Data", "Sheet1")}));
   view->ClickAbout();
 
   ASSERT_EQ(messages.transcript().size(), 2u);
@@ -186,8 +186,8 @@ TEST_F(Dialog, AboutShowsTheProductLineAndContactWithOrWithoutAWorkbook) {
 TEST_F(Dialog, ARefusedRunLeavesTheDialogReadyForAnotherTry) {
   dialog->Show();
   folder.Write("Locked.xls",
-               test_support::WorkbookJson({test_support::WorksheetJson("Data", "Sheet1")},
-                                          R"(, "vbaProject": {"protection": 1})"));
+               test_support::WorkbookFileText({test_support::WorksheetJson("Data", "Sheet1")},
+                                              R"(, "vbaProject": {"protection": 1})"));
   excel.OpenWorkbook(folder.HostFile("Locked.xls"));
   const std::size_t size = folder.Read("Locked.xls").size();
 
@@ -210,7 +210,7 @@ TEST_F(Dialog, ARefusedRunLeavesTheDialogReadyForAnotherTry) {
 
 TEST_F(Dialog, ACompletedRunReadsTheOptionsAndClosesTheDialogFromItsOwnHandler) {
   dialog->Show();
-  folder.Write("Book1.xls", test_support::WorkbookJson({test_support::WorksheetJson(
+  folder.Write("Book1.xls", test_support::WorkbookFileText({test_support::WorksheetJson(
                                 "Data", "Sheet1", R"({"A1": 1})", R"(, "formats": ["A1:A900"])")}));
   excel.OpenWorkbook(folder.HostFile("Book1.xls"));
   view->SetCheck1(kChecked);
@@ -234,10 +234,10 @@ TEST_F(Dialog, ACompletedRunReadsTheOptionsAndClosesTheDialogFromItsOwnHandler) 
 // The run's picture check reads the workbook the run is about, the active one, and no other.
 TEST_F(Dialog, ThePictureCheckLooksAtTheActiveWorkbook) {
   folder.Write("Plain.xls",
-               test_support::WorkbookJson({test_support::WorksheetJson("Data", "Sheet1")}));
+               test_support::WorkbookFileText({test_support::WorksheetJson("Data", "Sheet1")}));
   folder.Write(
       "Pictured.xls",
-      test_support::WorkbookJson({test_support::WorksheetJson(
+      test_support::WorkbookFileText({test_support::WorksheetJson(
           "Data", "Sheet1", "{}", R"(, "pageSetup": {"leftHeaderPicture": "C:\\a.png"})")}));
   excel.OpenWorkbook(folder.HostFile("Plain.xls"));
   excel.OpenWorkbook(folder.HostFile("Pictured.xls"));
