@@ -19,7 +19,7 @@
 #include "tests/support/temp_folder.h"
 #include "winapi/utf16.h"
 
-namespace corvane::cli::win32 {
+namespace corvane::excel_batch {
 namespace {
 
 using test_support::BatchRun;
@@ -672,4 +672,4 @@ TEST_F(BatchThroughALocalServer, EveryThirteenthCallFailsAcrossTheBoundaryAndNot
 }
 
 }  // namespace
-}  // namespace corvane::cli::win32
+}  // namespace corvane::excel_batch

@@ -16,7 +16,7 @@
 #include "tests/support/temp_folder.h"
 #include "winapi/utf16.h"
 
-namespace corvane::cli::win32 {
+namespace corvane::excel_batch {
 namespace {
 
 using test_support::DoctorRun;
@@ -459,4 +459,4 @@ TEST_F(DoctorExcelTest, AnExcelThatDoesNotStartIsReported) {
 }
 
 }  // namespace
-}  // namespace corvane::cli::win32
+}  // namespace corvane::excel_batch
