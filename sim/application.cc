@@ -5,6 +5,7 @@
 #include "platform/native_path.h"
 #include "platform/synced_folders.h"
 #include "sim/dialogs.h"
+#include "sim/excel_errors.h"
 #include "sim/sheet.h"
 #include "sim/sheets.h"
 #include "sim/vbe_window.h"

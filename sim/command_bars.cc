@@ -4,6 +4,7 @@
 
 #include "host/office.h"
 #include "host/vb_errors.h"
+#include "sim/args.h"
 
 namespace corvane::sim {
 

@@ -8,6 +8,7 @@
 #include "host/vb_errors.h"
 #include "sim/application.h"
 #include "sim/cell_address.h"
+#include "sim/excel_errors.h"
 #include "sim/excel_texts.h"
 #include "sim/package_rules.h"
 #include "sim/sheet.h"

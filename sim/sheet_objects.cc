@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/args.h"
+#include "sim/excel_errors.h"
 #include "sim/range.h"
 #include "sim/sheet.h"
 #include "sim/text.h"

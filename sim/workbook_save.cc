@@ -5,6 +5,8 @@
 #include "platform/native_path.h"
 #include "platform/synced_folders.h"
 #include "sim/application.h"
+#include "sim/args.h"
+#include "sim/excel_errors.h"
 #include "sim/sheet.h"
 #include "sim/text.h"
 #include "sim/vba_project.h"
