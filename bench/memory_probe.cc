@@ -26,6 +26,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -104,12 +105,8 @@ int Measure(const std::string& file_name, const std::string& workbook, int32_t s
 
 // The parent: writes the workbook, measures it in a child, removes the file.
 int Probe(const char* self, const std::string& workbook, int32_t size) {
-  std::string folder = (fs::temp_directory_path() / "corvane-memory-XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 2;
-  }
-  const std::string file_name = folder + "\\Bloated.xls";
+  const test_support::TempFolder folder("corvane-memory");
+  const std::string file_name = folder.HostFile("Bloated.xls");
   sim::WriteFileAtomically(file_name, WorkbookText(workbook, size));
   std::cerr << "memory_probe: " << workbook << " " << size << ": "
             << Megabytes(static_cast<int64_t>(fs::file_size(platform::NativePath(file_name))))
@@ -129,7 +126,6 @@ int Probe(const char* self, const std::string& workbook, int32_t size) {
     std::perror("memory_probe");
     status = 1;
   }
-  fs::remove_all(folder);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 

@@ -3,13 +3,12 @@
 // slow-down shows as a fitted O(N^2) instead of O(N) or O(N log N).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include "host/excel.h"
 #include "sim/sim.h"
 #include "sim/workbook_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::sim {
 namespace {
@@ -53,29 +52,14 @@ std::string CellsText(int64_t cells) {
   return text + R"(}, "formats": ["A1:J)" + std::to_string(cells / columns + 1) + R"("]}]})";
 }
 
-// A scratch folder for one benchmark.
-class Folder {
- public:
-  Folder() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("corvane-bench-" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(path_);
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
 void OpenAndSave(benchmark::State& state, const std::string& text) {
-  Folder folder;
-  const std::string in = folder.File("In.xlsx");
+  const test_support::TempFolder folder("corvane-bench");
+  const std::string in = folder.HostFile("In.xlsx");
   WriteFileAtomically(in, text);
   for (auto _ : state) {
     Excel excel;
     host::Workbook workbook(excel.OpenWorkbook(in));
-    workbook.SaveAs(folder.File("Out.xlsx"));
+    workbook.SaveAs(folder.HostFile("Out.xlsx"));
   }
   state.SetComplexityN(state.range(0));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

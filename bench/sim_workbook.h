@@ -8,6 +8,7 @@
 
 #include "bench/workbooks.h"
 #include "sim/sim.h"
+#include "tests/support/temp_folder.h"
 
 namespace corvane::bench {
 
@@ -15,9 +16,6 @@ class SimWorkbook {
  public:
   // Makes the workbook and a folder of its own under the temporary folder.
   SimWorkbook(Family family, int32_t size);
-  ~SimWorkbook();
-  SimWorkbook(const SimWorkbook&) = delete;
-  SimWorkbook& operator=(const SimWorkbook&) = delete;
 
   // Empties the folder, writes the original file and opens it in a new Excel, active and
   // visible, as a user would have it before pressing OK.
@@ -27,7 +25,7 @@ class SimWorkbook {
   int64_t FileBytes() const { return static_cast<int64_t>(text_.size()); }
 
  private:
-  std::string folder_;
+  test_support::TempFolder folder_;
   std::string text_;
 };
 

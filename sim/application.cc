@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "host/ascii.h"
 #include "platform/native_path.h"
 #include "platform/synced_folders.h"
 #include "sim/dialogs.h"
+#include "sim/excel_errors.h"
 #include "sim/sheet.h"
 #include "sim/sheets.h"
 #include "sim/vbe_window.h"
@@ -59,7 +61,7 @@ std::vector<std::shared_ptr<WorkbookObject>> ApplicationObject::ZOrder() const {
 
 std::shared_ptr<WorkbookObject> ApplicationObject::FindWorkbook(std::string_view name) const {
   for (const auto& workbook : workbooks_)
-    if (EqualsIgnoreCase(workbook->name(), name)) return workbook;
+    if (host::SameTextIgnoringCase(workbook->name(), name)) return workbook;
   return nullptr;
 }
 

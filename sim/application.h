@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "host/excel_constants.h"
+#include "sim/args.h"
+#include "sim/collection.h"
 #include "sim/command_bars.h"
 #include "sim/excel_texts.h"
+#include "sim/member_table.h"
 #include "sim/sim_object.h"
 #include "sim/workbook_model.h"
 

@@ -1,13 +1,10 @@
 #include "sim/atomic_save.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -15,17 +12,16 @@
 
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
+#include "platform/file_calls.h"
 #include "platform/folder_flags.h"
 #include "platform/native_path.h"
-
-#ifdef _WIN32
-#include <io.h>
-#endif
 
 namespace corvane::sim {
 namespace {
 
 namespace fs = std::filesystem;
+namespace calls = platform::file_calls;
+using calls::FileFacts;
 
 std::vector<SaveStepFault*>& HeldFaults() {
   static std::vector<SaveStepFault*> faults;
@@ -42,94 +38,6 @@ std::string TemporaryFileName() {
                 static_cast<unsigned>(run + saves.fetch_add(1)));
   return name;
 }
-
-#ifdef _WIN32
-// The Windows build serves the sim to the DLL's tests under Wine: the same steps through the
-// C runtime, without owners, links or folder syncs.
-constexpr int kCreateFlags = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY;
-constexpr int kReadFlags = _O_RDONLY | _O_BINARY;
-int OpenFile(const fs::path& path, int flags, int mode) {
-  return ::_wopen(path.c_str(), flags, mode);
-}
-int SyncFile(int fd) {
-  return ::_commit(fd);
-}
-int KeepOwner(int, const struct stat&) {
-  return 0;
-}
-int KeepMode(int, const struct stat&) {
-  return 0;
-}
-int HardLink(const fs::path&, const fs::path&) {
-  errno = EPERM;
-  return -1;
-}
-int RenameOver(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::rename(from, to, error);
-  if (error) errno = error.value();
-  return error ? -1 : 0;
-}
-int SyncFolder(const fs::path&) {
-  return 0;
-}
-int StatFile(const fs::path& path, struct stat& facts) {
-  struct _stat64 wide {};
-  if (::_wstat64(path.c_str(), &wide) != 0) return -1;
-  facts = {};
-  facts.st_mode = static_cast<decltype(facts.st_mode)>(wide.st_mode);
-  return 0;
-}
-int RemoveFile(const fs::path& path) {
-  return ::_wunlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
-}
-#else
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
-constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
-int OpenFile(const fs::path& path, int flags, int mode) {
-  return ::open(path.c_str(), flags, mode);
-}
-int SyncFile(int fd) {
-  return ::fsync(fd);
-}
-// Owner and group as the old file's; a process that may not give a file away (not root) may
-// still keep a group it belongs to. What it may not set stays its own: not a failure.
-int KeepOwner(int fd, const struct stat& old) {
-  struct stat now {};
-  if (::fstat(fd, &now) != 0) return -1;
-  if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return 0;
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno == EPERM)
-    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-  return 0;
-}
-// After the owner: changing the owner clears the set-user and set-group bits.
-int KeepMode(int fd, const struct stat& old) {
-  return ::fchmod(fd, old.st_mode & 07777);
-}
-int HardLink(const fs::path& from, const fs::path& to) {
-  return ::link(from.c_str(), to.c_str());
-}
-int RenameOver(const fs::path& from, const fs::path& to) {
-  return ::rename(from.c_str(), to.c_str());
-}
-// Makes the renames durable. A file system that cannot sync a folder says EINVAL.
-int SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  int result = ::fsync(fd);
-  if (result != 0 && (errno == EINVAL || errno == ENOTSUP)) result = 0;
-  const int saved = errno;
-  ::close(fd);
-  errno = saved;
-  return result;
-}
-int StatFile(const fs::path& path, struct stat& facts) {
-  return ::stat(path.c_str(), &facts);
-}
-int RemoveFile(const fs::path& path) {
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
-}
-#endif
 
 // The system's error of the step that failed last on this thread, kept before any clean-up
 // can overwrite errno.
@@ -157,7 +65,7 @@ class OwnFile {
   int& fd() { return fd_; }
   int CloseNow() {
     if (fd_ < 0) return 0;
-    const int result = ::close(fd_);
+    const int result = calls::Close(fd_);
     fd_ = -1;
     return result;
   }
@@ -168,7 +76,7 @@ class OwnFile {
     CloseNow();
     if (placed_ || removed_) return 0;
     removed_ = true;
-    return RemoveFile(path_);
+    return calls::Remove(path_);
   }
 
  private:
@@ -181,7 +89,7 @@ class OwnFile {
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1 << 30));
-    const auto written = ::write(fd, bytes.data(), chunk);
+    const auto written = calls::WriteSome(fd, bytes.data(), chunk);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return -1;
     bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -191,32 +99,31 @@ int WriteAll(int fd, std::string_view bytes) {
 
 // Creates the file, which must not exist yet: no other file is ever written through.
 bool CreateOwnFile(OwnFile& file) {
-  return Run(SaveStep::kCreateTemporary,
-             [&] { return file.fd() = OpenFile(file.path(), kCreateFlags, 0666); });
+  return Run(SaveStep::kCreateTemporary, [&] { return file.fd() = calls::CreateNew(file.path()); });
 }
 
 // Fills file, synced, with content and the facts (owner, mode) of old when there is one.
-bool FillOwnFile(OwnFile& file, std::string_view content, const struct stat* old) {
+bool FillOwnFile(OwnFile& file, std::string_view content, const FileFacts* old) {
   if (!CreateOwnFile(file)) return false;
   if (old != nullptr) {
     // A refused owner is no reason to refuse the save: the file stays the process's own.
-    (void)Run(SaveStep::kKeepOwner, [&] { return KeepOwner(file.fd(), *old); });
-    if (!Run(SaveStep::kKeepMode, [&] { return KeepMode(file.fd(), *old); })) return false;
+    (void)Run(SaveStep::kKeepOwner, [&] { return calls::KeepOwner(file.fd(), *old); });
+    if (!Run(SaveStep::kKeepMode, [&] { return calls::KeepMode(file.fd(), *old); })) return false;
   }
   return Run(SaveStep::kWriteTemporary, [&] { return WriteAll(file.fd(), content); }) &&
-         Run(SaveStep::kSyncTemporary, [&] { return SyncFile(file.fd()); }) &&
+         Run(SaveStep::kSyncTemporary, [&] { return calls::Sync(file.fd()); }) &&
          Run(SaveStep::kCloseTemporary, [&] { return file.CloseNow(); });
 }
 
 bool ReadWhole(const fs::path& path, std::string& content) {
-  const int fd = OpenFile(path, kReadFlags, 0);
+  const int fd = calls::OpenToRead(path);
   if (fd < 0) return false;
   char buffer[1 << 16];
   for (;;) {
-    const auto got = ::read(fd, buffer, sizeof buffer);
+    const auto got = calls::ReadSome(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      ::close(fd);
+      calls::Close(fd);
       return got == 0;
     }
     content.append(buffer, static_cast<std::size_t>(got));
@@ -225,16 +132,18 @@ bool ReadWhole(const fs::path& path, std::string& content) {
 
 // The previous file under backup's name, as a hard link where the file system allows one
 // (the old file stays where it is and keeps its inode), else as a synced copy.
-bool PlaceBackup(const fs::path& path, const struct stat& old, const fs::path& backup) {
+bool PlaceBackup(const fs::path& path, const FileFacts& old, const fs::path& backup) {
   OwnFile staged(path.parent_path() / TemporaryFileName());
-  const bool linked = Run(SaveStep::kLinkBackup, [&] { return HardLink(path, staged.path()); });
+  const bool linked =
+      Run(SaveStep::kLinkBackup, [&] { return calls::HardLink(path, staged.path()); });
   if (!linked) {
     std::string previous;
     if (!Run(SaveStep::kCopyBackup, [&] { return ReadWhole(path, previous) ? 0 : -1; }) ||
         !FillOwnFile(staged, previous, &old))
       return false;
   }
-  if (!Run(SaveStep::kPlaceBackup, [&] { return RenameOver(staged.path(), backup); })) return false;
+  if (!Run(SaveStep::kPlaceBackup, [&] { return calls::RenameOver(staged.path(), backup); }))
+    return false;
   staged.MarkPlaced();
   return true;
 }
@@ -307,8 +216,8 @@ void WriteFileAtomically(const std::string& host_file_name, const std::string& c
         "Excel cannot save '" + platform::PathText(path) +
             "': its folder is append-only or immutable, so files may not be renamed or removed "
             "there.");
-  struct stat old {};
-  const bool exists = StatFile(path, old) == 0 && S_ISREG(old.st_mode);
+  FileFacts old;
+  const bool exists = calls::ReadFacts(path, old) == 0 && old.regular;
   OwnFile temporary(path.parent_path() / TemporaryFileName());
   if (!FillOwnFile(temporary, content, exists ? &old : nullptr))
     FailToWrite(host_file_name, temporary);
@@ -317,24 +226,17 @@ void WriteFileAtomically(const std::string& host_file_name, const std::string& c
     if (!PlaceBackup(path, old, backup))
       FailToWrite(host_file_name, temporary, " (its backup '" + platform::PathText(backup) + "')");
   }
-  if (!Run(SaveStep::kReplace, [&] { return RenameOver(temporary.path(), path); }))
+  if (!Run(SaveStep::kReplace, [&] { return calls::RenameOver(temporary.path(), path); }))
     FailToWrite(host_file_name, temporary);
   temporary.MarkPlaced();
   // The new file is in place and the save is done: a folder that cannot be synced (one this
   // process may not read, or a failing sync) leaves the rename to the file system's own
   // journal, which keeps the old content or the new, never a mix.
-  (void)Run(SaveStep::kSyncFolder, [&] { return SyncFolder(path.parent_path()); });
+  (void)Run(SaveStep::kSyncFolder, [&] { return calls::SyncFolder(path.parent_path()); });
 }
 
 bool IsReadOnlyFile(const std::string& host_file_name) {
-  const fs::path path = platform::NativeFilePath(host_file_name);
-  struct stat facts {};
-  if (StatFile(path, facts) != 0) return false;
-#ifdef _WIN32
-  return (facts.st_mode & _S_IWRITE) == 0;
-#else
-  return (facts.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
-#endif
+  return calls::IsUnwritable(platform::NativeFilePath(host_file_name));
 }
 
 SaveStepFault::SaveStepFault(SaveStep step, Kind kind, int error_number, int skip)
@@ -352,7 +254,7 @@ bool SaveStepFault::Strikes(SaveStep step) {
     fault->steps_reached_.push_back(step);
     if (fault->step_ != step || fault->fired_ || fault->skip_-- > 0) continue;
     fault->fired_ = true;
-    if (fault->kind_ == Kind::kKill) ::_exit(kKilledAtStep);
+    if (fault->kind_ == Kind::kKill) std::_Exit(kKilledAtStep);
     errno = fault->error_number_;
     strikes = true;
   }

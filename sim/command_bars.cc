@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "host/ascii.h"
 #include "host/office.h"
 #include "host/vb_errors.h"
+#include "sim/args.h"
 
 namespace corvane::sim {
 
@@ -73,7 +75,7 @@ bool CommandBarButtonObject::Click() {
 
 uint32_t CommandBarButtonObject::Subscribe(std::string_view events,
                                            std::shared_ptr<host::EventSink> sink) {
-  if (!EqualsIgnoreCase(events, host::kCommandBarButtonEvents))
+  if (!host::SameTextIgnoringCase(events, host::kCommandBarButtonEvents))
     return SimObject::Subscribe(events, std::move(sink));
   if (sink == nullptr) throw host::AutomationError::FromHresult(0x80004003, "Invalid pointer.");
   uint32_t cookie = next_cookie_++;
@@ -155,7 +157,7 @@ const MemberTable<CommandBarControlsObject>& CommandBarControlsObject::Members()
         t,
         [](Self& self, const std::string& caption) -> host::Object {
           for (const auto& control : self.bar_->controls())
-            if (EqualsIgnoreCase(control->record().caption, caption)) return control;
+            if (host::SameTextIgnoringCase(control->record().caption, caption)) return control;
           return nullptr;
         },
         host::vb::InvalidProcedureCall());
@@ -198,7 +200,7 @@ CommandBarsObject::CommandBarsObject(std::shared_ptr<Instruments> instruments,
 
 std::shared_ptr<CommandBarObject> CommandBarsObject::Find(std::string_view name) const {
   for (const auto& bar : bars_)
-    if (EqualsIgnoreCase(bar->name(), name)) return bar;
+    if (host::SameTextIgnoringCase(bar->name(), name)) return bar;
   return nullptr;
 }
 

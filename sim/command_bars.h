@@ -9,6 +9,8 @@
 
 #include "host/events.h"
 #include "host/office.h"
+#include "sim/collection.h"
+#include "sim/member_table.h"
 #include "sim/sim_object.h"
 
 namespace corvane::sim {

@@ -1,6 +1,8 @@
 #include "sim/dialogs.h"
 
 #include "sim/application.h"
+#include "sim/args.h"
+#include "sim/excel_errors.h"
 
 namespace corvane::sim {
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "sim/member_table.h"
 #include "sim/sim_object.h"
 
 namespace corvane::sim {

@@ -3,7 +3,9 @@
 #include <iterator>
 #include <utility>
 
+#include "sim/args.h"
 #include "sim/cell_address.h"
+#include "sim/excel_errors.h"
 #include "sim/sheet.h"
 #include "sim/workbook.h"
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/collection.h"
+#include "sim/member_table.h"
 #include "sim/sim_object.h"
 
 namespace corvane::sim {

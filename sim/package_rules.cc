@@ -1,12 +1,12 @@
 #include "sim/package_rules.h"
 
+#include "host/ascii.h"
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
 #include "sim/names.h"
 #include "sim/ooxml/references.h"
 #include "sim/ooxml/workbook_package.h"
 #include "sim/sheet.h"
-#include "sim/text.h"
 #include "sim/workbook.h"
 
 namespace corvane::sim {
@@ -33,14 +33,14 @@ void CheckReach(const SheetObject& sheet, int32_t first, int32_t last) {
     const auto& other_part = other->model().part;
     if (!other_part || other_part->package != part.package) continue;
     for (const ooxml::RowReference& ref : other_part->references) {
-      const bool here =
-          ref.sheet.empty() ? other.get() == &sheet : EqualsIgnoreCase(ref.sheet, part.loaded_name);
+      const bool here = ref.sheet.empty() ? other.get() == &sheet
+                                          : host::SameTextIgnoringCase(ref.sheet, part.loaded_name);
       if (here && Overlaps(ref.top, ref.bottom, first, last)) Refuse(sheet, first, ref.what);
     }
   }
   for (const auto& [key, name] : workbook->names().map())
     for (const ooxml::RowSpan& span : ooxml::RowsReferenced(name->Formula()))
-      if (EqualsIgnoreCase(span.sheet, sheet.name()) &&
+      if (host::SameTextIgnoringCase(span.sheet, sheet.name()) &&
           Overlaps(span.top, span.bottom, first, last))
         Refuse(sheet, first, "the name " + name->name());
 }

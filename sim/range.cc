@@ -4,10 +4,12 @@
 #include <limits>
 #include <optional>
 
+#include "host/ascii.h"
 #include "host/excel_constants.h"
 #include "host/vb_errors.h"
 #include "sim/application.h"
 #include "sim/cell_address.h"
+#include "sim/excel_errors.h"
 #include "sim/excel_texts.h"
 #include "sim/package_rules.h"
 #include "sim/sheet.h"
@@ -47,7 +49,9 @@ bool MatchesMask(const CellValue& cell, int32_t mask) {
 // Find's pattern as Excel reads it: "*" any run of characters, "?" any one, "~" taking the next
 // character as it is. The whole text must match.
 bool MatchesPattern(std::string_view text, std::string_view pattern, bool match_case) {
-  auto equal = [&](char a, char b) { return match_case ? a == b : AsciiLower(a) == AsciiLower(b); };
+  auto equal = [&](char a, char b) {
+    return match_case ? a == b : host::AsciiLower(a) == host::AsciiLower(b);
+  };
   std::size_t t = 0, p = 0;
   std::optional<std::pair<std::size_t, std::size_t>> star;  // after the last "*": (p, t)
   while (t < text.size()) {

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "sim/args.h"
 #include "sim/cell_store.h"
+#include "sim/collection.h"
+#include "sim/member_table.h"
 #include "sim/sim_object.h"
 
 namespace corvane::sim {

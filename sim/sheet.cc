@@ -3,6 +3,7 @@
 #include "host/excel_constants.h"
 #include "sim/application.h"
 #include "sim/cell_address.h"
+#include "sim/excel_errors.h"
 #include "sim/range.h"
 #include "sim/sheet_objects.h"
 #include "sim/sheets.h"

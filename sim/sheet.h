@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/args.h"
+#include "sim/member_table.h"
 #include "sim/sim_object.h"
 #include "sim/workbook_model.h"
 

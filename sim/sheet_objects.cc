@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "host/ascii.h"
+#include "sim/args.h"
+#include "sim/excel_errors.h"
 #include "sim/range.h"
 #include "sim/sheet.h"
-#include "sim/text.h"
 #include "sim/workbook.h"
 
 namespace corvane::sim {
@@ -126,7 +128,7 @@ const MemberTable<ShapesObject>& ShapesObject::Members() {
     MemberTable<Self> t;
     AddCountAndItem(t, [](Self& self, const std::string& name) -> host::Object {
       for (const ShapeModel& shape : self.sheet_->model().shapes)
-        if (EqualsIgnoreCase(shape.name, name))
+        if (host::SameTextIgnoringCase(shape.name, name))
           return std::make_shared<ShapeObject>(self.instruments(), self.sheet_, shape.name);
       return nullptr;
     });

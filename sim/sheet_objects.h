@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "sim/cell_store.h"
+#include "sim/collection.h"
+#include "sim/member_table.h"
 #include "sim/sim_object.h"
 #include "sim/workbook_model.h"
 

@@ -2,6 +2,7 @@
 
 #include "host/excel_constants.h"
 #include "sim/application.h"
+#include "sim/excel_errors.h"
 #include "sim/sheet.h"
 #include "sim/workbook.h"
 

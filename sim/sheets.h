@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "sim/sim_object.h"
+#include "sim/args.h"
+#include "sim/collection.h"
+#include "sim/member_table.h"
 
 namespace corvane::sim {
 

@@ -1,67 +1,9 @@
 #include "sim/sim_object.h"
 
+#include "host/automation_error.h"
 #include "host/vb_errors.h"
 
 namespace corvane::sim {
-namespace {
-const host::Variant& MissingValue() {
-  static const host::Variant missing = host::Variant::Missing();
-  return missing;
-}
-}  // namespace
-
-bool Args::Has(std::size_t index) const {
-  return index < values_.size() && !values_[index].IsMissing();
-}
-
-const host::Variant& Args::At(std::size_t index) const {
-  return index < values_.size() ? values_[index] : MissingValue();
-}
-
-const host::Variant& Args::Required(std::size_t index) const {
-  if (!Has(index))
-    throw host::AutomationError::FromHresult(host::kDispEParamNotFound, "Parameter not found.");
-  return values_[index];
-}
-
-std::string Args::Text(std::size_t index) const {
-  const host::Variant& value = Required(index);
-  if (value.IsObject() || value.Type() == host::VarType::kError) throw host::vb::TypeMismatch();
-  return value.ToText();
-}
-
-int32_t Args::Long(std::size_t index) const {
-  const host::Variant& value = Required(index);
-  if (value.Type() == host::VarType::kNull) throw host::vb::TypeMismatch();
-  return value.ToLong();
-}
-
-double Args::Number(std::size_t index) const {
-  const host::Variant& value = Required(index);
-  if (value.Type() == host::VarType::kNull) throw host::vb::TypeMismatch();
-  return value.ToDouble();
-}
-
-bool Args::Bool(std::size_t index) const {
-  const host::Variant& value = Required(index);
-  if (value.Type() == host::VarType::kNull || value.IsObject()) throw host::vb::TypeMismatch();
-  return value.ToBool();
-}
-
-host::Object Args::Object(std::size_t index) const {
-  const host::Variant& value = Required(index);
-  if (!value.IsObject()) throw host::vb::TypeMismatch();
-  return value.ToObject();
-}
-
-void ThrowExcelError(std::string description) {
-  throw host::AutomationError(host::kErrApplicationDefined, std::move(description));
-}
-
-void ThrowDisconnected() {
-  throw host::AutomationError::FromHresult(
-      0x80010108, "Automation error: the object invoked has disconnected from its clients.");
-}
 
 void SimObject::Enter(std::string_view member) {
   instruments_->OnCall(member);

@@ -1,15 +1,14 @@
-// Text helpers of the substitute Excel: Excel compares names without regard to case.
+// Text helpers of the substitute Excel: Excel compares names without regard to case, as
+// host/ascii.h does.
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
+
+#include "host/ascii.h"
 
 namespace corvane::sim {
 
-char AsciiLower(char c);
-std::string Lower(std::string_view text);
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // "Sheet12" with prefix "Sheet" gives 12; anything else (no digits, a leading zero, a
 // suffix) gives 0.
 int NumberAfterPrefix(std::string_view text, std::string_view prefix);
@@ -20,7 +19,9 @@ struct CaseInsensitiveHash {
 };
 struct CaseInsensitiveEqual {
   using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return EqualsIgnoreCase(a, b); }
+  bool operator()(std::string_view a, std::string_view b) const {
+    return host::SameTextIgnoringCase(a, b);
+  }
 };
 struct CaseInsensitiveLess {
   using is_transparent = void;

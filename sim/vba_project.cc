@@ -7,6 +7,8 @@
 #include "host/vb_errors.h"
 #include "host/vbide.h"
 #include "platform/native_path.h"
+#include "sim/args.h"
+#include "sim/excel_errors.h"
 #include "sim/package_rules.h"
 #include "sim/sheet_rules.h"
 #include "sim/vba_files.h"

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sim/collection.h"
+#include "sim/member_table.h"
 #include "sim/sim_object.h"
 #include "sim/workbook_model.h"
 

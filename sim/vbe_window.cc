@@ -1,5 +1,7 @@
 #include "sim/vbe_window.h"
 
+#include "sim/args.h"
+
 namespace corvane::sim {
 
 const MemberTable<VBEWindowObject>& VBEWindowObject::Members() {

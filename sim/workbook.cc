@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/application.h"
+#include "sim/excel_errors.h"
 #include "sim/sheet.h"
 #include "sim/sheet_rules.h"
 #include "sim/sheets.h"

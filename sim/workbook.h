@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sim/args.h"
+#include "sim/member_table.h"
 #include "sim/names.h"
 #include "sim/sim_object.h"
 #include "sim/workbook_file.h"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/ascii.h"
 #include "sim/cell_address.h"
 #include "sim/sheet_rules.h"
 #include "sim/text.h"
@@ -422,7 +423,7 @@ WorkbookModel ParseDocument(const json& root, SheetLimits limits) {
 }  // namespace
 
 SheetLimits LimitsForFileName(const std::string& host_file_name) {
-  std::string lower = Lower(host_file_name);
+  std::string lower = host::AsciiLowered(host_file_name);
   if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".xls") == 0)
     return {kMaxRowsXls, kMaxColumnsXls};
   return {};

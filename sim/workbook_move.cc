@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "sim/application.h"
+#include "sim/excel_errors.h"
 #include "sim/package_rules.h"
 #include "sim/sheet.h"
 #include "sim/text.h"

@@ -1,12 +1,14 @@
 // SaveAs, Save and Close of a workbook: Excel's rules for names, extensions, passwords, backups.
 #include <filesystem>
 
+#include "host/ascii.h"
 #include "host/excel_constants.h"
 #include "platform/native_path.h"
 #include "platform/synced_folders.h"
 #include "sim/application.h"
+#include "sim/args.h"
+#include "sim/excel_errors.h"
 #include "sim/sheet.h"
-#include "sim/text.h"
 #include "sim/vba_project.h"
 #include "sim/workbook.h"
 
@@ -76,7 +78,7 @@ void WorkbookObject::RefuseReadOnlyTarget(const std::string& host_file_name,
   std::error_code error;
   // The host's file names are Windows': its own file whatever the letter case.
   const bool own_file = !full_name_.empty() &&
-                        (EqualsIgnoreCase(host_file_name, full_name_) ||
+                        (host::SameTextIgnoringCase(host_file_name, full_name_) ||
                          std::filesystem::equivalent(platform::NativeFilePath(host_file_name),
                                                      platform::NativeFilePath(full_name_), error));
   if ((own_file && read_only_) || IsReadOnlyFile(host_file_name))

@@ -1,6 +1,7 @@
 #include "sim/workbook_windows.h"
 
 #include "sim/application.h"
+#include "sim/args.h"
 #include "sim/workbook.h"
 
 namespace corvane::sim {

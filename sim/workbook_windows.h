@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "sim/collection.h"
+#include "sim/member_table.h"
 #include "sim/sim_object.h"
 
 namespace corvane::sim {

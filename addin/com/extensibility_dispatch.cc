@@ -1,7 +1,8 @@
 #include "addin/com/extensibility_dispatch.h"
 
-#include <cwchar>
+#include <string_view>
 
+#include "host/com/member_names.h"
 #include "host/com/unique_variant.h"
 
 namespace corvane::addin::com {
@@ -10,14 +11,14 @@ namespace {
 using host::com::UniqueVariant;
 
 struct Member {
-  const wchar_t* name;
+  std::string_view name;
   DISPID id;
   UINT arguments;
 };
 
 constexpr Member kMembers[] = {
-    {L"OnConnection", 1, 4},      {L"OnDisconnection", 2, 2}, {L"OnAddInsUpdate", 3, 1},
-    {L"OnStartupComplete", 4, 1}, {L"OnBeginShutdown", 5, 1},
+    {"OnConnection", 1, 4},      {"OnDisconnection", 2, 2}, {"OnAddInsUpdate", 3, 1},
+    {"OnStartupComplete", 4, 1}, {"OnBeginShutdown", 5, 1},
 };
 
 const Member* MemberWithId(DISPID id) {
@@ -67,7 +68,7 @@ HRESULT ExtensibilityDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count
     ids[i] = DISPID_UNKNOWN;
     if (i == 0)
       for (const Member& member : kMembers)
-        if (_wcsicmp(member.name, names[0]) == 0) ids[0] = member.id;
+        if (host::com::IsMemberName(names[0], member.name)) ids[0] = member.id;
     if (ids[i] == DISPID_UNKNOWN) result = DISP_E_UNKNOWNNAME;
   }
   return result;

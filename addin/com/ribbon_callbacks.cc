@@ -1,25 +1,17 @@
 #include "addin/com/ribbon_callbacks.h"
 
-#include <cwchar>
-#include <string>
-
 #include "addin/ribbon.h"
 #include "host/com/com_boundary.h"
+#include "host/com/member_names.h"
 
 namespace corvane::addin::com {
-namespace {
 
-bool SameName(std::string_view callback, const wchar_t* name) {
-  const std::wstring wide(callback.begin(), callback.end());  // the names are ASCII
-  return _wcsicmp(wide.c_str(), name) == 0;
-}
-
-}  // namespace
+using host::com::IsMemberName;
 
 DISPID RibbonCallbackId(const wchar_t* name) {
   if (name == nullptr) return DISPID_UNKNOWN;
-  if (SameName(kRibbonButtonOnAction, name)) return kRibbonButtonOnActionId;
-  if (SameName(kRibbonButtonGetImage, name)) return kRibbonButtonGetImageId;
+  if (IsMemberName(name, kRibbonButtonOnAction)) return kRibbonButtonOnActionId;
+  if (IsMemberName(name, kRibbonButtonGetImage)) return kRibbonButtonGetImageId;
   return DISPID_UNKNOWN;
 }
 

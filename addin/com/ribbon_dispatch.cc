@@ -1,7 +1,6 @@
 #include "addin/com/ribbon_dispatch.h"
 
-#include <cwchar>
-
+#include "host/com/member_names.h"
 #include "host/com/unique_bstr.h"
 #include "host/com/unique_variant.h"
 
@@ -24,7 +23,7 @@ HRESULT RibbonDispatch::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
 
 HRESULT RibbonDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (names == nullptr || ids == nullptr) return E_POINTER;
-  if (count > 0 && names[0] != nullptr && _wcsicmp(names[0], L"GetCustomUI") == 0) {
+  if (count > 0 && host::com::IsMemberName(names[0], "GetCustomUI")) {
     ids[0] = kGetCustomUiId;
     for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
     return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;

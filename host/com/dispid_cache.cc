@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/com/member_names.h"
+#include "host/ascii.h"
 
 namespace corvane::host::com {
 
@@ -19,7 +19,7 @@ std::optional<DISPID> DispidCache::Find(const IID& interface_id, std::string_vie
 }
 
 void DispidCache::Store(const IID& interface_id, std::string_view key, DISPID id) {
-  Entry entry{interface_id, FoldName(key)};
+  Entry entry{interface_id, AsciiLowered(key)};
   std::lock_guard lock(mutex_);
   ids_.insert_or_assign(std::move(entry), id);
 }

@@ -1,6 +1,6 @@
 #include "host/com/event_interfaces.h"
 
-#include "host/com/member_names.h"
+#include "host/ascii.h"
 
 namespace corvane::host::com {
 namespace {
@@ -27,7 +27,7 @@ constexpr EventInterface kCommandBarButton = {"CommandBarButton", "_CommandBarBu
 
 const EventMember* EventInterface::EventNamed(std::string_view name) const {
   for (const EventMember& event : events)
-    if (SameName(event.name, name)) return &event;
+    if (SameTextIgnoringCase(event.name, name)) return &event;
   return nullptr;
 }
 
@@ -42,11 +42,13 @@ const EventInterface& CommandBarButtonEvents() {
 }
 
 const EventInterface* EventInterfaceOfType(std::string_view type_name) {
-  return SameName(type_name, kCommandBarButton.type_name) ? &kCommandBarButton : nullptr;
+  return SameTextIgnoringCase(type_name, kCommandBarButton.type_name) ? &kCommandBarButton
+                                                                      : nullptr;
 }
 
 const EventInterface* EventInterfaceNamed(std::string_view events_name) {
-  return SameName(events_name, kCommandBarButton.events_name) ? &kCommandBarButton : nullptr;
+  return SameTextIgnoringCase(events_name, kCommandBarButton.events_name) ? &kCommandBarButton
+                                                                          : nullptr;
 }
 
 }  // namespace corvane::host::com

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "host/com/member_names.h"
+#include "host/ascii.h"
 
 namespace corvane::host::com {
 namespace {
@@ -26,7 +26,7 @@ Table& TheTable() {
 
 DISPID MemberIdOf(std::string_view name) {
   Table& table = TheTable();
-  std::string key = FoldName(name);
+  std::string key = AsciiLowered(name);
   std::lock_guard lock(table.mutex);
   auto found = table.ids.find(key);
   if (found != table.ids.end()) return found->second;

@@ -1,25 +1,17 @@
 #include "host/com/member_names.h"
 
-#include <algorithm>
+#include "host/ascii.h"
 
 namespace corvane::host::com {
-namespace {
 
-char FoldChar(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
-
-std::string FoldName(std::string_view name) {
-  std::string folded(name);
-  std::transform(folded.begin(), folded.end(), folded.begin(), FoldChar);
-  return folded;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return FoldChar(x) == FoldChar(y); });
+bool IsMemberName(const wchar_t* given, std::string_view member) {
+  if (given == nullptr) return false;
+  for (const char letter : member) {
+    const wchar_t unit = *given++;
+    if (unit == L'\0' || unit > 0x7f) return false;
+    if (AsciiLower(static_cast<char>(unit)) != AsciiLower(letter)) return false;
+  }
+  return *given == L'\0';
 }
 
 }  // namespace corvane::host::com

@@ -1,5 +1,6 @@
 #include "sim/ooxml/project_edit.h"
 
+#include "host/ascii.h"
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
 #include "sim/ooxml/new_package.h"
@@ -21,12 +22,6 @@ vba::ModuleKind KindOf(int32_t type) {
   }
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 }  // namespace
 
 std::string RewrittenProject(const WorkbookPart& home,
@@ -42,7 +37,7 @@ std::string RewrittenProject(const WorkbookPart& home,
 
   auto find = [](const std::vector<ModuleModel>& list, const std::string& name) {
     for (const ModuleModel& m : list)
-      if (Lower(m.name) == Lower(name)) return &m;
+      if (host::SameTextIgnoringCase(m.name, name)) return &m;
     return static_cast<const ModuleModel*>(nullptr);
   };
   // The stored source of a module that has the code it had when some package was read.
@@ -51,7 +46,7 @@ std::string RewrittenProject(const WorkbookPart& home,
     homes.insert(homes.end(), other_homes.begin(), other_homes.end());
     for (const WorkbookPart* h : homes) {
       const ModuleModel* read = find(h->loaded_modules, module.name);
-      auto source = h->stored_sources.find(Lower(module.name));
+      auto source = h->stored_sources.find(host::AsciiLowered(module.name));
       if (read && read->code == module.code && read->type == module.type &&
           source != h->stored_sources.end())
         return source->second;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "host/ascii.h"
 #include "host/automation_error.h"
 #include "host/vb_errors.h"
-#include "sim/text.h"
 #include "sim/workbook_file.h"
 #include "tests/reliability/workbook_essence.h"
 #include "tests/support/call_recorder.h"
@@ -148,7 +148,7 @@ void CheckWorkbooksOpen(const SweepWorkbook& workbook, const SweepRun& run,
                                    [&](const SweepWorkbook::OtherFile& other) {
                                      return other.open && other.file_name == name;
                                    });
-    if (!users && sim::EqualsIgnoreCase(BaseName(name), kTemporaryCopyName))
+    if (!users && host::SameTextIgnoringCase(BaseName(name), kTemporaryCopyName))
       breaches.push_back("the temporary copy " + name + " is still open");
   }
 }
@@ -158,7 +158,7 @@ class NoPictures : public host::Lens {
  public:
   host::Variant Answer(host::LensedObject&, std::string_view member, host::InvokeKind,
                        host::Variant answer) override {
-    return sim::EqualsIgnoreCase(member, "FileName") ? host::Variant("") : answer;
+    return host::SameTextIgnoringCase(member, "FileName") ? host::Variant("") : answer;
   }
 };
 

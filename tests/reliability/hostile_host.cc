@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "host/ascii.h"
 #include "platform/native_path.h"
-#include "sim/text.h"
 
 namespace corvane::test_support {
 namespace {
 
 bool NamesAFile(std::string_view member) {
   for (const char* name : {"SaveAs", "Open", "Export", "Import"})
-    if (sim::EqualsIgnoreCase(member, name)) return true;
+    if (host::SameTextIgnoringCase(member, name)) return true;
   return false;
 }
 
@@ -21,7 +21,7 @@ HostileHost::HostileHost(std::vector<Rule> rules) {
 }
 
 bool HostileHost::Matches(Armed& armed, host::LensedObject& object, std::string_view member) {
-  if (!sim::EqualsIgnoreCase(member, armed.rule.member)) return false;
+  if (!host::SameTextIgnoringCase(member, armed.rule.member)) return false;
   try {
     if (object.HostTypeName() != armed.rule.type_name) return false;
   } catch (const host::AutomationError&) {
@@ -45,7 +45,7 @@ host::Variant HostileHost::Answer(host::LensedObject& object, std::string_view m
   for (Armed& armed : rules_) {
     const Rule& rule = armed.rule;
     if (std::holds_alternative<host::AutomationError>(rule.answer)) continue;
-    if (!sim::EqualsIgnoreCase(member, rule.member)) continue;
+    if (!host::SameTextIgnoringCase(member, rule.member)) continue;
     if (rule.when && !rule.when(answer)) continue;
     if (!Matches(armed, object, member)) continue;
     if (const auto* rewrite = std::get_if<Rewrite>(&rule.answer)) return (*rewrite)(answer);

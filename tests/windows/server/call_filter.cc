@@ -1,6 +1,6 @@
 #include "call_filter.h"
 
-#include "sim/text.h"
+#include "host/ascii.h"
 
 namespace corvane::test_server {
 namespace {
@@ -13,7 +13,7 @@ constexpr UINT kCrashExitCode = 0xdead;
 bool CallFilter::Armed::Hits(int64_t call, const sim::Excel& excel) {
   if (!opened_at) {
     for (const std::string& name : excel.OpenWorkbookNames())
-      if (trigger.workbook == "*" || sim::EqualsIgnoreCase(name, trigger.workbook))
+      if (trigger.workbook == "*" || host::SameTextIgnoringCase(name, trigger.workbook))
         opened_at = call - 1;
     if (!opened_at) return false;
   }

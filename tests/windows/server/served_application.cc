@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/ascii.h"
 #include "host/automation_error.h"
 #include "host/excel.h"
 #include "host/object_lens.h"
 #include "reduce/failure.h"
 #include "server_options.h"
-#include "sim/text.h"
 #include "sim/workbook_file.h"
 #include "winapi/utf16.h"
 
@@ -36,7 +36,7 @@ class OpeningPrompts final : public host::Lens {
  public:
   void BeforeCall(host::LensedObject& object, std::string_view member,
                   std::optional<host::InvokeKind>, std::span<const host::Variant> args) override {
-    if (!sim::EqualsIgnoreCase(member, "Open") || args.empty() ||
+    if (!host::SameTextIgnoringCase(member, "Open") || args.empty() ||
         object.HostTypeName() != "Workbooks")
       return;
     const std::string file = args[0].ToText();
@@ -113,12 +113,12 @@ host::Variant ServedApplication::Invoke(std::string_view member, host::InvokeKin
   if (quit_)
     throw host::AutomationError::FromHresult(
         0x80010108, "The object invoked has disconnected from its clients.");
-  if (sim::EqualsIgnoreCase(member, "Visible")) {
+  if (host::SameTextIgnoringCase(member, "Visible")) {
     if (!IsPut(kind)) return visible_;
     visible_ = NewValue(args).ToBool();
     return {};
   }
-  if (sim::EqualsIgnoreCase(member, "AutomationSecurity")) {
+  if (host::SameTextIgnoringCase(member, "AutomationSecurity")) {
     if (!IsPut(kind)) return automation_security_;
     const int32_t value = NewValue(args).ToLong();
     if (value < 1 || value > 3)
@@ -128,7 +128,7 @@ host::Variant ServedApplication::Invoke(std::string_view member, host::InvokeKin
   }
   // Called as a method, or as a method or property get (as Automation clients call a member
   // whose result they do not need to know about), as Excel quits either way.
-  if (sim::EqualsIgnoreCase(member, "Quit") &&
+  if (host::SameTextIgnoringCase(member, "Quit") &&
       (kind == host::InvokeKind::kMethod || kind == host::InvokeKind::kMethodOrGet)) {
     // Told to quit, Excel quits, whatever closing its workbooks meets.
     quit_ = true;
