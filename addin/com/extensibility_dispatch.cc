@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "host/com/member_names.h"
+#include "host/com/no_type_info.h"
 #include "host/com/unique_variant.h"
 
 namespace corvane::addin::com {
@@ -50,14 +51,11 @@ SAFEARRAY* CustomArray(DISPPARAMS* params, UINT n) {
 }  // namespace
 
 HRESULT ExtensibilityDispatch::GetTypeInfoCount(UINT* count) {
-  if (count == nullptr) return E_POINTER;
-  *count = 0;
-  return S_OK;
+  return host::com::NoTypeInfoCount(count);
 }
 
 HRESULT ExtensibilityDispatch::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info != nullptr) *info = nullptr;
-  return DISP_E_BADINDEX;
+  return host::com::NoTypeInfo(info);
 }
 
 HRESULT ExtensibilityDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,

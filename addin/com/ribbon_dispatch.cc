@@ -1,6 +1,7 @@
 #include "addin/com/ribbon_dispatch.h"
 
 #include "host/com/member_names.h"
+#include "host/com/no_type_info.h"
 #include "host/com/unique_bstr.h"
 #include "host/com/unique_variant.h"
 
@@ -11,14 +12,11 @@ constexpr DISPID kGetCustomUiId = 1;
 }
 
 HRESULT RibbonDispatch::GetTypeInfoCount(UINT* count) {
-  if (count == nullptr) return E_POINTER;
-  *count = 0;
-  return S_OK;
+  return host::com::NoTypeInfoCount(count);
 }
 
 HRESULT RibbonDispatch::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info != nullptr) *info = nullptr;
-  return DISP_E_BADINDEX;
+  return host::com::NoTypeInfo(info);
 }
 
 HRESULT RibbonDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {

@@ -1,10 +1,11 @@
 #include "bench/com/call_targets.h"
 
 #include <algorithm>
-#include <cwchar>
 
 #include "host/automation_error.h"
 #include "host/com/com_object.h"
+#include "host/com/member_names.h"
+#include "host/com/no_type_info.h"
 
 namespace corvane::bench::com {
 namespace {
@@ -15,20 +16,18 @@ constexpr DISPID kMaxId = 2;
 class FixedDispatch final : public host::com::ComObject<IDispatch> {
  public:
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
+    return host::com::NoTypeInfoCount(count);
   }
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    *info = nullptr;
-    return DISP_E_BADINDEX;
+    return host::com::NoTypeInfo(info);
   }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
                                           DISPID* ids) override {
     HRESULT result = S_OK;
     for (UINT i = 0; i < count; ++i) {
-      ids[i] = i == 0 && _wcsicmp(names[0], L"Value") == 0 ? kValueId
-               : i == 0 && _wcsicmp(names[0], L"Max") == 0 ? kMaxId
-                                                           : DISPID_UNKNOWN;
+      ids[i] = i == 0 && host::com::IsMemberName(names[0], "Value") ? kValueId
+               : i == 0 && host::com::IsMemberName(names[0], "Max") ? kMaxId
+                                                                    : DISPID_UNKNOWN;
       if (ids[i] == DISPID_UNKNOWN) result = DISP_E_UNKNOWNNAME;
     }
     return result;

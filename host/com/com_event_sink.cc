@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host/com/com_boundary.h"
+#include "host/com/no_type_info.h"
 #include "host/com/variant_conversion.h"
 #include "winapi/utf16.h"
 
@@ -16,14 +17,11 @@ void* ComEventSink::QueryOther(REFIID iid) {
 }
 
 HRESULT ComEventSink::GetTypeInfoCount(UINT* count) {
-  if (count == nullptr) return E_POINTER;
-  *count = 0;
-  return S_OK;
+  return NoTypeInfoCount(count);
 }
 
 HRESULT ComEventSink::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info != nullptr) *info = nullptr;
-  return DISP_E_BADINDEX;
+  return NoTypeInfo(info);
 }
 
 HRESULT ComEventSink::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {

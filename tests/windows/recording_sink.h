@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/com/com_object.h"
+#include "host/com/no_type_info.h"
 #include "host/com/unique_variant.h"
 
 namespace corvane::test_support {
@@ -25,12 +26,10 @@ class RecordingSink final : public host::com::ComObject<IDispatch> {
   const std::vector<Event>& events() const { return events_; }
 
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
+    return host::com::NoTypeInfoCount(count);
   }
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    *info = nullptr;
-    return DISP_E_BADINDEX;
+    return host::com::NoTypeInfo(info);
   }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
     return DISP_E_UNKNOWNNAME;
