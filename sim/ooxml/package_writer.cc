@@ -484,7 +484,8 @@ class PackageBuilder {
             break;
           }
         if (e.attributes.count("activeTab")) {
-          std::size_t was = static_cast<std::size_t>(std::stoul(e.attributes.at("activeTab")));
+          // The reader refused a workbook whose activeTab is not a number.
+          const std::size_t was = UnsignedValue(e.attributes.at("activeTab")).value_or(0);
           if (was < home_.loaded_sheets.size())
             for (std::size_t i = 0; i < sheets_.size(); ++i)
               if (sheets_[i]->part == home_.loaded_sheets[was] &&

@@ -1,6 +1,7 @@
 #include "sim/ooxml/workbook_reader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "sim/ooxml/references.h"
 #include "sim/ooxml/sheet_reader.h"
@@ -35,7 +36,9 @@ struct SheetEntry {
   std::string name, sheet_id, state, relationship_id, tag;
 };
 struct DefinedName {
-  std::string name, local_sheet_id, formula, element;
+  std::string name;
+  std::optional<std::string> local_sheet_id;  // absent for a workbook-level name
+  std::string formula, element;
 };
 
 class WorkbookXmlReader : public XmlHandler {
@@ -82,6 +85,9 @@ class WorkbookXmlReader : public XmlHandler {
       names.push_back(std::move(d));
       capture_ = true;
     }
+    // The sheet the workbook opens on, which the writer follows as sheets go and move.
+    if (e.depth == 2 && e.local == "workbookView")
+      if (auto v = e.Attribute("activeTab"); v && !UnsignedValue(*v)) bad_active_tab = *v;
     if (e.depth >= 2 && (e.local == "slicerCaches" || e.local == "timelineCaches" ||
                          e.local == "timelineCacheRefs"))
       slicers = true;
@@ -98,6 +104,7 @@ class WorkbookXmlReader : public XmlHandler {
   std::string code_name;
   bool backup = false, lock_structure = false, write_reserved = false;
   bool strict_ = false, foreign_ = false, pivot = false, external = false, slicers = false;
+  std::optional<std::string> bad_active_tab;
   std::vector<SheetEntry> sheets;
   std::vector<DefinedName> names;
 
@@ -227,6 +234,9 @@ WorkbookModel ReadPackageWorkbook(const std::string& bytes) {
   if (reader.pivot) throw PackageRefusal("it holds pivot tables, whose caches it cannot carry");
   if (reader.external) throw PackageRefusal("it holds links to other workbooks");
   if (reader.slicers) throw PackageRefusal("it holds slicers or timelines");
+  if (reader.bad_active_tab)
+    throw PackageRefusal("its workbook view's active sheet '" + *reader.bad_active_tab +
+                         "' is not a sheet number");
   if (reader.sheets.empty()) throw PackageRefusal("its workbook part lists no sheet");
 
   auto workbook = std::make_shared<WorkbookPart>();
@@ -291,11 +301,11 @@ WorkbookModel ReadPackageWorkbook(const std::string& bytes) {
   }
 
   for (const DefinedName& name : reader.names) {
-    if (!name.local_sheet_id.empty()) {
-      std::size_t index = static_cast<std::size_t>(std::stoul(name.local_sheet_id));
-      if (index >= workbook->loaded_sheets.size())
+    if (name.local_sheet_id) {
+      const std::optional<std::size_t> index = UnsignedValue(*name.local_sheet_id);
+      if (!index || *index >= workbook->loaded_sheets.size())
         throw PackageRefusal("its name '" + name.name + "' belongs to no sheet");
-      SheetPart& owner = *workbook->loaded_sheets[index];
+      SheetPart& owner = *workbook->loaded_sheets[*index];
       owner.local_names.push_back(name.element);
       for (const RowSpan& span : RowsReferenced(name.formula))
         owner.references.push_back(

@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <cctype>
+#include <charconv>
 #include <memory>
 
 namespace corvane::sim::ooxml {
@@ -175,6 +176,21 @@ std::string_view TagPrefix(std::string_view tag) {
     ++i;
   if (i < tag.size() && tag[i] == ':') return tag.substr(1, i);
   return {};
+}
+
+std::optional<std::size_t> UnsignedValue(std::string_view text) {
+  // The schema's whitespace rule for numbers: spaces, tabs and line ends around it are no part.
+  constexpr std::string_view kXmlSpace = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(kXmlSpace);
+  text = first == std::string_view::npos
+             ? std::string_view()
+             : text.substr(first, text.find_last_not_of(kXmlSpace) - first + 1);
+  std::size_t value = 0;
+  const char* end = text.data() + text.size();
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || value > 0xFFFFFFFFu) return std::nullopt;
+  return value;
 }
 
 }  // namespace corvane::sim::ooxml

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -79,5 +80,10 @@ std::string EscapeXml(std::string_view text);
 
 // The prefix (with its colon, or "") an element of the tag uses: "x:" for "<x:sheet ...".
 std::string_view TagPrefix(std::string_view tag);
+
+// An xsd:unsignedInt attribute's value (a sheet's index, "3"): digits, with XML whitespace
+// around them allowed as the schema allows it; nullopt for anything else ("x", "-1", "1e3",
+// "", a number past 4294967295).
+std::optional<std::size_t> UnsignedValue(std::string_view text);
 
 }  // namespace corvane::sim::ooxml

@@ -217,6 +217,22 @@ TEST(PackageOpen, RefusesWhatItCannotCarryAndChangesNothing) {
        "a part name segment ending in a dot"},
       {"an escaped slash in a part name",
        with([](PackageFixture& f) { f.extra_parts["xl/a%2Fb.xml"] = "x"; }), "an escaped slash"},
+      {"a name's sheet index that is not a number", with([](PackageFixture& f) {
+         f.after_sheets =
+             "<definedNames><definedName name=\"Rate\" localSheetId=\"x\">Data!$A$1"
+             "</definedName></definedNames>";
+       }),
+       "its name 'Rate' belongs to no sheet"},
+      {"a name's sheet index past the sheets", with([](PackageFixture& f) {
+         f.after_sheets =
+             "<definedNames><definedName name=\"Rate\" localSheetId=\"1\">Data!$A$1"
+             "</definedName></definedNames>";
+       }),
+       "its name 'Rate' belongs to no sheet"},
+      {"an active sheet that is not a number", with([](PackageFixture& f) {
+         f.before_sheets = "<bookViews><workbookView activeTab=\"1e3\"/></bookViews>";
+       }),
+       "its workbook view's active sheet '1e3' is not a sheet number"},
       {"a damaged ZIP", truncated, "its ZIP container is damaged"},
       {"a ZIP without a workbook", test_support::Zip({{"readme.txt", "hello"}}),
        "a ZIP file without the content-type list of a workbook"},
